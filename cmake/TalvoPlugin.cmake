@@ -1,0 +1,52 @@
+# talvo_plugin(<project> ID <identifier> NAME <display name> SOURCES <body>... [DEFINITIONS ...])
+#
+# Declares the plug-in <project>: its Calc body, the frame's other eight exports with the given
+# identity, and the frame's exponential, built as TalvoVDF_<project> (32-bit) or
+# TalvoVDF_<project>x64 (64-bit), with the platform's extension and no prefix. The export table
+# is common/exports.def: given to the linker as it stands on Windows, turned into a version script
+# with `local: *` on ELF targets, so that nothing else is exported.
+
+set(TALVO_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/../common/exports.def)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TALVO_EXPORTS_DEF})
+
+file(STRINGS ${TALVO_EXPORTS_DEF} _talvo_export_lines REGEX "^[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]+@[0-9]+")
+set(TALVO_EXPORT_NAMES "")
+foreach(_line IN LISTS _talvo_export_lines)
+  string(REGEX REPLACE "^[ \t]+([A-Za-z0-9_]+).*" "\\1" _name "${_line}")
+  list(APPEND TALVO_EXPORT_NAMES ${_name})
+endforeach()
+list(LENGTH TALVO_EXPORT_NAMES _count)
+if(NOT _count EQUAL 9)
+  message(FATAL_ERROR "exports.def must list the nine exports, found: ${TALVO_EXPORT_NAMES}")
+endif()
+list(JOIN TALVO_EXPORT_NAMES ";\n    " _globals)
+set(TALVO_VERSION_SCRIPT ${CMAKE_BINARY_DIR}/exports.map)
+file(CONFIGURE OUTPUT ${TALVO_VERSION_SCRIPT}
+     CONTENT "{\n  global:\n    ${_globals};\n  local: *;\n};\n")
+
+function(talvo_plugin project)
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME" "SOURCES;DEFINITIONS")
+  add_library(${project} MODULE ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
+  target_link_libraries(${project} PRIVATE talvo_frame)
+  target_compile_definitions(${project} PRIVATE
+    TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
+  set_target_properties(${project} PROPERTIES
+    PREFIX "" OUTPUT_NAME TalvoVDF_${project}${TALVO_ARCH_SUFFIX}
+    CXX_VISIBILITY_PRESET hidden)
+
+  if(WIN32)
+    target_sources(${project} PRIVATE ${TALVO_EXPORTS_DEF})
+    if(MINGW)
+      # Nothing but KERNEL32.dll and msvcrt.dll may be imported: no libgcc, libstdc++ or
+      # winpthread DLL exists on a modeller's machine.
+      target_link_options(${project} PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+  else()
+    target_link_options(${project} PRIVATE
+      -Wl,--version-script=${TALVO_VERSION_SCRIPT} -Wl,--as-needed -Wl,-z,defs -static-libgcc)
+    set_property(TARGET ${project} APPEND PROPERTY LINK_DEPENDS ${TALVO_VERSION_SCRIPT})
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY TALVO_PLUGINS ${project})
+  install(TARGETS ${project} LIBRARY DESTINATION . COMPONENT plugins)
+endfunction()

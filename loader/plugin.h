@@ -1,0 +1,76 @@
+// The host side of the plug-in interface, for our own hosts (vdfhost, the tests, the
+// benchmarks): load a plug-in file through the platform loader, resolve the nine exports by name,
+// and call Calc with the seven read inputs named.
+#ifndef TALVO_LOADER_PLUGIN_H
+#define TALVO_LOADER_PLUGIN_H
+
+#include "talvo_vdf.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace talvo {
+
+// The seven positions Calc reads.
+struct CalcInputs {
+    double capacity = 0.0;
+    double baseTime = 0.0;
+    double volume = 0.0;
+    int32_t integerValue = 0;
+    double periodLength = 0.0;
+    double delayParameter = 0.0;
+    double volumeDivisor = 1.0;
+};
+
+// What a host puts in the twelve unread positions; a plug-in must not read any of it.
+struct UnreadFill {
+    int32_t integer = 0;
+    double real = 0.0;
+};
+
+// The nine exports of one plug-in.
+struct Exports {
+#define TALVO_EXPORT_POINTER(type, name, params) Talvo##name##Fn name = nullptr;
+    TALVO_FOR_EACH_EXPORT(TALVO_EXPORT_POINTER)
+#undef TALVO_EXPORT_POINTER
+};
+
+double CallCalc(TalvoCalcFn calc, const CalcInputs& in, const UnreadFill& fill = {});
+
+// A loaded plug-in library; unloaded when destroyed.
+class Plugin {
+public:
+    // Loads the file and resolves the nine exports. On failure returns null and sets `error` to
+    // one line: what the file is when this build cannot load it, or which export is missing.
+    static std::unique_ptr<Plugin> Load(const std::string& path, std::string& error);
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    const Exports& exports() const { return exports_; }
+    const std::string& path() const { return path_; }
+    std::string id() const;   // GetID, as text
+    std::string name() const; // GetName, UTF-16 turned into ASCII text (the names are ASCII)
+    double calc(const CalcInputs& in, const UnreadFill& fill = {}) const
+    {
+        return CallCalc(exports_.Calc, in, fill);
+    }
+
+private:
+    Plugin() = default;
+    void* handle_ = nullptr;
+    std::string path_;
+    Exports exports_;
+};
+
+// What kind of binary a file is, from its ELF or PE header: "64-bit Linux shared library",
+// "32-bit Windows DLL", "64-bit Windows program", ... or an empty string when it is neither.
+std::string DescribeBinary(const std::string& path);
+
+// The kind of plug-in this build loads: "32-bit Windows DLL", "64-bit Linux shared library", ...
+std::string NativeLibraryKind();
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs, on Debian, whatever the build and the tests need and the machine lacks: the native
+# and 32-bit compilers, both MinGW-w64 cross compilers, Wine for 32- and 64-bit programs, and the
+# sources and libraries of the test and benchmark tools. Uses sudo when not root; does nothing
+# when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ g++-multilib python3
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+  googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev
+  wine wine64 wine32:i386
+)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+as_root apt-get update -qq
+as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
