@@ -1,0 +1,80 @@
+// One curve of a plug-in: the impedance as a function of the volume, with the other six read
+// inputs held fixed, and the kind of value at each point.
+#ifndef VDFHOST_CURVE_H
+#define VDFHOST_CURVE_H
+
+#include "plugin.h"
+
+#include <cmath>
+#include <string>
+
+namespace vdfhost {
+
+// What vdfhost puts in the seven read positions unless told otherwise.
+inline talvo::CalcInputs DefaultInputs()
+{
+    talvo::CalcInputs in;
+    in.capacity = 1000.0;
+    in.baseTime = 10.0;
+    in.volume = 1000.0;
+    in.integerValue = 20;
+    in.periodLength = 0.25;
+    in.delayParameter = 0.5;
+    in.volumeDivisor = 1.0;
+    return in;
+}
+
+enum class ValueKind { Finite, OutOfRange, NaN, PlusInfinity, MinusInfinity };
+
+inline ValueKind KindOf(double v)
+{
+    if (v == OutOfRangeImpedance)
+        return ValueKind::OutOfRange;
+    if (std::isnan(v))
+        return ValueKind::NaN;
+    if (std::isinf(v))
+        return v > 0 ? ValueKind::PlusInfinity : ValueKind::MinusInfinity;
+    return ValueKind::Finite;
+}
+
+inline const char* KindName(ValueKind k)
+{
+    switch (k) {
+    case ValueKind::OutOfRange: return "out of range (OutOfRangeImpedance)";
+    case ValueKind::NaN: return "NaN";
+    case ValueKind::PlusInfinity: return "+infinity";
+    case ValueKind::MinusInfinity: return "-infinity";
+    default: return "finite";
+    }
+}
+
+class Curve {
+public:
+    Curve(const talvo::Plugin& plugin, talvo::CalcInputs inputs, int32_t integerValue)
+        : plugin_(plugin), inputs_(inputs)
+    {
+        inputs_.integerValue = integerValue;
+    }
+    double operator()(double volume) const
+    {
+        talvo::CalcInputs in = inputs_;
+        in.volume = volume;
+        return plugin_.calc(in);
+    }
+    int32_t integerValue() const { return inputs_.integerValue; }
+
+private:
+    const talvo::Plugin& plugin_;
+    talvo::CalcInputs inputs_;
+};
+
+// The unit of a plug-in's result, by its identifier: seconds for the roundabouts and the Akcelik
+// function, none for the RvL curves and for plug-ins vdfhost does not know.
+inline std::string ResultUnit(const std::string& id)
+{
+    return id == "KV_4armig" || id == "KV_3armig" || id == "Akcelik_ZWert3" ? "s" : "";
+}
+
+} // namespace vdfhost
+
+#endif

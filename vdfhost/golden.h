@@ -1,0 +1,45 @@
+// vdfhost golden and verify: a boundary-rich table of Calc inputs with the exact results of one
+// build, and the comparison of another build (rebuilt, other bitness, other platform) with it.
+//
+// The file is text, one row a call, every double as an exact hex float:
+//
+//     vdfhost golden 1
+//     id KV_4armig
+//     name Kreisverkehr_4armig
+//     build 64-bit Linux shared library TalvoVDF_Kreisverkehr_4armigx64.so
+//     columns volume volumeDivisor integerValue capacity baseTime periodLength delayParameter result
+//     rows 8123
+//     0x1.f4p+9 0x1p+0 20 0x1.f4p+9 0x1.4p+3 0x1p-2 0x1p-1 0x1.59bb...p+3
+//     ...
+//     end
+#ifndef VDFHOST_GOLDEN_H
+#define VDFHOST_GOLDEN_H
+
+#include "plugin.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vdfhost {
+
+struct GoldenRow {
+    talvo::CalcInputs in;
+    double result = 0.0;
+};
+
+// The inputs of the table, the same for every plug-in: switch points and their neighbouring
+// doubles, every diameter from 12 to 41 and integer extremes, zero, negative, NaN, tiny, huge,
+// subnormal and infinite values of each input, and a fixed pseudo-random spread.
+std::vector<talvo::CalcInputs> GoldenInputs();
+
+void WriteGolden(const talvo::Plugin& plugin, std::ostream& out);
+
+// Compares the plug-in with the table in `file`; writes the report and returns the number of
+// rows that differ. Throws UsageError for a file that cannot be read, is malformed or belongs to
+// another plug-in.
+size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::ostream& out);
+
+} // namespace vdfhost
+
+#endif

@@ -1,0 +1,233 @@
+#include "numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vdfhost {
+
+namespace {
+
+uint64_t Bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+double FromBits(uint64_t b)
+{
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::string Shortest(double v)
+{
+    if (std::isnan(v))
+        return "nan";
+    if (std::isinf(v))
+        return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string HexFloat(double v)
+{
+    if (std::isnan(v))
+        return "nan";
+    if (std::isinf(v))
+        return v > 0 ? "inf" : "-inf";
+    const uint64_t b = Bits(v);
+    const std::string sign = (b >> 63) ? "-" : "";
+    const unsigned biased = static_cast<unsigned>((b >> 52) & 0x7ff);
+    uint64_t fraction = b & ((uint64_t{1} << 52) - 1);
+    if (biased == 0 && fraction == 0)
+        return sign + "0x0p+0";
+    const int exponent = biased == 0 ? -1022 : static_cast<int>(biased) - 1023;
+    std::string digits;
+    for (int shift = 48; shift >= 0 && fraction != 0; shift -= 4) {
+        digits += "0123456789abcdef"[(fraction >> shift) & 0xf];
+        fraction &= (uint64_t{1} << shift) - 1;
+    }
+    return sign + (biased == 0 ? "0x0" : "0x1") + (digits.empty() ? "" : "." + digits) + "p" +
+           (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+}
+
+std::string HexBits(double v)
+{
+    char buf[19] = "0x";
+    const uint64_t b = Bits(v);
+    for (int i = 0; i < 16; ++i)
+        buf[2 + i] = "0123456789abcdef"[(b >> (60 - 4 * i)) & 0xf];
+    buf[18] = '\0';
+    return buf;
+}
+
+bool ParseDouble(const std::string& text, double& v)
+{
+    if (text.empty())
+        return false;
+    size_t at = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        at = 1;
+    }
+    const std::string rest = Lower(text.substr(at));
+    if (rest == "inf" || rest == "infinity") {
+        v = negative ? -std::numeric_limits<double>::infinity()
+                     : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (rest == "nan") {
+        v = negative ? -std::numeric_limits<double>::quiet_NaN()
+                     : std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    const bool hex = rest.compare(0, 2, "0x") == 0;
+    const char* first = rest.c_str() + (hex ? 2 : 0);
+    const char* last = rest.c_str() + rest.size();
+    if (first == last || *first == '+' || *first == '-')
+        return false;
+    double magnitude = 0.0;
+    const auto r = std::from_chars(first, last, magnitude,
+                                   hex ? std::chars_format::hex : std::chars_format::general);
+    // Out of range: from_chars leaves the value alone; a number beyond the largest double is a
+    // mistake, not infinity.
+    if (r.ec != std::errc() || r.ptr != last)
+        return false;
+    v = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool ParseInt32(const std::string& text, int32_t& v)
+{
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last)
+        return false;
+    const auto r = std::from_chars(first, last, v);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
+double DoubleOption(const std::string& what, const std::string& text)
+{
+    double v;
+    if (!ParseDouble(text, v))
+        throw UsageError(what + ": '" + text + "' is not a number");
+    return v;
+}
+
+int32_t IntOption(const std::string& what, const std::string& text)
+{
+    int32_t v;
+    if (!ParseInt32(text, v))
+        throw UsageError(what + ": '" + text + "' is not a 32-bit integer");
+    return v;
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+} // namespace
+
+Range RangeOption(const std::string& what, const std::string& text, bool withStep)
+{
+    const std::vector<std::string> parts = Split(text, ':');
+    const std::string form = withStep ? "FROM:TO:STEP" : "FROM:TO";
+    if (parts.size() != (withStep ? 3u : 2u))
+        throw UsageError(what + ": '" + text + "' is not a range " + form);
+    Range r;
+    double* fields[] = {&r.from, &r.to, &r.step};
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!ParseDouble(parts[i], *fields[i]))
+            throw UsageError(what + ": '" + parts[i] + "' in '" + text + "' is not a number");
+    if (!std::isfinite(r.from) || !std::isfinite(r.to))
+        throw UsageError(what + ": the bounds of '" + text + "' must be finite");
+    if (!(r.from < r.to))
+        throw UsageError(what + ": '" + text + "' is empty: FROM must be below TO");
+    if (withStep && !(r.step > 0.0 && std::isfinite(r.step)))
+        throw UsageError(what + ": the step of '" + text + "' must be a positive number");
+    return r;
+}
+
+std::vector<int32_t> IntListOption(const std::string& what, const std::string& text, size_t limit)
+{
+    std::vector<int32_t> values;
+    const std::vector<std::string> range = Split(text, ':');
+    if (range.size() == 2) {
+        const int32_t from = IntOption(what, range[0]), to = IntOption(what, range[1]);
+        if (from > to)
+            throw UsageError(what + ": '" + text + "' is empty: FROM must not exceed TO");
+        if (static_cast<int64_t>(to) - from >= static_cast<int64_t>(limit))
+            throw UsageError(what + ": '" + text + "' has more than " + std::to_string(limit) +
+                             " values");
+        for (int64_t i = from; i <= to; ++i)
+            values.push_back(static_cast<int32_t>(i));
+        return values;
+    }
+    if (range.size() > 2)
+        throw UsageError(what + ": '" + text + "' is neither a list nor a range FROM:TO");
+    for (const std::string& part : Split(text, ','))
+        values.push_back(IntOption(what, part));
+    if (values.size() > limit)
+        throw UsageError(what + ": more than " + std::to_string(limit) + " values");
+    return values;
+}
+
+int64_t OrderKey(double v)
+{
+    const uint64_t b = Bits(v);
+    const int64_t magnitude = static_cast<int64_t>(b & ~(uint64_t{1} << 63));
+    // -0 sits one below +0.
+    return (b >> 63) ? -magnitude - 1 : magnitude;
+}
+
+double FromOrderKey(int64_t k)
+{
+    return k < 0 ? FromBits(static_cast<uint64_t>(-(k + 1)) | (uint64_t{1} << 63))
+                 : FromBits(static_cast<uint64_t>(k));
+}
+
+uint64_t UlpDistance(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b) ? 0 : std::numeric_limits<uint64_t>::max();
+    const int64_t ka = OrderKey(a), kb = OrderKey(b);
+    return ka > kb ? static_cast<uint64_t>(ka) - static_cast<uint64_t>(kb)
+                   : static_cast<uint64_t>(kb) - static_cast<uint64_t>(ka);
+}
+
+bool SameResult(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b);
+}
+
+} // namespace vdfhost
