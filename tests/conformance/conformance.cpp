@@ -94,8 +94,10 @@ const std::vector<Row>& Cached(Tables& cache, const std::string& project, const 
     return it->second;
 }
 
-// Every answer of the exports but Calc's, and Calc on the exact rows.
-void ExpectAnswers(const PluginUnderTest& p, const char* when)
+// Every answer of the exports but Calc's, the identity strings at the addresses of the first
+// call, and Calc on the exact rows.
+void ExpectAnswers(const PluginUnderTest& p, const char* when, const char* firstID,
+                   const char16_t* firstName)
 {
     SCOPED_TRACE(p.project + ", " + when);
     const talvo::Exports& e = p.exports();
@@ -104,7 +106,10 @@ void ExpectAnswers(const PluginUnderTest& p, const char* when)
     EXPECT_EQ(e.GetInterfaceVersion(), 1);
     const Identity* id = IdentityOf(p.project);
     ASSERT_NE(id, nullptr);
+    EXPECT_EQ(e.GetID(), firstID);
+    EXPECT_EQ(e.GetName(), firstName);
     EXPECT_STREQ(e.GetID(), id->id);
+    EXPECT_EQ(p.plugin->name(), id->name);
     MismatchLog log(p.project + " Calc " + when);
     for (const Row& row : ExactRows(p.project))
         log.Check(row, p.plugin->calc(row.in));
@@ -180,17 +185,20 @@ TEST(Lifecycle, SameAnswersBeforeInitAfterDestroyAndOnEveryCall)
 {
     for (const PluginUnderTest& p : Plugins()) {
         const talvo::Exports& e = p.exports();
-        ExpectAnswers(p, "before Init");
+        const char* id = e.GetID();
+        const char16_t* name = e.GetName();
+        auto expectAnswers = [&](const char* when) { ExpectAnswers(p, when, id, name); };
+        expectAnswers("before Init");
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(ByteOf(e.Init), 1) << p.project << " Init, call " << i + 1;
-        ExpectAnswers(p, "after Init");
+        expectAnswers("after Init");
         e.SetTsysInfo();
-        ExpectAnswers(p, "after SetTsysInfo");
+        expectAnswers("after SetTsysInfo");
         e.Destroy();
-        ExpectAnswers(p, "after Destroy");
+        expectAnswers("after Destroy");
         e.Destroy();
         EXPECT_EQ(ByteOf(e.Init), 1) << p.project << " Init after Destroy";
-        ExpectAnswers(p, "after Destroy, Destroy, Init");
+        expectAnswers("after Destroy, Destroy, Init");
     }
 }
 
@@ -300,18 +308,24 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
         const talvo::CalcInputs* in;
         uint64_t bits; // the single-threaded result
     };
-    std::vector<Call> calls;
+    // Round robin over the plug-ins, so that neighbouring calls go to different libraries.
+    std::vector<std::vector<Call>> perPlugin;
     for (const PluginUnderTest& p : Plugins()) {
+        perPlugin.emplace_back();
         for (const std::vector<Row>* rows : {&ExactRows(p.project), &SharedRows(p.project)})
             for (const Row& row : *rows)
-                calls.push_back({&p, &row.in, 0});
+                perPlugin.back().push_back({&p, &row.in, 0});
     }
-    ASSERT_FALSE(calls.empty());
-    // Interleave the plug-ins so that neighbouring calls go to different libraries.
     std::vector<Call> mixed;
-    for (size_t k = 0; k < 7; ++k)
-        for (size_t i = k; i < calls.size(); i += 7)
-            mixed.push_back(calls[i]);
+    for (size_t i = 0, added = 1; added != 0; ++i) {
+        added = 0;
+        for (const std::vector<Call>& calls : perPlugin)
+            if (i < calls.size()) {
+                mixed.push_back(calls[i]);
+                ++added;
+            }
+    }
+    ASSERT_FALSE(mixed.empty());
     for (Call& c : mixed)
         c.bits = BitsOf(c.plugin->plugin->calc(*c.in));
 
