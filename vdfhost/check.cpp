@@ -221,7 +221,7 @@ private:
             for (size_t k = i + 1; k <= i + 2 && k + 3 < intervals; ++k)
                 if (std::fabs(Slope(k + 1) - Slope(k - 1)) > std::fabs(Slope(best + 1) - Slope(best - 1)))
                     best = k;
-            NarrowSlopeChange(best);
+            NarrowSlopeChange(best, h);
             i = best + 3;
         }
     }
@@ -229,11 +229,10 @@ private:
     // Halves the bracket towards the side whose line the midpoint is off, until the bend is lost
     // in rounding; then looks for a step between neighbouring doubles
     // where the two pieces meet.
-    void NarrowSlopeChange(size_t i)
+    void NarrowSlopeChange(size_t i, double h)
     {
         double lo = s_.x[i - 1], hi = s_.x[i + 2], flo = s_.f[i - 1], fhi = s_.f[i + 2];
         double sl = Slope(i - 2), sr = Slope(i + 2);
-        const double sl0 = sl, sr0 = sr;
         for (int iter = 0; iter < 200 && !Neighbours(lo, hi); ++iter) {
             if (std::fabs(sr - sl) * (hi - lo) < 32 * Ulp(flo))
                 break;
@@ -252,15 +251,18 @@ private:
                 fhi = fm;
             }
         }
+        // The slopes on either side, over a tenth of a grid step: local, and far above rounding.
+        const double at = lo + (hi - lo) / 2, fat = curve_(at), d = h / 10;
+        const double leftSlope = (fat - curve_(at - d)) / d, rightSlope = (curve_(at + d) - fat) / d;
         ++notes_;
-        out_ << "  slope change near " << Num(lo + (hi - lo) / 2, 14) << ": slope " << Num(sl0, 6)
-             << " -> " << Num(sr0, 6);
+        out_ << "  slope change near " << Num(at, 14) << ": slope " << Num(leftSlope, 6) << " -> "
+             << Num(rightSlope, 6);
         // Widen to a few thousand doubles and find the pair with the largest step against the
         // local slope; a step well above all others is where the pieces meet.
-        const int64_t centre = OrderKey(lo + (hi - lo) / 2);
+        const int64_t centre = OrderKey(at);
         const int64_t half = 2048;
-        double best = 0.0, second = 0.0, at = 0.0;
-        const double slope = (sl0 + sr0) / 2;
+        double best = 0.0, second = 0.0, stepAt = 0.0;
+        const double slope = (leftSlope + rightSlope) / 2;
         double px = FromOrderKey(centre - half), pf = curve_(px);
         for (int64_t k = centre - half + 1; k <= centre + half; ++k) {
             const double x = FromOrderKey(k), f = curve_(x);
@@ -268,7 +270,7 @@ private:
             if (residual > best) {
                 second = best;
                 best = residual;
-                at = px;
+                stepAt = px;
             } else if (residual > second) {
                 second = residual;
             }
@@ -276,9 +278,9 @@ private:
             pf = f;
         }
         if (best > 4 * second && best > 2 * Ulp(pf)) {
-            const double next = FromOrderKey(OrderKey(at) + 1);
-            const double fa = curve_(at), fb = curve_(next);
-            out_ << "; the pieces meet between " << Shortest(at) << " and " << Shortest(next)
+            const double next = FromOrderKey(OrderKey(stepAt) + 1);
+            const double fa = curve_(stepAt), fb = curve_(next);
+            out_ << "; the pieces meet between " << Shortest(stepAt) << " and " << Shortest(next)
                  << " (" << Shortest(fa) << " -> " << Shortest(fb) << ", " << Signed(fb - fa, 3)
                  << ")";
         }

@@ -159,6 +159,8 @@ int Run(int argc, char** argv)
     CLI::App app{"vdfhost: loads a Talvo volume-delay plug-in and evaluates, sweeps, plots, "
                  "checks and verifies it"};
     app.require_subcommand(1);
+    // Plug-in paths may start with '/' on every platform: no /option syntax.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "vdfhost 1.0, " + talvo::NativeLibraryKind() + " loader");
 
     std::vector<std::string> plugins;

@@ -285,7 +285,7 @@ void WritePlot(const std::vector<const talvo::Plugin*>& plugins, const PlotSetti
     for (size_t i = 0; i < all.size(); ++i) {
         const char* c = colours[i % std::size(colours)];
         for (const auto& piece : all[i].pieces) {
-            out << "<path class=\"curve\" stroke=\"" << c << "\" d=\"";
+            out << "<path class=\"curve\" data-series=\"" << i << "\" stroke=\"" << c << "\" d=\"";
             for (size_t k = 0; k < piece.size(); ++k)
                 out << (k ? " L" : "M") << F(px(piece[k].x)) << "," << F(py(piece[k].y));
             out << "\"/>\n";
@@ -299,7 +299,7 @@ void WritePlot(const std::vector<const talvo::Plugin*>& plugins, const PlotSetti
             (g.outOfRange ? anyOutOfRange : anyNotFinite) = true;
             const double x0 = px(g.from), x1 = std::max(px(g.to), x0 + 2);
             out << "<rect class=\"" << (g.outOfRange ? "out-of-range" : "not-finite")
-                << "\" data-from=\"" << Shortest(g.from) << "\" data-to=\"" << Shortest(g.to)
+                << "\" data-series=\"" << i << "\" data-from=\"" << Shortest(g.from) << "\" data-to=\"" << Shortest(g.to)
                 << "\" x=\"" << F(x0) << "\" y=\"" << F(y) << "\" width=\"" << F(x1 - x0)
                 << "\" height=\"" << bandHeight << "\" fill=\"url(#oor" << i << ")\" stroke=\"" << c
                 << "\" stroke-width=\"0.8\"" << (g.outOfRange ? "" : " stroke-dasharray=\"2,2\"")

@@ -1,6 +1,7 @@
 // vdfhost plot: curves of one or more plug-ins as an SVG chart. Stretches where a plug-in
 // answers OutOfRangeImpedance, NaN or an infinity are gaps in the line, marked by a hatched band
-// along the volume axis (class "out-of-range" or "not-finite", with data-from and data-to), never
+// along the volume axis (class "out-of-range" or "not-finite", with data-from and data-to, and data-series
+// naming the curve, as its paths do), never
 // drawn as values.
 #ifndef VDFHOST_PLOT_H
 #define VDFHOST_PLOT_H
