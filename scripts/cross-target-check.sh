@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Compares the plug-ins of every given target bit for bit with the Linux x86-64 build: vdfhost of
+# linux-x64 writes a golden table for each plug-in, and each target's own vdfhost (the Windows
+# ones under Wine) verifies its own build of that plug-in against it. One check per target and
+# plug-in; ends with "cross-target: N passed, N failed".
+#
+#   scripts/cross-target-check.sh TARGET...      builds in build/<target>/ (scripts/test.sh)
+#   VDFHOST_BUILD_ROOT=/tmp/mine scripts/cross-target-check.sh linux-x86 windows-x64
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=${VDFHOST_BUILD_ROOT:-build}
+reference=linux-x64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+fail() { echo "  FAILED: $*"; failed=$((failed + 1)); }
+
+ref_host=$root/$reference/vdfhost/vdfhost
+mapfile -t ref_plugins < <(find "$root/$reference" -name 'TalvoVDF_*.so' -not -path '*/dist/*' 2>/dev/null | sort)
+if [ ! -x "$ref_host" ] || [ ${#ref_plugins[@]} -eq 0 ]; then
+  echo "no $reference build with vdfhost and plug-ins in $root/$reference"
+  echo "cross-target: 0 passed, $# failed"
+  exit 1
+fi
+
+for t in "$@"; do
+  case $t in
+    windows-*) host=(cmake/wine-run "$root/$t/vdfhost/vdfhost.exe"); ext=dll ;;
+    *) host=("$root/$t/vdfhost/vdfhost"); ext=so ;;
+  esac
+  for ref in "${ref_plugins[@]}"; do
+    project=$(basename "$ref" .so); project=${project#TalvoVDF_}; project=${project%x64}
+    golden=$work/$project.golden
+    if [ ! -f "$golden" ] && ! "$ref_host" golden "$ref" -o "$golden"; then
+      fail "$t $project: $reference could not write the golden table"; continue
+    fi
+    plugin=$(find "$root/$t" \( -name "TalvoVDF_${project}.$ext" -o -name "TalvoVDF_${project}x64.$ext" \) 2>/dev/null | head -n 1)
+    if [ -z "$plugin" ] || [ ! -e "${host[-1]}" ]; then
+      fail "$t $project: no plug-in or vdfhost in $root/$t"; continue
+    fi
+    if out=$("${host[@]}" verify "$plugin" "$golden" 2>&1); then
+      line=$(tr -d '\r' <<<"$out" | head -n 1)
+      echo "  $t $project: ${line##*: }"
+      passed=$((passed + 1))
+    else
+      fail "$t $project"; tr -d '\r' <<<"$out" | sed 's/^/    /'
+    fi
+  done
+done
+echo "cross-target: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
