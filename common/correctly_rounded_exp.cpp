@@ -5,11 +5,13 @@
 ** k comes from a rounded product), so e^x = 2^e 2^(j/128) e^r with the mantissa
 ** 2^(j/128) e^r in [0.997, 2). The pieces of ln2/128 make r exact to 2^-160 absolute.
 **
-** Fast path: e^r by its Taylor polynomial of degree 7 in double-double arithmetic, times
-** 2^(j/128) in double-double; relative error below 2^-68.5 (truncation r^8/8! < 2^-82; the four
-** roundings of the low-order sum, each below 2^-70.8 of the mantissa). The rounding test takes
-** 2^-67: if no midpoint between doubles lies within that of the approximation, the double
-** nearest it is the double nearest e^x. About one argument in 2^14 fails the test.
+** Fast path: e^r = 1 + rh + q with q, the rest of the Taylor polynomial of degree 7, in double
+** (truncation r^8/8! < 2^-82, rounding below 2^-69.4: q < 2^-18); then times 2^(j/128) as a
+** double-double whose high part has 26 bits, so that its product with the high bits of rh is
+** exact. The mantissa h + l is within 2^-67.3 of the true one (the roundings of the low sum,
+** each below 2^-71, and q's). The rounding test takes 2^-66: if no midpoint between doubles
+** lies within that of h + l, the double nearest it is the double nearest e^x. About one
+** argument in 2^13 fails the test.
 **
 ** Accurate path, for those: the same steps in triple-double arithmetic with the polynomial of
 ** degree 13, relative error below 2^-135, and a final rounding decided by exact comparisons.
@@ -38,8 +40,10 @@ constexpr double underflowBound = -0x1.74910d52d3052p+9; /* -745.13321910194122 
 constexpr double unityBound = 0x1p-54;
 /* Adding it rounds a double of magnitude below 2^51 to an integer, which the low bits hold. */
 constexpr double roundingShift = 0x1.8p+52;
-/* Bound on the fast path's relative error, with the rounding of the test itself. */
-constexpr double fastPathError = 0x1p-67;
+/* Bound on the fast path's error, absolute on the mantissa in [0.997, 2). */
+constexpr double fastPathError = 0x1p-66;
+/* Adding it rounds a double below 2^-8 in magnitude to a multiple of 2^-34. */
+constexpr double splitShift = 0x1.8p+18;
 
 double FromBits(uint64_t b)
 {
@@ -197,17 +201,19 @@ double AccurateExp(double x, double k, int e, int j)
     return result;
 }
 
-} // namespace
-
-double CorrectlyRoundedExp(double x)
+/* The rare cases of the fast path: a subnormal or nearly overflowing result, or a failed
+** rounding test. */
+double SlowExp(double x, double k, int e, int j, double h, double l)
 {
-    if (!(x <= overflowBound))
-        return x + std::numeric_limits<double>::infinity(); /* NaN stays NaN */
-    if (x <= underflowBound)
-        return 0.0;
-    if (x < unityBound && x > -unityBound)
-        return 1.0 + x;
+    double result;
+    if (RoundScaled(e, h, l, 0.0, fastPathError, result))
+        return result;
+    return AccurateExp(x, k, e, j);
+}
 
+/* e^x for 2^-54 <= |x| <= 745.13. */
+double MainExp(double x)
+{
     const double k = RoundToInteger(x * expInvLn2By128); /* |k| < 2^18 */
     const int ki = static_cast<int>(k);
     const int j = ki & 127;
@@ -219,25 +225,49 @@ double CorrectlyRoundedExp(double x)
     TwoSum(x - k * c[0], -(k * c[1]), rh, rl);
     rl -= k * c[2];
 
-    /* e^r = 1 + rh + rh^2/2 + low, with rh^2/2 = s + se exactly. */
-    double s, se;
-    TwoProduct(rh, rh, s, se);
-    s *= 0.5;
-    se *= 0.5;
+    /* e^r = 1 + rh + q, q = rl + rh^2/2 + ... + rh^7/7! to 2^-69.4 (q < 2^-18). */
     const double* f = &expInverseFactorials[0][0];
     const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3], c6 = f[6 * 3], c7 = f[7 * 3];
-    const double cube = rh * (rh * rh);
-    const double tail = cube * (c3 + rh * (c4 + rh * (c5 + rh * (c6 + rh * c7))));
-    const double low = (se + tail) + (rl + rl * rh);
+    const double rr = rh * rh;
+    const double q = rl + rr * ((0.5 + rh * c3) + rr * ((c4 + rh * c5) + rr * (c6 + rh * c7)));
 
-    /* (t0 + t1)(1 + rh + s + low), t0 + t1 = 2^(j/128) to 2^-106. */
-    const double t0 = expTwoPowers[j][0], t1 = expTwoPowers[j][1];
-    double p1, p1e, h, he;
-    TwoProduct(t0, rh, p1, p1e);
-    FastTwoSum(t0, p1, h, he);
-    const double l = he + (p1e + (t0 * s + (t0 * low + t1 * ((1.0 + rh) + s))));
-    double result;
-    if (RoundScaled(e, h, l, 0.0, fastPathError, result))
-        return result;
-    return AccurateExp(x, k, e, j);
+    /* (t0 + t1)(1 + rh + q) = h + l, with t0 of 26 bits: t0 rh = t0 r1 + t0 r2, where r1, rh
+    ** rounded to a multiple of 2^-34, has at most 26 bits, so t0 r1 is exact. */
+    const double t0 = expTwoPowersShort[j][0], t1 = expTwoPowersShort[j][1];
+    const double r1 = (rh + splitShift) - splitShift;
+    const double r2 = rh - r1;
+    double h, he;
+    FastTwoSum(t0, t0 * r1, h, he);
+    const double l = he + (t0 * r2 + (t0 * q + t1 * ((1.0 + rh) + q)));
+
+    if (e > -1022 && e < 1024) {
+        const double up = h + (l + fastPathError);
+        const double down = h + (l - fastPathError);
+        if (up == down)
+            return up * TwoTo(e);
+    }
+    return SlowExp(x, k, e, j, h, l);
+}
+
+/* The special values and the ends of the range. */
+double EdgeExp(double x)
+{
+    if (!(x <= overflowBound))
+        return x + std::numeric_limits<double>::infinity(); /* NaN stays NaN */
+    if (x <= underflowBound)
+        return 0.0;
+    if (x < unityBound && x > -unityBound)
+        return 1.0 + x;
+    return MainExp(x);
+}
+
+} // namespace
+
+double CorrectlyRoundedExp(double x)
+{
+    /* One unsigned comparison of |x|'s bits sends every x outside 2^-54 <= |x| < 708 aside. */
+    const uint64_t magnitude = ToBits(x) & 0x7fffffffffffffff;
+    if (magnitude - ToBits(unityBound) >= ToBits(708.0) - ToBits(unityBound))
+        return EdgeExp(x);
+    return MainExp(x);
 }
