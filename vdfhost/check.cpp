@@ -398,7 +398,9 @@ int CheckCurves(const talvo::Plugin& plugin, const CheckSettings& settings, std:
                 << Percent(signedChange[p]) << " (median where both are finite), " << why << "\n";
         }
     }
-    out << "check: " << (findings == 0 ? "nothing found" : std::to_string(findings) + " findings")
+    out << "check: "
+        << (findings == 0 ? "nothing found"
+                          : std::to_string(findings) + (findings == 1 ? " finding" : " findings"))
         << "\n";
     return findings;
 }

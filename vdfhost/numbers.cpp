@@ -40,7 +40,10 @@ std::string Shortest(double v)
     if (std::isinf(v))
         return v > 0 ? "inf" : "-inf";
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    // Large whole numbers come out in full ("5686216913944134656"); an exponent reads better.
+    if (std::fabs(v) >= 1e16 && std::string(buf, r.ptr).find_first_of(".e") == std::string::npos)
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     return std::string(buf, r.ptr);
 }
 

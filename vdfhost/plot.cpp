@@ -264,12 +264,24 @@ void WritePlot(const std::vector<const talvo::Plugin*>& plugins, const PlotSetti
     } else {
         yTicks = LinearTicks(lo, hi, 7);
     }
-    for (double t : yTicks) {
-        const double y = py(t);
+    // On a log scale every decade gets a line; labels thin out to about ten, as powers of ten
+    // from 10^4 on.
+    const size_t every = s.logY ? (yTicks.size() + 9) / 10 : 1;
+    for (size_t k = 0; k < yTicks.size(); ++k) {
+        const double t = yTicks[k], y = py(t);
         out << "<line x1=\"" << left << "\" y1=\"" << F(y) << "\" x2=\"" << right << "\" y2=\"" << F(y)
             << "\" stroke=\"#e6e6e6\"/><line x1=\"" << left - 5 << "\" y1=\"" << F(y) << "\" x2=\""
-            << left << "\" y2=\"" << F(y) << "\" stroke=\"#333\"/><text x=\"" << left - 8 << "\" y=\""
-            << F(y + 4) << "\" text-anchor=\"end\">" << Label(t) << "</text>\n";
+            << left << "\" y2=\"" << F(y) << "\" stroke=\"#333\"/>";
+        if (k % every == 0) {
+            const int e = static_cast<int>(std::lround(std::log10(t)));
+            out << "<text x=\"" << left - 8 << "\" y=\"" << F(y + 4) << "\" text-anchor=\"end\">";
+            if (s.logY && (e >= 4 || e <= -3))
+                out << "10<tspan dy=\"-6\" font-size=\"9\">" << e << "</tspan>";
+            else
+                out << Label(t);
+            out << "</text>";
+        }
+        out << "\n";
     }
     out << "</g>\n<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << right - left
         << "\" height=\"" << bottom - top << "\" fill=\"none\" stroke=\"#333\"/>\n"
