@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh || exit 1
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64)
+targets=(linux-x64 linux-x86 windows-x86 windows-x64 linux-x64-tsan linux-x64-ubsan linux-x64-native)
 jobs=$(nproc)
 passed=0 failed=0
 summary=()
