@@ -135,7 +135,14 @@ int Sweep(const std::string& path, talvo::CalcInputs in, const Range& v,
                          " rows; take a larger step");
     const size_t n = static_cast<size_t>(intervals + 1e-9) + 1;
     const std::unique_ptr<talvo::Plugin> p = Load(path);
-    std::ostringstream csv;
+    // Up to a million rows: written as they come, to a file opened before the first.
+    std::ofstream file;
+    if (!output.empty() && output != "-") {
+        file.open(output, std::ios::binary);
+        if (!file)
+            throw UsageError("cannot write " + output + ": " + std::strerror(errno));
+    }
+    std::ostream& csv = file.is_open() ? static_cast<std::ostream&>(file) : std::cout;
     csv << "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,"
            "result,result_hex,result_bits\n";
     for (int32_t k : integers)
@@ -150,7 +157,9 @@ int Sweep(const std::string& path, talvo::CalcInputs in, const Range& v,
                 << "," << Shortest(in.periodLength) << "," << Shortest(in.delayParameter) << ","
                 << Shortest(r) << "," << HexFloat(r) << "," << HexBits(r) << "\n";
         }
-    Output(output, csv.str());
+    csv.flush();
+    if (!csv)
+        throw UsageError("cannot write " + (file.is_open() ? output : "to standard output"));
     return 0;
 }
 
