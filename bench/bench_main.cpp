@@ -1,0 +1,245 @@
+/*
+** talvo_bench: the cost of the plug-ins' Calc as the host pays it, in one run beside its floors.
+**
+**   calc/<project>/<region>/plugin   Calc exported by the plug-in file, through the pointer the
+**                                    platform loader returns
+**   calc/<project>/<region>/inline   the same body source inlined into the loop
+**   calc/<project>/<region>/empty    an exported Calc that does nothing, loaded the same way
+**   calc/<project>/typical/<plugin|inline|empty>, chained
+**                                    the same three, each call waiting for the previous result
+**   calc/<project>/<region>/plugin, whole stores
+**                                    i686 only: the plug-in again, from a caller that stores each
+**                                    double argument in one piece (whole_store_caller.cpp)
+**   exp/<range>/<latency|throughput>/<frame|libc>
+**                                    CorrectlyRoundedExp against the C library's exp on the same
+**                                    arguments; latency feeds each result into the next argument
+**   threads/plug-ins                 every plug-in's Calc in turn from 1, 2, 4, ... threads up to
+**                                    the core count, calls per second of all threads together
+**   threads/linked-in bodies         the same with the bodies linked into this program: the
+**                                    machine's own scaling of this arithmetic
+**
+** Google Benchmark's flags apply (--benchmark_format=json, --benchmark_repetitions=...).
+** scripts/bench.sh runs it with repetitions in random interleaving and writes the report.
+*/
+#include "calc_loop.h"
+#include "correctly_rounded_exp.h"
+#include "regions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+/* Each plug-in's inline loop, and its body's Calc linked into this program under its own name. */
+#define TALVO_BENCH_PLUGIN(project, file)                                      \
+    void InlineCalcLoop_##project(benchmark::State&, const Region&, bool);     \
+    TALVO_EXTERN_C double TALVO_CALL InlineCalc_##project(TALVO_CALC_PARAMS);
+#include "bench_plugins.h"
+#undef TALVO_BENCH_PLUGIN
+
+#if TALVO_BENCH_WHOLE_STORES
+void CalcLoopWholeStores(benchmark::State&, TalvoCalcFn, const Region&);
+#endif
+
+namespace {
+
+struct Subject {
+    std::string project;
+    std::string file;
+    void (*inlineLoop)(benchmark::State&, const Region&, bool chained);
+    TalvoCalcFn linkedIn;
+    std::unique_ptr<talvo::Plugin> plugin;
+    std::vector<Region> regions;
+};
+
+std::unique_ptr<talvo::Plugin> LoadOrDie(const std::string& file)
+{
+    std::string error;
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(file, error);
+    if (!p) {
+        std::fprintf(stderr, "talvo_bench: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return p;
+}
+
+/* Each call waits for the last: the argument takes the previous result's bits under a mask the
+** compiler cannot see is zero. */
+template <class F>
+void ExpLatency(benchmark::State& state, F f, const std::vector<double>& args)
+{
+    const double* a = args.data();
+    const size_t mask = args.size() - 1;
+    uint64_t zero = 0;
+    benchmark::DoNotOptimize(zero);
+    double r = 0.0;
+    size_t i = 0;
+    for (auto _ : state) {
+        r = f(FromBits(ToBits(a[i]) | (ToBits(r) & zero)));
+        i = (i + 1) & mask;
+    }
+    benchmark::DoNotOptimize(r);
+    state.SetItemsProcessed(state.iterations());
+}
+
+/* Independent calls: as many in flight as the processor overlaps. */
+template <class F>
+void ExpThroughput(benchmark::State& state, F f, const std::vector<double>& args)
+{
+    const double* a = args.data();
+    const size_t mask = args.size() - 1;
+    size_t i = 0;
+    for (auto _ : state) {
+        double r = f(a[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & mask;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+double LibcExp(double x) { return std::exp(x); }
+
+void RegisterCalc(std::vector<Subject>& subjects, const talvo::Plugin& empty)
+{
+    for (Subject& s : subjects) {
+        for (const Region& r : s.regions) {
+            const std::string base = "calc/" + s.project + "/" + r.name + "/";
+            const TalvoCalcFn calc = s.plugin->exports().Calc;
+            const TalvoCalcFn nothing = empty.exports().Calc;
+            const Region* region = &r;
+            const auto inlineLoop = s.inlineLoop;
+            benchmark::RegisterBenchmark((base + "plugin").c_str(), [=](benchmark::State& st) {
+                CalcLoop(st, calc, *region);
+            });
+#if TALVO_BENCH_WHOLE_STORES
+            benchmark::RegisterBenchmark((base + "plugin, whole stores").c_str(), [=](benchmark::State& st) {
+                CalcLoopWholeStores(st, calc, *region);
+            });
+#endif
+            benchmark::RegisterBenchmark((base + "inline").c_str(), [=](benchmark::State& st) {
+                inlineLoop(st, *region, false);
+            });
+            benchmark::RegisterBenchmark((base + "empty").c_str(), [=](benchmark::State& st) {
+                CalcLoop(st, nothing, *region);
+            });
+            if (region != &s.regions.front())
+                continue;
+            benchmark::RegisterBenchmark((base + "plugin, chained").c_str(), [=](benchmark::State& st) {
+                CalcLoop<true>(st, calc, *region);
+            });
+            benchmark::RegisterBenchmark((base + "inline, chained").c_str(), [=](benchmark::State& st) {
+                inlineLoop(st, *region, true);
+            });
+            benchmark::RegisterBenchmark((base + "empty, chained").c_str(), [=](benchmark::State& st) {
+                CalcLoop<true>(st, nothing, *region);
+            });
+        }
+    }
+}
+
+void RegisterExp()
+{
+    struct Range {
+        const char* name;
+        std::vector<double> args;
+    };
+    static const Range ranges[] = {
+        /* the roundabouts pass -1 .. 0, the RvL curves 0 .. 12 in their regions */
+        {"plug-in range", ExpArguments(-2.0, 12.0)},
+        /* every argument whose result is finite and not zero */
+        {"whole range", ExpArguments(-745.0, 709.0)},
+    };
+    for (const Range& r : ranges) {
+        const std::string base = std::string("exp/") + r.name + "/";
+        const std::vector<double>* args = &r.args;
+        benchmark::RegisterBenchmark((base + "latency/frame").c_str(), [=](benchmark::State& st) {
+            ExpLatency(st, CorrectlyRoundedExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "latency/libc").c_str(), [=](benchmark::State& st) {
+            ExpLatency(st, LibcExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/frame").c_str(), [=](benchmark::State& st) {
+            ExpThroughput(st, CorrectlyRoundedExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/libc").c_str(), [=](benchmark::State& st) {
+            ExpThroughput(st, LibcExp, *args);
+        });
+    }
+}
+
+/* Every plug-in once a turn, each on its typical inputs, each thread from its own start. */
+template <class Pick>
+void RegisterThreads(const char* name, const std::vector<Subject>& subjects, Pick pick)
+{
+    struct Lane {
+        TalvoCalcFn calc;
+        const Region* typical;
+    };
+    std::vector<Lane> lanes;
+    for (const Subject& s : subjects)
+        lanes.push_back({pick(s), &s.regions.front()});
+    auto* b = benchmark::RegisterBenchmark(name, [lanes](benchmark::State& st) {
+        const size_t n = lanes.front().typical->inputs.size();
+        size_t i = static_cast<size_t>(st.thread_index()) * 37 % n;
+        for (auto _ : st) {
+            for (const Lane& l : lanes) {
+                double r = Invoke(l.calc, l.typical->inputs[i]);
+                benchmark::DoNotOptimize(r);
+            }
+            i = (i + 1) & (n - 1);
+        }
+        st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(lanes.size()));
+    });
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    for (int t = 1; t < cores; t *= 2)
+        b->Threads(t);
+    b->Threads(cores > 0 ? cores : 1)->UseRealTime();
+}
+
+} // namespace
+} // namespace bench
+
+int main(int argc, char** argv)
+{
+    using namespace bench;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+
+    std::vector<Subject> subjects;
+#define TALVO_BENCH_PLUGIN(project, file) \
+    subjects.push_back({#project, file, InlineCalcLoop_##project, InlineCalc_##project, nullptr, {}});
+#include "bench_plugins.h"
+#undef TALVO_BENCH_PLUGIN
+    for (Subject& s : subjects) {
+        s.plugin = LoadOrDie(s.file);
+        s.regions = RegionsFor(s.project);
+        if (s.regions.empty()) {
+            std::fprintf(stderr, "talvo_bench: no input regions for %s\n", s.project.c_str());
+            return 1;
+        }
+    }
+    const std::unique_ptr<talvo::Plugin> empty = LoadOrDie(TALVO_BENCH_EMPTY_CALC);
+
+    benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
+    benchmark::AddCustomContext("target", sizeof(void*) == 8 ? "x86-64" : "i686 (SSE2)");
+    benchmark::AddCustomContext("plugin kind", talvo::NativeLibraryKind());
+
+    RegisterCalc(subjects, *empty);
+    RegisterExp();
+    /* The plug-in files, and the same bodies linked into this program: what the machine itself
+    ** gives more threads doing this arithmetic, with no library in between. */
+    RegisterThreads("threads/plug-ins", subjects, [](const Subject& s) { return s.plugin->exports().Calc; });
+    RegisterThreads("threads/linked-in bodies", subjects, [](const Subject& s) { return s.linkedIn; });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

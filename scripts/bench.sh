@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the benchmarks for Linux x86-64 and i686 (release, in build/bench-linux-x64 and
+# build/bench-linux-x86), runs each once with interleaved repetitions, and writes the figures,
+# the goals and whether they are met to docs/benchmarks.md. About ten minutes; run it on a quiet
+# machine (the load average is recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+reps=${TALVO_BENCH_REPETITIONS:-10}
+targets=(linux-x64 linux-x86)
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+before=$(load)
+results=()
+for t in "${targets[@]}"; do
+  echo "== $t"
+  cmake --preset "bench-$t" >/dev/null
+  cmake --build --preset "bench-$t" -j "$(nproc)" >/dev/null
+  out=build/bench-$t/results.json
+  "build/bench-$t/bench/talvo_bench" --benchmark_repetitions="$reps" \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out" --benchmark_out_format=json >/dev/null
+  results+=("$t=$out")
+done
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+hv=$(lscpu 2>/dev/null | sed -n 's/^Hypervisor vendor:[[:space:]]*//p')
+machine="$cpu${hv:+ (virtual machine, $hv)}, $(uname -sr)"
+mkdir -p docs
+python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$(load)" \
+  --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
+echo "wrote docs/benchmarks.md"
+sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'
