@@ -10,8 +10,11 @@ targets=(linux-x64 linux-x86 windows-x86 windows-x64)
 rm -rf dist
 for t in "${targets[@]}"; do
   echo "== building $t"
-  cmake --preset "$t" >/dev/null
-  cmake --build --preset "$t" -j "$(nproc)" >/dev/null
+  log=build/$t-dist.log
+  mkdir -p build
+  if ! { cmake --preset "$t" && cmake --build --preset "$t" -j "$(nproc)"; } >"$log" 2>&1; then
+    cat "$log"; echo "dist: building $t failed" >&2; exit 1
+  fi
   cmake --install "build/$t" --prefix dist --component plugins >/dev/null
   if cmake --install "build/$t" --prefix "dist/vdfhost/$t" --component vdfhost >/dev/null 2>&1; then :; fi
 done
