@@ -1,6 +1,7 @@
 // The frame's exponential against exp_cases.txt (hard cases, thresholds, special values, with
 // their correctly rounded results), bit for bit, on every target.
 #include "correctly_rounded_exp.h"
+#include "same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@
 namespace {
 
 std::string casesPath;
-
-bool SameBits(double a, double b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    uint64_t x, y;
-    std::memcpy(&x, &a, 8);
-    std::memcpy(&y, &b, 8);
-    return x == y;
-}
 
 TEST(ExpCases, EveryRowBitForBit)
 {

@@ -2,6 +2,7 @@
 // arguments over the whole range and, densely, over the range the plug-ins feed it, every
 // threshold with its neighbours, and the tables the exponential is built from.
 #include "correctly_rounded_exp.h"
+#include "same_bits.h"
 #include "exp_table.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,6 @@ protected:
         mpfr_set_emax(mpfr_get_emax_max());
     }
 };
-
-bool SameBits(double a, double b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    uint64_t x, y;
-    std::memcpy(&x, &a, 8);
-    std::memcpy(&y, &b, 8);
-    return x == y;
-}
 
 double FromBits(uint64_t b)
 {
