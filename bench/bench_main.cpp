@@ -201,7 +201,8 @@ void RegisterThreads(const char* name, const std::vector<Subject>& subjects, Pic
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     for (int t = 1; t < cores; t *= 2)
         b->Threads(t);
-    b->Threads(cores > 0 ? cores : 1)->UseRealTime();
+    /* Longer than the other runs: the ratio of two rates is as noisy as the noisier one. */
+    b->Threads(cores > 0 ? cores : 1)->UseRealTime()->MinTime(0.3);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns talvo_bench's JSON results into docs/benchmarks.md.
 
-    report.py --machine TEXT --load-before TEXT --load-after TEXT [--notes FILE]
+    report.py --machine TEXT --load-before TEXT --load-after TEXT [--library VERSION] [--notes FILE]
               TARGET=results.json...
 
 Every figure is the median of the repetitions (Google Benchmark's median aggregate), all taken in
@@ -30,7 +30,7 @@ def medians(path):
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = re.sub(r"/real_time", "", b["run_name"])
+        name = re.sub(r"/real_time|/min_time:[0-9.]+", "", b["run_name"])
         runs[name] = b
     return data["context"], runs
 
@@ -130,6 +130,7 @@ def main():
     ap.add_argument("--machine", required=True)
     ap.add_argument("--load-before", required=True)
     ap.add_argument("--load-after", required=True)
+    ap.add_argument("--library", default="(version unknown)")
     ap.add_argument("--notes")
     ap.add_argument("results", nargs="+")
     a = ap.parse_args()
@@ -151,8 +152,9 @@ def main():
                % (a.machine, ctx0["num_cpus"], ctx0["mhz_per_cpu"], a.load_before, a.load_after))
     out.append("- Compiler: %s; release build (-O3), with the project's arithmetic flags "
                "(-ffp-contract=off -fno-fast-math, SSE2 doubles on i686)." % ctx0.get("compiler", "?"))
-    out.append("- Google Benchmark %s (Debian's libbenchmark; it reports itself as a debug build, "
-               "which affects only its own bookkeeping outside the timed loops).\n" % "1.7.1")
+    out.append("- Google Benchmark %s (Debian's libbenchmark; it reports itself as a %s build, "
+               "which affects only its own bookkeeping outside the timed loops).\n" % (
+                   a.library, ctx0.get("library_build_type", "?")))
 
     summary = ["| goal | " + " | ".join(t[0] for t in targets) + " |",
                "|---|" + "---|" * len(targets)]
@@ -166,7 +168,7 @@ def main():
         goal_rows["calc"].append("%s: worst %.2f, %d of %d within" % (verdict(worst <= CALC_GOAL), worst, met, total))
         goal_rows["chained"].append("%s: worst %.2f" % (verdict(chained_worst <= CALC_GOAL), chained_worst))
         goal_rows["exp"].append("%s: worst %.2f" % (verdict(exp_worst <= EXP_GOAL), exp_worst))
-        goal_rows["threads"].append("%s: lowest %.2f up to %d threads" % (verdict(eff >= THREAD_GOAL), eff, cores))
+        goal_rows["threads"].append("%s: lowest %.3f up to %d threads" % (verdict(eff >= THREAD_GOAL), eff, cores))
         sections.append("## %s (%s)\n" % (target, ctx.get("plugin kind", "")))
         sections.append("### Calc, cost per call\n")
         sections.append("Each call goes through the pointer that the platform loader returned for the "

@@ -28,7 +28,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 hv=$(lscpu 2>/dev/null | sed -n 's/^Hypervisor vendor:[[:space:]]*//p')
 machine="$cpu${hv:+ (virtual machine, $hv)}, $(uname -sr)"
 mkdir -p docs
+library=$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo "(version unknown)")
 python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$(load)" \
-  --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
+  --library "$library" --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'
