@@ -9,7 +9,6 @@ one run per target with the repetitions randomly interleaved. The goals are chec
 medians; the notes file (the analysis of the goals that are missed) is appended as it stands.
 """
 import argparse
-import datetime
 import json
 import re
 
@@ -143,10 +142,10 @@ def main():
     out = []
     ctx0 = targets[0][1]
     out.append("# Benchmarks\n")
-    out.append("Written by `scripts/bench.sh` on %s (UTC). Figures are medians of %s repetitions, "
+    out.append("Written by `scripts/bench.sh` from a run started %s (UTC). Figures are medians of %s repetitions, "
                "randomly interleaved, all of one target taken in one run, so that each plug-in "
                "stands next to its floors measured at the same time.\n" % (
-                   datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"),
+                   ctx0["date"][:16].replace("T", " "),
                    targets[0][2][next(iter(targets[0][2]))].get("repetitions", "?")))
     out.append("- Machine: %s; %d logical CPUs at %s MHz as reported; load average %s before, %s after."
                % (a.machine, ctx0["num_cpus"], ctx0["mhz_per_cpu"], a.load_before, a.load_after))
