@@ -27,7 +27,7 @@ file(CONFIGURE OUTPUT ${TALVO_VERSION_SCRIPT}
 function(talvo_plugin project)
   cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME" "SOURCES;DEFINITIONS")
   add_library(${project} MODULE ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
-  target_link_libraries(${project} PRIVATE talvo_frame)
+  target_link_libraries(${project} PRIVATE talvo_frame talvo_plugin_code)
   target_compile_definitions(${project} PRIVATE
     TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
   set_target_properties(${project} PROPERTIES
