@@ -6,18 +6,20 @@
 ** 2^(j/128) e^r in [0.997, 2). The pieces of ln2/128 make r exact to 2^-160 absolute.
 **
 ** Fast path: e^r = 1 + rh + q with q, the rest of the Taylor polynomial of degree 7, in double
-** (truncation r^8/8! < 2^-82, rounding below 2^-69.4: q < 2^-18); then times 2^(j/128) as a
+** (truncation r^8/8! < 2^-82, rounding below 2^-68.9: q < 2^-18); then times 2^(j/128) = t as a
 ** double-double whose high part has 26 bits, so that its product with the high bits of rh is
-** exact. The mantissa h + l is within 2^-67.3 of the true one (the roundings of the low sum,
-** each below 2^-71, and q's). The rounding test takes 2^-66: if no midpoint between doubles
-** lies within that of h + l, the double nearest it is the double nearest e^x. About one
-** argument in 2^13 fails the test.
+** exact. The mantissa h + l is within 2^-68.1 t <= 2^-67.1 of the true one (q's error and three
+** roundings of the low sum, each below 2^-71 t). The rounding test takes 2^-66: if no midpoint
+** between doubles lies within that of h + l, the double nearest it is the double nearest e^x.
+** About one argument in 2^13 fails the test.
 **
 ** Accurate path, for those: the same steps in triple-double arithmetic with the polynomial of
 ** degree 13, relative error below 2^-135, and a final rounding decided by exact comparisons.
 ** A double x for which this could misround would need e^x within 2^-135 of a midpoint between
-** two doubles; the hardest cases of exp over all doubles lie much farther away (about 2^-113 and
-** beyond, where 1 + x + x^2/2 decides), so none exists.
+** two doubles, 2^-82 of an ulp. If the bits of e^x beyond the 53rd behave as random, fewer than
+** 2^-18 such x are to be expected among the 2^63 doubles with a result neither 1, 0 nor
+** infinite; the closest cases derived for the tests (tests/exp/hard_cases.cpp) lie 2^-55 ulp
+** from a midpoint, 2^-44 ulp in the subnormal range.
 **
 ** Results below 2^-1022 are rounded once, to the subnormal grid, not first to 53 bits. No step
 ** depends on FMA, a wider format or the floating-point environment; every operation is an
@@ -225,20 +227,23 @@ double MainExp(double x)
     TwoSum(x - k * c[0], -(k * c[1]), rh, rl);
     rl -= k * c[2];
 
-    /* e^r = 1 + rh + q, q = rl + rh^2/2 + ... + rh^7/7! to 2^-69.4 (q < 2^-18). */
+    /* e^r = 1 + rh + q, q = rl + rh^2/2 + ... + rh^7/7! to 2^-68.9 (q < 2^-18), in Estrin's
+    ** scheme to keep the chain of dependent operations short. */
     const double* f = &expInverseFactorials[0][0];
     const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3], c6 = f[6 * 3], c7 = f[7 * 3];
     const double rr = rh * rh;
-    const double q = rl + rr * ((0.5 + rh * c3) + rr * ((c4 + rh * c5) + rr * (c6 + rh * c7)));
+    const double p = (0.5 + rh * c3) + (rr * (c4 + rh * c5) + (rr * rr) * (c6 + rh * c7));
+    const double q = rl + rr * p;
 
     /* (t0 + t1)(1 + rh + q) = h + l, with t0 of 26 bits: t0 rh = t0 r1 + t0 r2, where r1, rh
-    ** rounded to a multiple of 2^-34, has at most 26 bits, so t0 r1 is exact. */
+    ** rounded to a multiple of 2^-34, has at most 26 bits, so t0 r1 is exact. q, known last,
+    ** is multiplied by t = t0 + t1 rounded (within 2^-53 t, so t q within 2^-71). */
     const double t0 = expTwoPowersShort[j][0], t1 = expTwoPowersShort[j][1];
     const double r1 = (rh + splitShift) - splitShift;
     const double r2 = rh - r1;
     double h, he;
     FastTwoSum(t0, t0 * r1, h, he);
-    const double l = he + (t0 * r2 + (t0 * q + t1 * ((1.0 + rh) + q)));
+    const double l = (he + (t0 * r2 + t1 * (1.0 + rh))) + (t0 + t1) * q;
 
     if (e > -1022 && e < 1024) {
         const double up = h + (l + fastPathError);
