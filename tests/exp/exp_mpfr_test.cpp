@@ -4,9 +4,9 @@
 #include "correctly_rounded_exp.h"
 #include "same_bits.h"
 #include "exp_table.h"
+#include "mpfr_exp.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,33 +14,6 @@
 #include <random>
 
 namespace {
-
-// e^x rounded to nearest in binary64, subnormals included (MPFR's exponent counts from 0.1b).
-double Reference(double x)
-{
-    mpfr_t m;
-    mpfr_init2(m, 53);
-    mpfr_set_d(m, x, MPFR_RNDN);
-    const int t = mpfr_exp(m, m, MPFR_RNDN);
-    mpfr_subnormalize(m, t, MPFR_RNDN);
-    const double r = mpfr_get_d(m, MPFR_RNDN);
-    mpfr_clear(m);
-    return r;
-}
-
-class ExpMpfr : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        mpfr_set_emin(-1073);
-        mpfr_set_emax(1024);
-    }
-    void TearDown() override
-    {
-        mpfr_set_emin(mpfr_get_emin_min());
-        mpfr_set_emax(mpfr_get_emax_max());
-    }
-};
 
 double FromBits(uint64_t b)
 {
@@ -55,7 +28,7 @@ template <class Next> void Sweep(const char* what, long count, Next next)
     long failures = 0;
     for (long i = 0; i < count; ++i) {
         const double x = next();
-        const double got = CorrectlyRoundedExp(x), want = Reference(x);
+        const double got = CorrectlyRoundedExp(x), want = MpfrExp(x);
         if (!SameBits(got, want) && ++failures <= 10)
             ADD_FAILURE() << what << ": exp(" << testing::PrintToString(x) << ") "
                           << [&] {
@@ -67,7 +40,7 @@ template <class Next> void Sweep(const char* what, long count, Next next)
     EXPECT_EQ(failures, 0) << what << ": " << failures << " of " << count << " misrounded";
 }
 
-TEST_F(ExpMpfr, WholeRangeByBitPattern)
+TEST(ExpMpfr, WholeRangeByBitPattern)
 {
     // Every exponent alike: uniform over the bit patterns of [-746, 710], both signs.
     std::mt19937_64 random(1);
@@ -80,14 +53,14 @@ TEST_F(ExpMpfr, WholeRangeByBitPattern)
     });
 }
 
-TEST_F(ExpMpfr, WholeRangeByValue)
+TEST(ExpMpfr, WholeRangeByValue)
 {
     std::mt19937_64 random(2);
     std::uniform_real_distribution<double> in(-745.2, 709.8);
     Sweep("values", 2000000, [&] { return in(random); });
 }
 
-TEST_F(ExpMpfr, PluginRangeDensely)
+TEST(ExpMpfr, PluginRangeDensely)
 {
     // The roundabouts' exponents lie in about [-2, 0]; the RvL curves' in [-1, 709.8].
     std::mt19937_64 random(3);
@@ -103,7 +76,7 @@ TEST_F(ExpMpfr, PluginRangeDensely)
     }
 }
 
-TEST_F(ExpMpfr, ThresholdsAndNeighbours)
+TEST(ExpMpfr, ThresholdsAndNeighbours)
 {
     const double edges[] = {
         0x1.62e42fefa39efp+9,  0x1.62e42fefa39f0p+9,  -0x1.74910d52d3052p+9,
@@ -125,7 +98,7 @@ TEST_F(ExpMpfr, ThresholdsAndNeighbours)
     EXPECT_TRUE(SameBits(CorrectlyRoundedExp(-0x1.74910d52d3051p+9), 0x1p-1074));
 }
 
-TEST_F(ExpMpfr, SubnormalResultsEveryGridStep)
+TEST(ExpMpfr, SubnormalResultsEveryGridStep)
 {
     // Arguments whose e^x sweeps the whole subnormal range, each grid size of rounding.
     std::mt19937_64 random(4);

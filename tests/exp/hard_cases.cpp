@@ -9,7 +9,7 @@
 // x = the double nearest ln(y); then e^x = y e^(x - ln y) misses y by about |x - ln y|, at most
 // half an ulp of x, which for small |x| is far below an ulp of y. Of many such x per binade the
 // closest are kept. Below 2^-1022 the same is done with the midpoints of the subnormal grid.
-#include <mpfr.h>
+#include "mpfr_exp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,29 +21,11 @@ namespace {
 
 constexpr mpfr_prec_t wide = 400;
 
-// The correctly rounded double of e^x, with the subnormals of binary64.
-double Exp53(double x)
-{
-    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-    mpfr_set_emin(-1073); // 2^-1074 = 0.1b x 2^-1073
-    mpfr_set_emax(1024);
-    mpfr_t m;
-    mpfr_init2(m, 53);
-    mpfr_set_d(m, x, MPFR_RNDN);
-    const int t = mpfr_exp(m, m, MPFR_RNDN);
-    mpfr_subnormalize(m, t, MPFR_RNDN);
-    const double r = mpfr_get_d(m, MPFR_RNDN);
-    mpfr_clear(m);
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
-    return r;
-}
-
 // How far e^x lies from the nearest midpoint between doubles, in ulps of the result: the
 // returned n means 2^-n ulp.
 double Closeness(double x)
 {
-    const double r = Exp53(x);
+    const double r = MpfrExp(x);
     if (r == 0 || std::isinf(r))
         return 0;
     mpfr_t e, mid, d;
@@ -78,7 +60,7 @@ double Closeness(double x)
 // The double nearest ln(y) for y = m + half a spacing, m = the double nearest e^x0.
 double InverseOfMidpoint(double x0, int direction)
 {
-    const double m = Exp53(x0);
+    const double m = MpfrExp(x0);
     int ex;
     std::frexp(m, &ex);
     const int ulpExp = std::max(ex - 53, -1074);
@@ -102,7 +84,7 @@ struct Case {
 
 void Print(const Case& c, const char* why)
 {
-    std::printf("%-26a %-26a %s", c.x, Exp53(c.x), why);
+    std::printf("%-26a %-26a %s", c.x, MpfrExp(c.x), why);
     if (c.closeness > 0)
         std::printf(", 2^-%.0f ulp from a midpoint", std::floor(c.closeness));
     std::printf("\n");
