@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks for Linux x86-64 and i686 (release, in build/bench-linux-x64 and
 # build/bench-linux-x86), runs each once with interleaved repetitions, and writes the figures,
-# the goals and whether they are met to docs/benchmarks.md. About ten minutes; run it on a quiet
+# the goals and whether they are met to docs/benchmarks.md. About four minutes; run it on a quiet
 # machine (the load average is recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
