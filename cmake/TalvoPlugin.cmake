@@ -1,3 +1,8 @@
+# talvo_plugins()
+#
+# Declares every plug-in of the list plugins/plugins.json with talvo_plugin(): its project, its
+# identity, its body in its folder and its compile definitions.
+#
 # talvo_plugin(<project> ID <identifier> NAME <display name> SOURCES <body>... [DEFINITIONS ...])
 #
 # Declares the plug-in <project>: its Calc body, the frame's other eight exports with the given
@@ -49,4 +54,39 @@ function(talvo_plugin project)
 
   set_property(GLOBAL APPEND PROPERTY TALVO_PLUGINS ${project})
   install(TARGETS ${project} LIBRARY DESTINATION . COMPONENT plugins)
+endfunction()
+
+set(TALVO_PLUGIN_LIST ${CMAKE_CURRENT_LIST_DIR}/../plugins/plugins.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TALVO_PLUGIN_LIST})
+
+function(talvo_plugins)
+  file(READ ${TALVO_PLUGIN_LIST} _list)
+  string(JSON _count LENGTH "${_list}" plugins)
+  math(EXPR _last "${_count} - 1")
+  foreach(_i RANGE ${_last})
+    string(JSON _p GET "${_list}" plugins ${_i})
+    foreach(_key project id name folder output)
+      string(JSON _${_key} GET "${_p}" ${_key})
+    endforeach()
+    if(NOT _output STREQUAL "TalvoVDF_${_project}")
+      message(FATAL_ERROR "plugins.json: ${_project}: output must be TalvoVDF_${_project}")
+    endif()
+    set(_sources "")
+    string(JSON _n LENGTH "${_p}" sources)
+    math(EXPR _n "${_n} - 1")
+    foreach(_k RANGE ${_n})
+      string(JSON _s GET "${_p}" sources ${_k})
+      list(APPEND _sources ${PROJECT_SOURCE_DIR}/${_folder}/${_s})
+    endforeach()
+    set(_definitions "")
+    string(JSON _n LENGTH "${_p}" definitions)
+    if(_n GREATER 0)
+      math(EXPR _n "${_n} - 1")
+      foreach(_k RANGE ${_n})
+        string(JSON _d GET "${_p}" definitions ${_k})
+        list(APPEND _definitions ${_d})
+      endforeach()
+    endif()
+    talvo_plugin(${_project} ID ${_id} NAME ${_name} SOURCES ${_sources} DEFINITIONS ${_definitions})
+  endforeach()
 endfunction()
