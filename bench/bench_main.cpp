@@ -107,6 +107,14 @@ void ExpThroughput(benchmark::State& state, F f, const std::vector<double>& args
 
 double LibcExp(double x) { return std::exp(x); }
 
+const talvo::PluginFact* FactOf(const std::string& project)
+{
+    for (const talvo::PluginFact& p : talvo::pluginList)
+        if (project == p.project)
+            return &p;
+    return nullptr;
+}
+
 void RegisterCalc(std::vector<Subject>& subjects, const talvo::Plugin& empty)
 {
     for (Subject& s : subjects) {
@@ -222,11 +230,12 @@ int main(int argc, char** argv)
 #undef TALVO_BENCH_PLUGIN
     for (Subject& s : subjects) {
         s.plugin = LoadOrDie(s.file);
-        s.regions = RegionsFor(s.project);
-        if (s.regions.empty()) {
-            std::fprintf(stderr, "talvo_bench: no input regions for %s\n", s.project.c_str());
+        const talvo::PluginFact* fact = FactOf(s.project);
+        if (!fact) {
+            std::fprintf(stderr, "talvo_bench: %s is not in plugins/plugins.json\n", s.project.c_str());
             return 1;
         }
+        s.regions = RegionsFor(*fact);
     }
     const std::unique_ptr<talvo::Plugin> empty = LoadOrDie(TALVO_BENCH_EMPTY_CALC);
 

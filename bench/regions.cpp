@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace bench {
@@ -27,107 +29,112 @@ double Subnormal(double u) { return std::ldexp(1.0, -1074 + static_cast<int>(51.
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
+const talvo::ArgumentFact* Find(const talvo::PluginFact& p, const char* argument)
+{
+    for (size_t i = 0; i < p.argumentCount; ++i)
+        if (std::strcmp(p.arguments[i].argument, argument) == 0)
+            return &p.arguments[i];
+    return nullptr;
+}
+
+double Default(const talvo::PluginFact& p, const char* argument)
+{
+    const talvo::ArgumentFact* a = Find(p, argument);
+    return a ? std::strtod(a->defaultText, nullptr) : 0.0;
+}
+
+/* One input set of a region: every read argument at its default but the volume, the divisor
+** and the two that make the plug-in's operating point vary from set to set. A bounded integer
+** (the roundabouts' diameter) walks its whole range, an unbounded one (the Akcelik Q) and a
+** capacity lie between half and twice their defaults. With a capacity read, `load` is the
+** saturation volume / capacity; without, the volume over its default. */
+class Inputs {
+public:
+    explicit Inputs(const talvo::PluginFact& p)
+        : integer_(Find(p, "integerValue")), readsCapacity_(Find(p, "capacity") != nullptr)
+    {
+        base_.volume = Default(p, "volume");
+        base_.capacity = Default(p, "capacity");
+        base_.volumeDivisor = Default(p, "volumeDivisor");
+        base_.periodLength = Default(p, "periodLength");
+        base_.delayParameter = Default(p, "delayParameter");
+        base_.baseTime = Default(p, "baseTime");
+        base_.integerValue = integer_ ? std::atoi(integer_->defaultText) : 0;
+    }
+
+    talvo::CalcInputs At(size_t k, double load, double divisor = 1.0) const
+    {
+        talvo::CalcInputs c = Varied(k);
+        c.volume = load * (readsCapacity_ ? c.capacity : base_.volume);
+        c.volumeDivisor = divisor;
+        return c;
+    }
+
+    talvo::CalcInputs WithVolume(size_t k, double volume) const
+    {
+        talvo::CalcInputs c = Varied(k);
+        c.volume = volume;
+        return c;
+    }
+
+    talvo::CalcInputs WithDivisor(size_t k, double divisor) const
+    {
+        talvo::CalcInputs c = Varied(k);
+        c.volumeDivisor = divisor;
+        return c;
+    }
+
+private:
+    talvo::CalcInputs Varied(size_t k) const
+    {
+        talvo::CalcInputs c = base_;
+        const double u = Spread(k, 0.25);
+        if (integer_ && integer_->min > INT32_MIN && integer_->max < INT32_MAX) {
+            const int64_t span = int64_t{integer_->max} - integer_->min + 1;
+            c.integerValue = static_cast<int32_t>(integer_->min + static_cast<int64_t>(k * 11) % span);
+        } else if (integer_) {
+            c.integerValue = static_cast<int32_t>(Between(0.5, 2.0, u) * base_.integerValue);
+        }
+        if (readsCapacity_)
+            c.capacity = Between(0.5, 2.0, Spread(k, 0.5)) * base_.capacity;
+        return c;
+    }
+
+    const talvo::ArgumentFact* integer_;
+    bool readsCapacity_;
+    talvo::CalcInputs base_;
+};
+
 template <class Make>
 Region MakeRegion(const char* name, Make make)
 {
     Region r{name, {}};
     for (size_t k = 0; k < regionSize; ++k)
-        r.inputs.push_back(make(k, Spread(k), Spread(k, 0.5)));
+        r.inputs.push_back(make(k, Spread(k)));
     return r;
-}
-
-/* Roundabouts: volume, the diameter in both ranges 13..22 and 23..40, volumeDivisor,
-** periodLength 0.25, delayParameter 0.5, baseTime 10. */
-std::vector<Region> Roundabout()
-{
-    auto in = [](double volume, double divisor, size_t k) {
-        talvo::CalcInputs c;
-        c.volume = volume;
-        c.volumeDivisor = divisor;
-        c.integerValue = static_cast<int32_t>(13 + (k * 11) % 28);
-        c.periodLength = 0.25;
-        c.delayParameter = 0.5;
-        c.baseTime = 10.0;
-        return c;
-    };
-    return {
-        /* saturation below 1 */
-        MakeRegion("typical", [&](size_t k, double u, double) { return in(Between(100, 2000, u), 1.0, k); }),
-        /* a divisor below 1 scales the saturation to 1.1 .. 20 without changing the entry */
-        MakeRegion("overload", [&](size_t k, double u, double v) {
-            return in(Between(500, 2000, u), Between(0.05, 0.25, v), k); }),
-        /* the entry capacity is used up: 1e5 .. 1e300 */
-        MakeRegion("huge volume", [&](size_t k, double u, double) { return in(LogBetween(1e5, 1e300, u), 1.0, k); }),
-        /* subnormal conflicting flow, saturation and radicand terms */
-        MakeRegion("subnormal", [&](size_t k, double u, double) { return in(Subnormal(u), 1.0, k); }),
-        MakeRegion("NaN", [&](size_t k, double u, double) {
-            return k % 2 ? in(nan, 1.0, k) : in(Between(100, 2000, u), nan, k); }),
-    };
-}
-
-/* Akcelik: capacity, volume, integerValue as Q, periodLength 0.25, delayParameter 0.5,
-** baseTime 10. */
-std::vector<Region> Akcelik()
-{
-    auto in = [](double capacity, double volume, double Q) {
-        talvo::CalcInputs c;
-        c.capacity = capacity;
-        c.volume = volume;
-        c.integerValue = static_cast<int32_t>(Q);
-        c.periodLength = 0.25;
-        c.delayParameter = 0.5;
-        c.baseTime = 10.0;
-        return c;
-    };
-    auto saturated = [&](double x, double u, double v) {
-        const double capacity = Between(500, 2000, v);
-        return in(capacity, x * capacity, Between(500, 2000, u));
-    };
-    return {
-        MakeRegion("typical", [&](size_t, double u, double v) { return saturated(Between(0.05, 0.95, u), u, v); }),
-        MakeRegion("overload", [&](size_t, double u, double v) { return saturated(Between(1.05, 3.0, u), u, v); }),
-        /* saturations 100 .. 1e300: the square overflows to +infinity from about 1.3e154 */
-        MakeRegion("huge volume", [&](size_t, double u, double v) {
-            return in(Between(500, 2000, v), LogBetween(1e5, 1e300, u), 1000); }),
-        MakeRegion("subnormal", [&](size_t, double u, double v) { return in(Between(500, 2000, v), Subnormal(u), 1000); }),
-        MakeRegion("NaN", [&](size_t k, double u, double v) {
-            return k % 2 ? in(Between(500, 2000, v), nan, 1000) : in(nan, Between(100, 2000, u), 1000); }),
-    };
-}
-
-/* RvL curves: volume over volumeDivisor 1 only. */
-std::vector<Region> RvL(double typicalTop)
-{
-    auto in = [](double volume) {
-        talvo::CalcInputs c;
-        c.volume = volume;
-        return c;
-    };
-    return {
-        /* all pieces of the curve */
-        MakeRegion("typical", [&](size_t, double u, double) { return in(Between(0, typicalTop, u)); }),
-        /* the upper piece, up to ten thousand */
-        MakeRegion("overload", [&](size_t, double u, double) { return in(Between(typicalTop, 1e4, u)); }),
-        /* the exponential overflows, or the square does */
-        MakeRegion("huge volume", [&](size_t, double u, double) { return in(LogBetween(1e6, 1e300, u)); }),
-        MakeRegion("subnormal", [&](size_t, double u, double) { return in(Subnormal(u)); }),
-        MakeRegion("NaN", [&](size_t, double, double) { return in(nan); }),
-    };
 }
 
 } // namespace
 
-std::vector<Region> RegionsFor(const std::string& project)
+std::vector<Region> RegionsFor(const talvo::PluginFact& plugin)
 {
-    if (project.compare(0, 12, "Kreisverkehr") == 0)
-        return Roundabout();
-    if (project.compare(0, 7, "Akcelik") == 0)
-        return Akcelik();
-    if (project == "RvL_3armig")
-        return RvL(1200); /* switch at 600 */
-    if (project == "RvL_4armig")
-        return RvL(700); /* flat to 320, switch near 610.54 */
-    return {};
+    const Inputs in(plugin);
+    /* A saturation below 1 where a capacity is read; else a tenth to twice the default volume,
+    ** which crosses the volume switch points of the curves. */
+    const double typicalLo = Find(plugin, "capacity") ? 0.05 : 0.1;
+    const double typicalHi = Find(plugin, "capacity") ? 0.95 : 2.0;
+    return {
+        MakeRegion("typical", [&](size_t k, double u) { return in.At(k, Between(typicalLo, typicalHi, u)); }),
+        /* the typical volumes over a divisor of 0.05 to 0.25: four to twenty times the load */
+        MakeRegion("overload", [&](size_t k, double u) {
+            return in.At(k, Between(typicalLo, typicalHi, u), Between(0.05, 0.25, Spread(k, 0.75))); }),
+        /* 1e5 .. 1e300: entry capacities used up, squares and exponentials overflowing */
+        MakeRegion("huge volume", [&](size_t k, double u) { return in.WithVolume(k, LogBetween(1e5, 1e300, u)); }),
+        /* subnormal volumes, and with them subnormal flows, saturations and radicand terms */
+        MakeRegion("subnormal", [&](size_t k, double u) { return in.WithVolume(k, Subnormal(u)); }),
+        MakeRegion("NaN", [&](size_t k, double u) {
+            return k % 2 ? in.WithVolume(k, nan) : in.WithDivisor(k, nan); }),
+    };
 }
 
 std::vector<double> ExpArguments(double lo, double hi)

@@ -1,21 +1,21 @@
 /*
 ** The input regions each plug-in is timed in: its typical inputs, and the regions where the
-** arithmetic could cost more (overload, huge volumes, subnormal intermediates, NaN). A constant
-** time Calc costs the same in all of them.
+** arithmetic could cost more (overload, huge volumes, subnormal intermediates, NaN). They are
+** made from the plug-in's entry in the plug-in list: the arguments it reads, their defaults and
+** bounds, so that a plug-in added to the list is timed without a line here.
 */
 #ifndef TALVO_BENCH_REGIONS_H
 #define TALVO_BENCH_REGIONS_H
 
 #include "calc_loop.h"
+#include "plugin_list.h"
 
-#include <string>
 #include <vector>
 
 namespace bench {
 
-/* The regions of the plug-in built as `project`, each with the same number of input sets; empty
-** for a project this file does not know. */
-std::vector<Region> RegionsFor(const std::string& project);
+/* The regions of one plug-in of the list, each with the same number of input sets. */
+std::vector<Region> RegionsFor(const talvo::PluginFact& plugin);
 
 /* Arguments of the exponential: what the plug-ins pass it in their typical and overload
 ** regions, and every argument with a finite, non-zero result. */

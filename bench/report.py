@@ -9,16 +9,20 @@ one run per target with the repetitions randomly interleaved. The goals are chec
 medians; the notes file (the analysis of the goals that are missed) is appended as it stands.
 """
 import argparse
+import csv
 import json
+import pathlib
 import re
 
 CALC_GOAL = 1.15  # Calc through the loader's pointer against its inlined body
 EXP_GOAL = 1.5  # the frame's exponential against the C library's
 THREAD_GOAL = 0.9  # calls per second per thread against one thread
 
-# The order of the tables: the plug-ins as built, the regions from typical to the expensive ones.
-PROJECTS = ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "Akcelik_ZWert3_UserVDF", "RvL_3armig",
-            "RvL_4armig"]
+# The order of the tables: the plug-ins as the list declares them, the regions from typical to
+# the expensive ones.
+PLUGIN_LIST = pathlib.Path(__file__).resolve().parent.parent / "plugins" / "plugin_list.tsv"
+with open(PLUGIN_LIST, newline="") as _f:
+    PROJECTS = [row["project"] for row in csv.DictReader(_f, delimiter="\t")]
 REGIONS = ["typical", "overload", "huge volume", "subnormal", "NaN"]
 
 
