@@ -2,6 +2,7 @@
 // the life-cycle hooks, Calc on the documented and the exact tables, the unread positions, and
 // calls from many threads at once.
 #include "conformance.h"
+#include "bits.h"
 
 #include <gtest/gtest.h>
 
@@ -113,13 +114,6 @@ void ExpectAnswers(const PluginUnderTest& p, const char* when, const char* first
     MismatchLog log(p.project + " Calc " + when);
     for (const Row& row : ExactRows(p.project))
         log.Check(row, p.plugin->calc(row.in));
-}
-
-uint64_t BitsOf(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
 }
 
 } // namespace
@@ -327,7 +321,7 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
     }
     ASSERT_FALSE(mixed.empty());
     for (Call& c : mixed)
-        c.bits = BitsOf(c.plugin->plugin->calc(*c.in));
+        c.bits = talvo::BitsOf(c.plugin->plugin->calc(*c.in));
 
     const unsigned threads = 12;
     const int passes = 3;
@@ -343,7 +337,7 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
             for (int pass = 0; pass < passes; ++pass) {
                 for (size_t i = 0; i < n; ++i) {
                     const Call& c = mixed[(i + t * n / threads + pass * 7919) % n];
-                    if (BitsOf(c.plugin->plugin->calc(*c.in)) != c.bits)
+                    if (talvo::BitsOf(c.plugin->plugin->calc(*c.in)) != c.bits)
                         ++differing[t];
                     if (i % 61 == 0) {
                         const talvo::Exports& e = c.plugin->exports();

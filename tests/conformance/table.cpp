@@ -1,5 +1,7 @@
 #include "table.h"
 
+#include "bits.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -72,13 +74,6 @@ std::string TenDigits(double v)
     return s;
 }
 
-uint64_t Bits(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
 } // namespace
 
 std::string Hex(double v)
@@ -144,7 +139,7 @@ bool Matches(const Expected& want, double got)
     if (std::isnan(want.value) || std::isnan(got))
         return std::isnan(want.value) && std::isnan(got);
     if (want.kind == Expected::Bits)
-        return Bits(want.value) == Bits(got);
+        return talvo::BitsOf(want.value) == talvo::BitsOf(got);
     return TenDigits(want.value) == TenDigits(got);
 }
 
