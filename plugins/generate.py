@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the plug-in list's derived files from plugins/plugins.json:
 
-    plugin_list.h    the facts as constant C++ tables, for vdfhost, the benchmarks and the tests
+    plugin_list.h    the facts as constant C++ tables, for vdfhost, the benchmarks and the tests,
+                     and the labels a result gets (ResultStatus, statusList)
     plugin_list.tsv  one row a plug-in, tab-separated with a header row, for the shell
 
 Every argument the list names must be one of the positions Calc reads, as common/talvo_vdf.h
@@ -25,6 +26,28 @@ def read_arguments():
     text = (ROOT / "common" / "talvo_vdf.h").read_text()
     block = text.split("#define TALVO_CALC_PARAMS", 1)[1].split("\n\n", 1)[0]
     return re.findall(r"TALVO_UNUSED\s+(double|int32_t)\s+(\w+)", block)
+
+
+def load_statuses():
+    """The labels a result gets, with what each means; a label must be a C++-safe word."""
+    statuses = json.loads((HERE / "plugins.json").read_text())["statuses"]
+    for s in statuses:
+        if not re.fullmatch(r"[a-z]+(_[a-z]+)*", s["label"]):
+            sys.exit(f"plugins.json: status {s['label']!r} is not lower_case_words")
+    return statuses
+
+
+def status_block(statuses):
+    """ResultStatus and statusList: the labels a result gets (vdfhost table's status column)."""
+    names = ["".join(w.capitalize() for w in s["label"].split("_")) for s in statuses]
+    out = ["// What a result tells a modeller; every result fits exactly one (statusList's meanings).",
+           "enum class ResultStatus { " + ", ".join(names) + " };", "",
+           "struct StatusFact {", "    ResultStatus status;", "    const char* label;",
+           "    const char* meaning;", "};", "", "inline constexpr StatusFact statusList[] = {"]
+    for name, s in zip(names, statuses):
+        out.append(f"    {{ResultStatus::{name}, {c_string(s['label'])},\n     {c_string(s['meaning'])}}},")
+    out += ["};", "", "inline constexpr size_t statusCount = sizeof statusList / sizeof statusList[0];", ""]
+    return out
 
 
 def load():
@@ -122,7 +145,9 @@ def header(plugins):
                    f"{c_double(p['volumeRange'][1])}, plugin{i}Arguments, "
                    f"{len(p['arguments'])}, {switch}}},")
     out += ["};", "", "inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];",
-            "", "} // namespace talvo", "", "#endif", ""]
+            ""]
+    out += status_block(load_statuses())
+    out += ["} // namespace talvo", "", "#endif", ""]
     return "\n".join(out)
 
 

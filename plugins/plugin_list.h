@@ -193,6 +193,34 @@ inline constexpr PluginFact pluginList[] = {
 
 inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];
 
+// What a result tells a modeller; every result fits exactly one (statusList's meanings).
+enum class ResultStatus { Ok, OutOfRange, Nan, Infinite, BelowBaseTime, AboveOutOfRange, BadInput };
+
+struct StatusFact {
+    ResultStatus status;
+    const char* label;
+    const char* meaning;
+};
+
+inline constexpr StatusFact statusList[] = {
+    {ResultStatus::Ok, "ok",
+     "finite, below OutOfRangeImpedance and, for a plug-in that reads baseTime, at least baseTime"},
+    {ResultStatus::OutOfRange, "out_of_range",
+     "exactly OutOfRangeImpedance (1e11): the inputs lie outside the function's domain"},
+    {ResultStatus::Nan, "nan",
+     "NaN: an input the arithmetic cannot use (a zero period, a negative radicand, a NaN argument)"},
+    {ResultStatus::Infinite, "infinite",
+     "+infinity or -infinity: a zero capacity term or an overflow"},
+    {ResultStatus::BelowBaseTime, "below_base_time",
+     "finite, below OutOfRangeImpedance and below baseTime, for a plug-in that reads baseTime: a negative volume, Q, J or T"},
+    {ResultStatus::AboveOutOfRange, "above_out_of_range",
+     "finite and above OutOfRangeImpedance: a roundabout whose entry capacity is all but used up, or a huge saturation"},
+    {ResultStatus::BadInput, "bad_input",
+     "not evaluated: the row's inputs are missing or malformed (vdfhost table --keep-going)"},
+};
+
+inline constexpr size_t statusCount = sizeof statusList / sizeof statusList[0];
+
 } // namespace talvo
 
 #endif
