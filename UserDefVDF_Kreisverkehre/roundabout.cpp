@@ -33,22 +33,41 @@ static constexpr double conflictingFlowShare = 0x1.9999999999999p-5;
 #  error "ROUNDABOUT_ARMS must be 4 or 3"
 #endif
 
-/* Gap-acceptance capacity of one entry: exp(g (qc / -3600)) (1 - Delta qc / 3600) 3600 / tf,
-** with g, Delta, tf in seconds. Diameters 13 to 22 share fixed gaps; from 23 to 40 they follow
-** a = 8.27 / D. The two ranges do not join. */
-static double EntryCapacity(double qc, int32_t D)
+static constexpr double secondsPerHour = 3600.0;
+
+/* The gaps of an entry, in seconds: g the factor of the exponent, Delta the minimum headway in
+** the conflicting stream, tf the follow-up time (3600 / tf is the capacity with no conflicting
+** flow). */
+struct Gaps {
+    double g, Delta, tf;
+};
+
+/* The gaps of a diameter D from 13 to 40. Diameters 13 to 22 share fixed gaps, whose g is a
+** constant of its own, not formed from a critical gap; from 23 to 40 the gaps follow
+** a = 8.27 / D, with the critical gap tc. The two ranges do not join. */
+static Gaps GapsOf(int32_t D)
 {
     if (D <= 22) {
-        const double e = CorrectlyRoundedExp((qc / -3600.0) * 0.65);
-        return e * (((1.0 - ((qc * 2.5) / 3600.0)) * 3600.0) / 3.1);
+        const double g = 0.65;
+        const double Delta = 2.5;
+        const double tf = 3.1;
+        return {g, Delta, tf};
     }
     const double d = D;
     const double a = 8.27 / d;
     const double Delta = (18.61 / d) + 1.57;
     const double tf = a + 2.84;
     const double tc = a + 3.86;
-    const double e = CorrectlyRoundedExp(((tc - (tf * 0.5)) - Delta) * (qc / -3600.0));
-    return e * (((1.0 - ((Delta * qc) / 3600.0)) * 3600.0) / tf);
+    return {(tc - (tf * 0.5)) - Delta, Delta, tf};
+}
+
+/* Gap-acceptance capacity of one entry, per hour, for the conflicting flow qc per hour:
+** exp(g (qc / -3600)) (1 - Delta qc / 3600) 3600 / tf, grouped as written. */
+static double EntryCapacity(double qc, int32_t D)
+{
+    const Gaps gaps = GapsOf(D);
+    const double e = CorrectlyRoundedExp(gaps.g * (qc / -secondsPerHour));
+    return e * (((1.0 - ((gaps.Delta * qc) / secondsPerHour)) * secondsPerHour) / gaps.tf);
 }
 
 TALVO_EXTERN_C TALVO_EXPORT double TALVO_CALL Calc(TALVO_CALC_PARAMS)
