@@ -3,7 +3,7 @@
 ** x = volume / volumeDivisor:
 **
 **     x <= 600:  exp(x * 0.0011) * 5.1936
-**     x >  600:  exp(x * 0.0012) * 4.9373     (and NaN)
+**     x >  600:  exp(x * 0.0012) * 4.9373     (and NaN, as the canonical NaN)
 **
 ** The pieces cross near x = 506.085 and do not join at 600: the curve steps up there, from
 ** 10.04853747 at 600 to 10.14335309 at the next double. No unit is converted, nothing is added
@@ -15,6 +15,7 @@
 **
 ** Example: volume 1000, volumeDivisor 1 give 16.39241328...
 */
+#include "canonical_nan.h"
 #include "correctly_rounded_exp.h"
 #include "talvo_vdf.h"
 
@@ -31,5 +32,5 @@ TALVO_EXTERN_C TALVO_EXPORT double TALVO_CALL Calc(TALVO_CALC_PARAMS)
     const double x = volume / volumeDivisor;
     if (x <= switchPoint)
         return CorrectlyRoundedExp(x * lowerRate) * lowerFactor;
-    return CorrectlyRoundedExp(x * upperRate) * upperFactor;
+    return talvo::CanonicalNaN(CorrectlyRoundedExp(x * upperRate) * upperFactor);
 }

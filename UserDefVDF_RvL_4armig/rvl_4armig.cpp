@@ -4,7 +4,7 @@
 **
 **     x <= 320:       8.189
 **     320 < x <= s:   ((x * 3.5e-05) * x - x * 0.0224) + 11.773
-**     x >  s:         ((x * 0.000108) * x - x * 0.1065) + 35.908     (and NaN)
+**     x >  s:         ((x * 0.000108) * x - x * 0.1065) + 35.908     (and NaN, as the canonical NaN)
 **
 ** The grouping is binding: x (a x - b) + c rounds differently (at 700, 14.278000000000002
 ** instead of 14.278000000000006). The middle quadratic has its minimum 8.189 at 320, so the
@@ -18,6 +18,7 @@
 **
 ** Example: volume 700, volumeDivisor 1 give 14.278000000000006.
 */
+#include "canonical_nan.h"
 #include "talvo_vdf.h"
 
 static constexpr double flatValue = 0x1.060c49ba5e354p+3;    /* nearest to 8.189 */
@@ -42,5 +43,5 @@ TALVO_EXTERN_C TALVO_EXPORT double TALVO_CALL Calc(TALVO_CALC_PARAMS)
         return ((x * middleSquare) * x - x * middleLinear) + middleConstant;
     if (x <= flatLimit)
         return flatValue;
-    return ((x * upperSquare) * x - x * upperLinear) + upperConstant;
+    return talvo::CanonicalNaN(((x * upperSquare) * x - x * upperLinear) + upperConstant);
 }

@@ -61,10 +61,24 @@ bool ParseInt32(const std::string& text, int32_t& v)
     return true;
 }
 
+// A result: a NaN is written with its bits, nan(0x7ff8000000000000); strtod's own NaN forms
+// ("nan", "-nan", "nan(...)" with a payload of its choosing) are refused, since their bits are
+// the C library's.
+bool ParseResult(const std::string& text, double& v)
+{
+    const std::string head = "nan(0x";
+    if (text.compare(0, head.size(), head) == 0 && text.size() == head.size() + 17 &&
+        text.back() == ')' &&
+        text.find_first_not_of("0123456789abcdef", head.size()) == text.size() - 1) {
+        v = talvo::DoubleOf(std::strtoull(text.c_str() + head.size(), nullptr, 16));
+        return true;
+    }
+    return ParseDouble(text, v) && !std::isnan(v);
+}
+
 bool IsHexOrSpecial(const std::string& text)
 {
-    return text.find("0x") != std::string::npos || text == "nan" || text == "inf" ||
-           text == "-inf";
+    return text.find("0x") != std::string::npos || text == "inf" || text == "-inf";
 }
 
 std::string TenDigits(double v)
@@ -78,10 +92,12 @@ std::string TenDigits(double v)
 
 std::string Hex(double v)
 {
-    if (std::isnan(v))
-        return "nan";
     char s[64];
-    std::snprintf(s, sizeof s, "%a", v);
+    if (std::isnan(v))
+        std::snprintf(s, sizeof s, "nan(0x%016llx)",
+                      static_cast<unsigned long long>(talvo::BitsOf(v)));
+    else
+        std::snprintf(s, sizeof s, "%a", v);
     return s;
 }
 
@@ -123,9 +139,11 @@ std::vector<Row> ReadTable(const std::string& path, const std::string& display,
         bool ok = cells.size() == 8;
         for (size_t i = 0; ok && i < 7; ++i)
             ok = reals[i] ? ParseDouble(cells[i], *reals[i]) : ParseInt32(cells[i], in.integerValue);
-        ok = ok && ParseDouble(cells[7], row.want.value);
         if (!ok)
             throw std::runtime_error(row.where + ": want seven inputs and a result");
+        if (!ParseResult(cells[7], row.want.value))
+            throw std::runtime_error(row.where + ": result " + cells[7] +
+                                     " is no number (a NaN is written nan(0x<16 hex digits>))");
         row.want.text = cells[7];
         row.want.kind = IsHexOrSpecial(cells[7]) ? Expected::Bits : Expected::TenDigits;
         if (row.project == project)
@@ -136,8 +154,6 @@ std::vector<Row> ReadTable(const std::string& path, const std::string& display,
 
 bool Matches(const Expected& want, double got)
 {
-    if (std::isnan(want.value) || std::isnan(got))
-        return std::isnan(want.value) && std::isnan(got);
     if (want.kind == Expected::Bits)
         return talvo::BitsOf(want.value) == talvo::BitsOf(got);
     return TenDigits(want.value) == TenDigits(got);

@@ -11,8 +11,9 @@
 namespace conformance {
 
 struct Expected {
-    // Bits: a hex float, nan or inf, compared bit for bit (any NaN equals any NaN, the sign of
-    // zero counts). TenDigits: a decimal, compared in its first 10 significant digits.
+    // Bits: a hex float, inf or a NaN with its bits (nan(0x7ff8000000000000)), compared bit for
+    // bit, NaN bits and the sign of zero included. TenDigits: a decimal, compared in its first
+    // 10 significant digits.
     enum Kind { Bits, TenDigits } kind = Bits;
     double value = 0.0;
     std::string text; // as written in the table
@@ -37,7 +38,7 @@ bool Matches(const Expected& want, double got);
 // "file:line project: wanted <text> (%a) got %a [10 digits: ...] (note)"
 std::string Describe(const Row& row, double got);
 
-// %a of a double, the same text on every target.
+// %a of a double, a NaN as nan(0x<its bits>): the same text on every target.
 std::string Hex(double v);
 
 } // namespace conformance

@@ -22,12 +22,16 @@ import filecmp
 import math
 import os
 import random
+import struct
 import sys
 import tempfile
 
 NAN = float("nan")
 INF = float("inf")
 OUT_OF_RANGE = 1.0e11
+# Every plug-in returns this one NaN, the positive quiet NaN without payload, for every NaN
+# result; the tables write a NaN result with its bits, nan(0x7ff8000000000000).
+CANONICAL_NAN_BITS = 0x7ff8000000000000
 PROJECTS = ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "Akcelik_ZWert3_UserVDF",
             "RvL_3armig", "RvL_4armig"]
 INPUTS = ["capacity", "baseTime", "volume", "integerValue", "periodLength", "delayParameter",
@@ -38,6 +42,22 @@ ROWS_PER_PLUGIN = 5000
 SEED = 20240611
 
 # --- IEEE double operations Python does not give as they stand ---------------------------------
+
+
+def bits(v):
+    return struct.unpack("<Q", struct.pack("<d", v))[0]
+
+
+def from_bits(b):
+    return struct.unpack("<d", struct.pack("<Q", b))[0]
+
+
+def canonical(calc):
+    """calc with every NaN result replaced by the canonical NaN."""
+    def result(*inputs):
+        v = calc(*inputs)
+        return from_bits(CANONICAL_NAN_BITS) if math.isnan(v) else v
+    return result
 
 
 def div(a, b):
@@ -147,11 +167,11 @@ def rvl_4armig(capacity, baseTime, volume, Q, T, J, divisor):
 
 
 CALC = {
-    "Kreisverkehr_4armig": roundabout(4.0, SHARE_4),
-    "Kreisverkehr_3armig": roundabout(3.0, SHARE_3),
-    "Akcelik_ZWert3_UserVDF": akcelik,
-    "RvL_3armig": rvl_3armig,
-    "RvL_4armig": rvl_4armig,
+    "Kreisverkehr_4armig": canonical(roundabout(4.0, SHARE_4)),
+    "Kreisverkehr_3armig": canonical(roundabout(3.0, SHARE_3)),
+    "Akcelik_ZWert3_UserVDF": canonical(akcelik),
+    "RvL_3armig": canonical(rvl_3armig),
+    "RvL_4armig": canonical(rvl_4armig),
 }
 
 # --- the same formulas in groupings that look equal and round differently ----------------------
@@ -272,15 +292,20 @@ def hexfloat(v):
     return mantissa + "p" + exponent
 
 
+def result_text(v):
+    """A result: hexfloat, and a NaN with its bits."""
+    return "nan(0x%016x)" % bits(v) if math.isnan(v) else hexfloat(v)
+
+
 def number(text):
+    if text.startswith("nan(0x") and text.endswith(")"):
+        return from_bits(int(text[4:-1], 16))
     return float.fromhex(text) if "0x" in text.lower() else float(text)
 
 
 def same(a, b):
-    """Bit equality, except that any NaN equals any NaN; the sign of zero counts."""
-    if math.isnan(a) or math.isnan(b):
-        return math.isnan(a) and math.isnan(b)
-    return a == b and math.copysign(1.0, a) == math.copysign(1.0, b)
+    """Bit equality: the bits of a NaN and the sign of zero count."""
+    return bits(a) == bits(b)
 
 
 def ten_digits(v):
@@ -289,7 +314,7 @@ def ten_digits(v):
 
 def row_text(project, inputs, result, note=""):
     cells = [hexfloat(v) if i != 3 else str(v) for i, v in enumerate(inputs)]
-    text = (project + " " if project else "") + " ".join(cells) + " " + hexfloat(result)
+    text = (project + " " if project else "") + " ".join(cells) + " " + result_text(result)
     return text + ("  # " + note if note else "") + "\n"
 
 
@@ -313,14 +338,16 @@ def check_documented(path):
     for line, project, inputs, wanted, note in read_cases(path):
         got = CALC[project](*inputs)
         value = number(wanted)
-        if "0x" in wanted.lower() or wanted.lower() in ("nan", "inf", "-inf"):
+        if math.isnan(value) and not wanted.startswith("nan(0x"):
+            sys.exit("%s:%d: write a NaN result with its bits, nan(0x...)" % (path, line))
+        if "0x" in wanted.lower() or wanted.lower() in ("inf", "-inf"):
             ok = same(got, value)
         else:
             ok = not math.isnan(got) and ten_digits(got) == ten_digits(value)
         if not ok:
             failures += 1
             print("%s:%d: %s documented %s, reference %s (%s)"
-                  % (path, line, project, wanted, hexfloat(got), repr(got)), file=sys.stderr)
+                  % (path, line, project, wanted, result_text(got), repr(got)), file=sys.stderr)
     # Entry capacities as documented, for a volume of 1000 (not visible through Calc alone).
     documented_capacity = [(20, "882.4195940", "1110.893437"), (23, "894.0256018", "1084.343545"),
                            (30, "924.2863210", "1114.287431"), (40, "950.1840128", "1140.112030")]
@@ -358,17 +385,14 @@ def neighbours(v, k):
 def first_true(predicate, lo, hi):
     """The least double in (lo, hi] with predicate true, for a predicate false at lo, true at hi
     and monotone between them (both positive)."""
-    import struct
-    bits = lambda v: struct.unpack("<q", struct.pack("<d", v))[0]
-    value = lambda b: struct.unpack("<d", struct.pack("<q", b))[0]
     a, b = bits(lo), bits(hi)
     while b - a > 1:
         m = (a + b) // 2
-        if predicate(value(m)):
+        if predicate(from_bits(m)):
             b = m
         else:
             a = m
-    return value(b)
+    return from_bits(b)
 
 
 class Inputs:
