@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs, on Debian, whatever the build and the tests need and the machine lacks: the native
-# and 32-bit compilers, both MinGW-w64 cross compilers, Wine for 32- and 64-bit programs, and the
-# sources and libraries of the test and benchmark tools. Uses sudo when not root; does nothing
+# and 32-bit compilers, clang with its libFuzzer and sanitizer runtimes, both MinGW-w64 cross
+# compilers, Wine for 32- and 64-bit programs, and the sources and libraries of the test and
+# benchmark tools. Uses sudo when not root; does nothing
 # when everything is already there.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ g++-multilib python3 file bsdextrautils
+  cmake ninja-build g++ g++-multilib python3 file bsdextrautils clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev libbenchmark1debian:i386
   wine wine64 wine32:i386

@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh || exit 1
 
 targets=(linux-x64 linux-x86 windows-x86 windows-x64 linux-x64-tsan linux-x64-ubsan linux-x64-native)
+# The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not a
+# target of the cross-target check.
+fuzz=(linux-x64-fuzz)
 jobs=$(nproc)
 passed=0 failed=0
 summary=()
 
-for t in "${targets[@]}"; do
+for t in "${targets[@]}" "${fuzz[@]}"; do
   echo "== $t"
   log=build/$t-ctest.log
   if ! { cmake --preset "$t" >/dev/null && cmake --build --preset "$t" -j "$jobs"; }; then

@@ -1,0 +1,41 @@
+// The golden-file reader of `vdfhost verify`, on any file content, against the RvL 4-arm
+// plug-in (FUZZ_PLUGIN, built beside). A malformed file must end in a UsageError, never in a
+// crash, a hang or unbounded memory.
+#include "golden.h"
+#include "memory_file.h"
+#include "numbers.h"
+#include "plugin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::unique_ptr<talvo::Plugin> plugin;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string error;
+    plugin = talvo::Plugin::Load(FUZZ_PLUGIN, error);
+    if (!plugin) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static fuzz::MemoryFile file;
+    const std::string& path = file.Hold(data, size);
+    std::ostringstream report;
+    try {
+        vdfhost::VerifyGolden(*plugin, path, report);
+    } catch (const vdfhost::UsageError&) {
+    }
+    return 0;
+}
