@@ -1,0 +1,145 @@
+// The native loop library: the loader's Plugin behind a C API of handles and columns.
+#include "talvo_loop.h"
+
+#include "plugin.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+struct TalvoLoopPlugin {
+    std::unique_ptr<talvo::Plugin> plugin;
+    std::string id, name;
+};
+
+namespace {
+
+// The columns of talvo_loop_calc, one per field of talvo::CalcInputs; the loader's CallCalc
+// puts each field at its position of Calc.
+enum Column { Capacity, BaseTime, Volume, IntegerValue, PeriodLength, DelayParameter, VolumeDivisor,
+              ColumnCount };
+constexpr const char* columnNames[ColumnCount] = {
+    "capacity", "baseTime", "volume", "integerValue", "periodLength", "delayParameter",
+    "volumeDivisor"};
+
+template <class T>
+inline T At(const TalvoLoopColumn& c, ptrdiff_t i)
+{
+    T v;
+    std::memcpy(&v, static_cast<const char*>(c.data) + i * c.stride, sizeof v);
+    return v;
+}
+
+void CopyError(const std::string& text, char* error, size_t size)
+{
+    if (!error || size == 0)
+        return;
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(error, text.data(), n);
+    error[n] = '\0';
+}
+
+// Why the file is of a kind this process cannot load (empty when it is not): the loader's own
+// message would point to vdfhost.
+std::string WrongKind(const std::string& path)
+{
+    const std::string kind = talvo::DescribeBinary(path);
+    const std::string native = talvo::NativeLibraryKind();
+    const bool library = kind.find("library") != std::string::npos ||
+                         kind.find("DLL") != std::string::npos;
+    if (kind.empty() || !library || kind == native)
+        return "";
+    return "'" + path + "' is a " + kind + ", not the " + native + " this process loads";
+}
+
+} // namespace
+
+int32_t talvo_loop_version(void) { return TALVO_LOOP_VERSION; }
+
+int32_t talvo_loop_argument_count(void) { return ColumnCount; }
+
+const char* talvo_loop_argument_name(int32_t index)
+{
+    return index >= 0 && index < ColumnCount ? columnNames[index] : nullptr;
+}
+
+int32_t talvo_loop_argument_is_integer(int32_t index) { return index == IntegerValue; }
+
+TalvoLoopPlugin* talvo_loop_open(const char* path, char* error, size_t errorSize)
+{
+    try {
+        if (!path) {
+            CopyError("no file name given", error, errorSize);
+            return nullptr;
+        }
+        std::string message = WrongKind(path);
+        std::unique_ptr<TalvoLoopPlugin> p(new TalvoLoopPlugin);
+        if (message.empty())
+            p->plugin = talvo::Plugin::Load(path, message);
+        if (!p->plugin) {
+            CopyError(message, error, errorSize);
+            return nullptr;
+        }
+        if (!p->plugin->exports().Init()) {
+            CopyError("'" + std::string(path) + "': Init answered false", error, errorSize);
+            return nullptr;
+        }
+        p->id = p->plugin->id();
+        p->name = p->plugin->name();
+        return p.release();
+    } catch (const std::exception& e) {
+        CopyError(std::string("cannot load a plug-in: ") + e.what(), error, errorSize);
+        return nullptr;
+    }
+}
+
+void talvo_loop_close(TalvoLoopPlugin* plugin)
+{
+    if (!plugin)
+        return;
+    plugin->plugin->exports().Destroy();
+    delete plugin;
+}
+
+const char* talvo_loop_id(const TalvoLoopPlugin* plugin) { return plugin->id.c_str(); }
+const char* talvo_loop_name(const TalvoLoopPlugin* plugin) { return plugin->name.c_str(); }
+
+int32_t talvo_loop_interface_version(const TalvoLoopPlugin* plugin)
+{
+    return plugin->plugin->exports().GetInterfaceVersion();
+}
+
+int32_t talvo_loop_is_thread_safe(const TalvoLoopPlugin* plugin)
+{
+    return plugin->plugin->exports().IsThreadSafe() ? 1 : 0;
+}
+
+int32_t talvo_loop_depends_on_tsys(const TalvoLoopPlugin* plugin)
+{
+    return plugin->plugin->exports().DependsOnTSys() ? 1 : 0;
+}
+
+int32_t talvo_loop_calc(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* columns,
+                        int32_t columnCount, ptrdiff_t count, double* out)
+{
+    if (!plugin || !columns || !out || count < 0 || columnCount != ColumnCount)
+        return -1;
+    for (int k = 0; k < ColumnCount; ++k)
+        if (!columns[k].data)
+            return -1;
+    const TalvoCalcFn calc = plugin->plugin->exports().Calc;
+    const TalvoLoopColumn* c = columns;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        talvo::CalcInputs in;
+        in.capacity = At<double>(c[Capacity], i);
+        in.baseTime = At<double>(c[BaseTime], i);
+        in.volume = At<double>(c[Volume], i);
+        in.integerValue = At<int32_t>(c[IntegerValue], i);
+        in.periodLength = At<double>(c[PeriodLength], i);
+        in.delayParameter = At<double>(c[DelayParameter], i);
+        in.volumeDivisor = At<double>(c[VolumeDivisor], i);
+        out[i] = talvo::CallCalc(calc, in);
+    }
+    return 0;
+}

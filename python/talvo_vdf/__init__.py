@@ -1,0 +1,291 @@
+"""Talvo junction-impedance plug-ins from Python: load a plug-in file, evaluate it on scalars or
+on whole numpy arrays, and tell what each result means.
+
+    >>> import talvo_vdf
+    >>> p = talvo_vdf.load("dist/TalvoVDF_Kreisverkehr_4armigx64.so")
+    >>> p.calc(volume=1200, diameter=20)
+    11.223348181859894
+
+Arguments are keywords, by Calc's own names (volume, capacity, integerValue, baseTime,
+periodLength, delayParameter, volumeDivisor) or by the plug-in's names for them (diameter, Q, T,
+J, t0, divisor); only those the plug-in reads are accepted, and those not given take the plug-in
+list's defaults (Plugin.arguments). calc_many evaluates numpy arrays, broadcast against each
+other and against scalars, in one native loop. The standard library is all the package needs;
+calc_many and array statuses need numpy.
+"""
+import collections
+import ctypes
+import difflib
+import math
+import numbers
+import os
+
+from . import _native
+from . import plugin_list
+
+__all__ = ["load", "Plugin", "LoadError", "status", "Argument", "SwitchPoint", "STATUSES",
+           "OUT_OF_RANGE_IMPEDANCE", "INTERFACE_VERSION"]
+
+# Calc's answer for inputs outside a function's domain (TALVO_OUT_OF_RANGE_IMPEDANCE, 1.0e11).
+OUT_OF_RANGE_IMPEDANCE = plugin_list.OUT_OF_RANGE_IMPEDANCE
+# What GetInterfaceVersion answers (TALVO_INTERFACE_VERSION).
+INTERFACE_VERSION = plugin_list.INTERFACE_VERSION
+# (label, meaning) of every status a tool gives a result, shared with vdfhost table.
+STATUSES = plugin_list.STATUSES
+
+_INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
+_CALC_NAMES = [name for name, _ in plugin_list.CALC_ARGUMENTS]
+
+Argument = collections.namedtuple(
+    "Argument", "argument alias unit default meaning integer min max")
+Argument.__doc__ = ("One read argument of Calc as a plug-in uses it: Calc's name, the plug-in's "
+                    "name for it, unit, default, meaning; min and max bound an integer.")
+SwitchPoint = collections.namedtuple("SwitchPoint", "argument value integer_values what")
+SwitchPoint.__doc__ = ("A point where a curve changes: a volume (over volumeDivisor 1) for the "
+                       "integerValue range integer_values, or the first integerValue of a curve.")
+
+
+class LoadError(OSError):
+    """A file that cannot be loaded as a plug-in: the message names the file and the fault."""
+
+
+def load(path):
+    """Loads the plug-in file at path (a .so on Linux, a DLL on Windows, of this interpreter's
+    bitness) and returns a Plugin. Raises LoadError naming the file and what is wrong."""
+    lib, _ = _native.library()
+    text = os.fspath(path)
+    error = ctypes.create_string_buffer(1024)
+    handle = lib.talvo_loop_open(os.fsencode(text), error, len(error))
+    if not handle:
+        raise LoadError(error.value.decode(errors="replace"))
+    identifier = lib.talvo_loop_id(handle).decode()
+    facts = next((p for p in plugin_list.PLUGINS if p["id"] == identifier), None)
+    if facts is None:
+        lib.talvo_loop_close(handle)
+        known = ", ".join(p["id"] for p in plugin_list.PLUGINS)
+        raise LoadError(f"'{text}' is the plug-in {identifier!r}, which is not in the plug-in "
+                        f"list ({known})")
+    return Plugin(text, handle, facts)
+
+
+class Plugin:
+    """A loaded plug-in. Attributes: path, id, name, interface_version, is_thread_safe,
+    depends_on_tsys (its exports), and from the plug-in list project, title, description,
+    output, unit (of the result), domain, volume_range, arguments, switch_points."""
+
+    def __init__(self, path, handle, facts):
+        lib, self._columns = _native.library()
+        self._lib, self._handle, self.path = lib, handle, path
+        self.id = lib.talvo_loop_id(handle).decode()
+        self.name = lib.talvo_loop_name(handle).decode()
+        self.interface_version = lib.talvo_loop_interface_version(handle)
+        self.is_thread_safe = bool(lib.talvo_loop_is_thread_safe(handle))
+        self.depends_on_tsys = bool(lib.talvo_loop_depends_on_tsys(handle))
+        for key in ("project", "title", "description", "output", "unit", "domain"):
+            setattr(self, key, facts[key])
+        self.volume_range = facts["volumeRange"]
+        self.arguments = tuple(Argument(**a) for a in facts["arguments"])
+        self.switch_points = tuple(SwitchPoint(s["argument"], s["value"], s["integerValue"],
+                                               s["what"]) for s in facts["switchPoints"])
+        self._by_keyword = {}
+        for a in self.arguments:
+            self._by_keyword[a.argument] = self._by_keyword[a.alias] = a
+
+    def __repr__(self):
+        return f"<talvo_vdf.Plugin {self.id} ({self.title}) from {self.path!r}>"
+
+    def close(self):
+        """Unloads the file (also done when the object goes); the object is unusable after."""
+        handle, self._handle = getattr(self, "_handle", None), None
+        if handle:
+            self._lib.talvo_loop_close(handle)
+
+    __del__ = close
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def calc(self, **arguments):
+        """One call of Calc: the impedance as a float. volume is required; the other arguments
+        the plug-in reads take their defaults. Reals must be numbers, integerValue (diameter,
+        Q) a whole number in the 32-bit range."""
+        values = self._resolve(arguments, "calc")
+        cells = {}
+        for name, (keyword, value) in values.items():
+            integer = name == "integerValue"
+            number = _integer_scalar(keyword, value) if integer else _real_scalar(keyword, value)
+            cells[name] = (ctypes.c_int32 if integer else ctypes.c_double)(number)
+        columns = (_native.Column * len(self._columns))(
+            *[_native.Column(ctypes.addressof(cells[n]), 0) for n in self._columns])
+        out = ctypes.c_double()
+        self._call(columns, 1, ctypes.addressof(out))
+        return out.value
+
+    def calc_many(self, **arguments):
+        """Calc over numpy arrays broadcast against each other and against scalars, in one
+        native loop: a float64 array of the broadcast shape. Arguments as for calc."""
+        np = _numpy("calc_many")
+        values = self._resolve(arguments, "calc_many")
+        arrays = {name: _array(np, keyword, value, name == "integerValue")
+                  for name, (keyword, value) in values.items()}
+        shape = _broadcast_shape(np, {values[n][0]: a for n, a in arrays.items()})
+        out = np.empty(shape, dtype=np.float64)
+        if out.size == 0:
+            return out
+        keep = [_column_array(np, arrays[n], shape) for n in self._columns]
+        columns = (_native.Column * len(keep))(
+            *[_native.Column(a.ctypes.data, stride) for a, stride in keep])
+        self._call(columns, out.size, out.ctypes.data)
+        return out
+
+    def status(self, results, **arguments):
+        """The status label of each result (a str, or a numpy array of them), as vdfhost table
+        gives it; baseTime (t0) is taken from the arguments as calc takes it, for a plug-in that
+        reads it."""
+        reads = "baseTime" in self._by_keyword
+        base = self._resolve(dict(arguments, volume=0.0), "status")["baseTime"][1] if reads else None
+        return status(results, base_time=base)
+
+    def _call(self, columns, count, out_address):
+        if not self._handle:
+            raise ValueError(f"{self!r} is closed")
+        if self._lib.talvo_loop_calc(self._handle, columns, len(columns), count, out_address):
+            raise RuntimeError("the native loop refused its columns")
+
+    def _resolve(self, arguments, what):
+        """{Calc's name: (the keyword used, its value)} for all seven columns: given, defaults,
+        and zeros for the positions this plug-in never reads."""
+        given = {}
+        for keyword, value in arguments.items():
+            a = self._by_keyword.get(keyword)
+            if a is None:
+                raise TypeError(self._unknown(keyword, what))
+            if a.argument in given:
+                raise TypeError(f"{what}() got {given[a.argument][0]!r} and {keyword!r}, "
+                                f"both {a.argument} of {self.id}")
+            given[a.argument] = (keyword, value)
+        if "volume" not in given:
+            raise TypeError(f"{what}() needs volume")
+        values = {name: ("integerValue", 0) if name == "integerValue" else (name, 0.0)
+                  for name in _CALC_NAMES}
+        values["volumeDivisor"] = ("volumeDivisor", 1.0)
+        for a in self.arguments:
+            values[a.argument] = given.get(a.argument, (a.alias, a.default))
+        return values
+
+    def _unknown(self, keyword, what):
+        reads = ", ".join(a.alias if a.alias == a.argument else f"{a.alias} ({a.argument})"
+                          for a in self.arguments)
+        if keyword in _CALC_NAMES:
+            return f"{self.id} does not read {keyword}; it reads {reads}"
+        close = difflib.get_close_matches(keyword, list(self._by_keyword), n=1)
+        hint = f"; did you mean {close[0]!r}?" if close else ""
+        return f"{what}() got an unknown keyword {keyword!r} for {self.id} (it reads {reads}){hint}"
+
+
+def status(results, base_time=None):
+    """The status label of a result, or a numpy array of labels for an array of results:
+    nan, infinite, out_of_range (exactly OUT_OF_RANGE_IMPEDANCE), above_out_of_range,
+    below_base_time (below base_time, when given) or ok. base_time may be an array too."""
+    if isinstance(results, numbers.Real) and not _is_array(results) and not _is_array(base_time):
+        return _status_scalar(float(results), base_time)
+    np = _numpy("status of an array")
+    r = np.asarray(results, dtype=np.float64)
+    labels = np.full(r.shape if base_time is None else np.broadcast_shapes(
+        r.shape, np.shape(base_time)), "ok", dtype="<U18")
+    if base_time is not None:
+        labels[r < np.asarray(base_time, dtype=np.float64)] = "below_base_time"
+    labels[r > OUT_OF_RANGE_IMPEDANCE] = "above_out_of_range"
+    labels[r == OUT_OF_RANGE_IMPEDANCE] = "out_of_range"
+    labels[np.isinf(r)] = "infinite"
+    labels[np.isnan(r)] = "nan"
+    return labels
+
+
+def _status_scalar(r, base_time):
+    if math.isnan(r):
+        return "nan"
+    if math.isinf(r):
+        return "infinite"
+    if r == OUT_OF_RANGE_IMPEDANCE:
+        return "out_of_range"
+    if r > OUT_OF_RANGE_IMPEDANCE:
+        return "above_out_of_range"
+    if base_time is not None and r < base_time:
+        return "below_base_time"
+    return "ok"
+
+
+def _is_array(value):
+    return hasattr(value, "__array__") and getattr(value, "ndim", 0) > 0
+
+
+def _numpy(what):
+    try:
+        import numpy
+    except ImportError:
+        raise ImportError(f"talvo_vdf: {what} needs numpy (Debian: python3-numpy); "
+                          "calc works without it") from None
+    return numpy
+
+
+def _real_scalar(keyword, value):
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{keyword} must be a real number, not {type(value).__name__} {value!r}")
+    return float(value)
+
+
+def _integer_scalar(keyword, value):
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{keyword} must be a whole number, not {type(value).__name__} {value!r}")
+    if not isinstance(value, numbers.Integral):
+        if not math.isfinite(value) or value != math.floor(value):
+            raise ValueError(f"{keyword} must be a whole number, not {value!r}")
+    number = int(value)
+    if not _INT32_MIN <= number <= _INT32_MAX:
+        raise ValueError(f"{keyword} {number} is outside Calc's 32-bit integer range")
+    return number
+
+
+def _array(np, keyword, value, integer):
+    """value as a float64 or int32 array, refusing what would change a number or make none."""
+    try:
+        a = np.asarray(value)
+    except (ValueError, TypeError) as e:
+        raise ValueError(f"{keyword} is not an array of numbers: {e}") from None
+    kind = a.dtype.kind
+    if kind not in "iuf" or (kind == "f" and a.dtype.itemsize > 8):
+        raise TypeError(f"{keyword} must hold {'whole ' if integer else ''}numbers, "
+                        f"not {a.dtype} values")
+    if not integer:
+        return a.astype(np.float64, copy=False)
+    if kind == "f":
+        bad = ~np.isfinite(a) | (a != np.floor(a)) if a.size else np.zeros(0, bool)
+        if bad.any():
+            raise ValueError(f"{keyword} must hold whole numbers, not {a[bad].flat[0]!r}")
+    if a.size and (a.min() < _INT32_MIN or a.max() > _INT32_MAX):
+        worst = a.min() if a.min() < _INT32_MIN else a.max()
+        raise ValueError(f"{keyword} {worst!r} is outside Calc's 32-bit integer range")
+    return a.astype(np.int32, copy=False)
+
+
+def _broadcast_shape(np, arrays):
+    try:
+        return np.broadcast_shapes(*(a.shape for a in arrays.values()))
+    except ValueError:
+        shapes = ", ".join(f"{k} {a.shape}" for k, a in arrays.items() if a.ndim)
+        raise ValueError(f"the arrays do not broadcast to one shape: {shapes}") from None
+
+
+def _column_array(np, a, shape):
+    """(array, stride) for the native loop to walk: one element with stride 0, a 1-D array of
+    the full length with its own stride, or a contiguous copy of a as broadcast to shape."""
+    if a.size == 1:
+        return np.ascontiguousarray(a.reshape(1)), 0
+    if a.ndim == 1 and a.shape == shape:
+        return a, a.strides[0]
+    flat = np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1)
+    return flat, flat.strides[0]

@@ -1,0 +1,85 @@
+"""The native loop library (loop/talvo_loop.h) through ctypes: where it is, its functions.
+
+The package carries the library when installed; used from a checkout it is the one that
+scripts/dist.sh put in dist/. Calc itself is never declared here: the library takes the seven
+read arguments as named columns and places them as common/talvo_vdf.h declares them.
+"""
+import ctypes
+import pathlib
+import threading
+
+from . import plugin_list
+from ._files import library_name
+
+# What talvo_loop_version answers for the declarations below (TALVO_LOOP_VERSION).
+LOOP_VERSION = 1
+
+
+class Column(ctypes.Structure):
+    """TalvoLoopColumn: element i at data + i * stride bytes; stride 0 repeats one value."""
+    _fields_ = [("data", ctypes.c_void_p), ("stride", ctypes.c_ssize_t)]
+
+
+def library_candidates():
+    here = pathlib.Path(__file__).resolve().parent
+    return [here / library_name(), here.parent.parent / "dist" / library_name()]
+
+
+def _declare(lib):
+    handle, text, i32 = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32
+    signatures = {
+        "talvo_loop_version": (i32, []),
+        "talvo_loop_argument_count": (i32, []),
+        "talvo_loop_argument_name": (text, [i32]),
+        "talvo_loop_argument_is_integer": (i32, [i32]),
+        "talvo_loop_open": (handle, [text, ctypes.c_char_p, ctypes.c_size_t]),
+        "talvo_loop_close": (None, [handle]),
+        "talvo_loop_id": (text, [handle]),
+        "talvo_loop_name": (text, [handle]),
+        "talvo_loop_interface_version": (i32, [handle]),
+        "talvo_loop_is_thread_safe": (i32, [handle]),
+        "talvo_loop_depends_on_tsys": (i32, [handle]),
+        "talvo_loop_calc": (i32, [handle, ctypes.POINTER(Column), i32, ctypes.c_ssize_t,
+                                  ctypes.c_void_p]),
+    }
+    for name, (restype, argtypes) in signatures.items():
+        function = getattr(lib, name)
+        function.restype, function.argtypes = restype, argtypes
+    return lib
+
+
+def _check(lib, path):
+    """The library's version and its columns must be what this package and talvo_vdf.h say."""
+    version = lib.talvo_loop_version()
+    if version != LOOP_VERSION:
+        raise ImportError(f"{path}: native loop library version {version}, this package "
+                          f"needs {LOOP_VERSION}; rebuild with ./scripts/dist.sh")
+    count = lib.talvo_loop_argument_count()
+    columns = tuple((lib.talvo_loop_argument_name(i).decode(),
+                     bool(lib.talvo_loop_argument_is_integer(i))) for i in range(count))
+    if columns != tuple(plugin_list.CALC_ARGUMENTS):
+        raise ImportError(f"{path}: the library's columns {columns} are not Calc's read "
+                          f"arguments {plugin_list.CALC_ARGUMENTS}")
+    return [name for name, _ in columns]
+
+
+_lock = threading.Lock()
+_loaded = None
+
+
+def library():
+    """(the bound library, the names of its columns in order), loaded on first use."""
+    global _loaded
+    with _lock:
+        if _loaded is None:
+            found = [p for p in library_candidates() if p.is_file()]
+            if not found:
+                places = " or ".join(str(p) for p in library_candidates())
+                raise ImportError(f"talvo_vdf: the native loop library is not at {places}; "
+                                  "run ./scripts/dist.sh (and install the package again)")
+            try:
+                lib = _declare(ctypes.CDLL(str(found[0])))
+            except (OSError, AttributeError) as e:
+                raise ImportError(f"talvo_vdf: cannot use {found[0]}: {e}") from e
+            _loaded = (lib, _check(lib, found[0]))
+        return _loaded
