@@ -16,12 +16,13 @@ for t in "${targets[@]}"; do
     cat "$log"; echo "dist: building $t failed" >&2; exit 1
   fi
   cmake --install "build/$t" --prefix dist --component plugins >/dev/null
+  cmake --install "build/$t" --prefix dist --component loop >/dev/null
   if cmake --install "build/$t" --prefix "dist/vdfhost/$t" --component vdfhost >/dev/null 2>&1; then :; fi
 done
 
 echo
 echo "dist/:"
-(cd dist && for f in TalvoVDF_*; do
+(cd dist && for f in TalvoVDF_* talvo_loop*; do
   printf '  %-42s %7d bytes  %s\n' "$f" "$(stat -c %s "$f")" "$(file -b "$f" | cut -d, -f1-2)"
 done)
 

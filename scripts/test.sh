@@ -31,6 +31,21 @@ for t in "${targets[@]}" "${fuzz[@]}"; do
   summary+=("$t: $((n - f)) passed, $f failed")
 done
 
+# The Python package, installed and imported as a user does, on the Linux x86-64 build. Debian's
+# interpreter: python3-numpy and python3-pytest are its packages (a python3 earlier on PATH may
+# lack them).
+echo "== python"
+log=build/python-pytest.log
+/usr/bin/python3 -m pytest -p no:cacheprovider tests/python --build build/linux-x64 2>&1 | tee "$log"
+rc=${PIPESTATUS[0]}
+last=$(tail -n 1 "$log")
+count() { grep -oE "[0-9]+ $1" <<<"$last" | head -n 1 | cut -d' ' -f1; }
+p=$(count passed); f=$(count failed); e=$(count error)
+p=${p:-0}; f=$((${f:-0} + ${e:-0}))
+# Any other non-zero exit (5: no test collected, 4: a usage error) is one failure more.
+if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+passed=$((passed + p)); failed=$((failed + f)); summary+=("python: $p passed, $f failed")
+
 # Checks across targets: every target's plug-ins against the golden results of the others.
 if [ -x scripts/cross-target-check.sh ]; then
   echo "== cross-target"

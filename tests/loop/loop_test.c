@@ -1,0 +1,239 @@
+/*
+** The native loop library as the Python package uses it: loaded by path, its functions resolved
+** by name (their types taken from talvo_loop.h), each plug-in opened through it and evaluated
+** on the rows of the conformance table exact.txt, bit for bit, in three column layouts.
+**
+**   loop_test LOOP_LIBRARY DATA_DIR PROJECT=PLUGIN_FILE...
+*/
+#include "talvo_loop.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#ifdef _WIN32
+#  include <windows.h>
+#  define OPEN(path) ((void*)LoadLibraryA(path))
+#  define SYMBOL(h, name) ((void*)GetProcAddress((HMODULE)(h), name))
+#else
+#  include <dlfcn.h>
+#  define OPEN(path) dlopen(path, RTLD_NOW | RTLD_LOCAL)
+#  define SYMBOL(h, name) dlsym(h, name)
+#endif
+
+#define LOOP_FUNCTIONS(X) X(talvo_loop_version) X(talvo_loop_argument_count) \
+    X(talvo_loop_argument_name) X(talvo_loop_argument_is_integer) X(talvo_loop_open) \
+    X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc)
+#define DECLARE(name) static __typeof__(&name) f_##name;
+LOOP_FUNCTIONS(DECLARE)
+
+enum { MaxRows = 400 };
+
+/* One table row in a host's own record layout: the seven read inputs of one link. */
+struct Row {
+    double capacity, baseTime, volume;
+    int32_t integerValue;
+    double periodLength, delayParameter, volumeDivisor;
+};
+
+struct Table {
+    int count;
+    struct Row rows[MaxRows];
+    uint64_t want[MaxRows];
+    int anyNan[MaxRows]; /* a bare "nan": any NaN */
+    int line[MaxRows];
+};
+
+static int checks, failures;
+
+static void check(int ok, const char* what)
+{
+    ++checks;
+    if (!ok) {
+        ++failures;
+        printf("FAILED: %s\n", what);
+    }
+}
+
+static uint64_t bits_of(double d)
+{
+    uint64_t b;
+    memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+static double number(const char* text)
+{
+    if (strncmp(text, "nan(", 4) == 0) {
+        const uint64_t b = strtoull(text + 4, NULL, 16);
+        double d;
+        memcpy(&d, &b, sizeof d);
+        return d;
+    }
+    return strtod(text, NULL);
+}
+
+static void read_table(const char* data, const char* project, struct Table* t)
+{
+    char path[1024], line[1024];
+    snprintf(path, sizeof path, "%s/exact.txt", data);
+    FILE* f = fopen(path, "r");
+    if (!f) {
+        printf("cannot read %s\n", path);
+        exit(2);
+    }
+    t->count = 0;
+    for (int n = 1; fgets(line, sizeof line, f); ++n) {
+        char* hash = strchr(line, '#');
+        if (hash)
+            *hash = '\0';
+        char* cell[9];
+        int k = 0;
+        for (char* c = strtok(line, " \t\r\n"); c && k < 9; c = strtok(NULL, " \t\r\n"))
+            cell[k++] = c;
+        if (k != 9 || strcmp(cell[0], project) != 0 || t->count == MaxRows)
+            continue;
+        struct Row* r = &t->rows[t->count];
+        r->capacity = number(cell[1]);
+        r->baseTime = number(cell[2]);
+        r->volume = number(cell[3]);
+        r->integerValue = (int32_t)strtol(cell[4], NULL, 10);
+        r->periodLength = number(cell[5]);
+        r->delayParameter = number(cell[6]);
+        r->volumeDivisor = number(cell[7]);
+        t->anyNan[t->count] = strcmp(cell[8], "nan") == 0;
+        t->want[t->count] = bits_of(number(cell[8]));
+        t->line[t->count++] = n;
+    }
+    fclose(f);
+}
+
+static int same(const struct Table* t, int i, double got)
+{
+    return t->anyNan[i] ? got != got : bits_of(got) == t->want[i];
+}
+
+/* Columns over the rows with a stride of one record, element i starting at rows + i. */
+static void record_columns(const struct Row* rows, ptrdiff_t stride, TalvoLoopColumn* c)
+{
+    const TalvoLoopColumn columns[7] = {
+        {&rows->capacity, stride}, {&rows->baseTime, stride}, {&rows->volume, stride},
+        {&rows->integerValue, stride}, {&rows->periodLength, stride},
+        {&rows->delayParameter, stride}, {&rows->volumeDivisor, stride}};
+    memcpy(c, columns, sizeof columns);
+}
+
+static void test_plugin(const char* project, const char* file, const char* data, struct Table* t)
+{
+    char error[512] = "", what[1024];
+    TalvoLoopPlugin* p = f_talvo_loop_open(file, error, sizeof error);
+    snprintf(what, sizeof what, "%s opens: %s", file, error);
+    check(p != NULL, what);
+    if (!p)
+        return;
+    read_table(data, project, t);
+    snprintf(what, sizeof what, "%s: rows in exact.txt", project);
+    check(t->count > 0, what);
+
+    /* Records side by side (array of structures), then contiguous columns of their own. */
+    static double out[MaxRows], got[MaxRows];
+    TalvoLoopColumn c[7];
+    record_columns(t->rows, sizeof(struct Row), c);
+    check(f_talvo_loop_calc(p, c, 7, t->count, out) == 0, "calc over records");
+    static double column[6][MaxRows];
+    static int32_t integers[MaxRows];
+    for (int i = 0; i < t->count; ++i) {
+        const struct Row* r = &t->rows[i];
+        const double v[6] = {r->capacity, r->baseTime, r->volume, r->periodLength,
+                             r->delayParameter, r->volumeDivisor};
+        for (int k = 0; k < 6; ++k)
+            column[k][i] = v[k];
+        integers[i] = r->integerValue;
+    }
+    const TalvoLoopColumn plain[7] = {{column[0], 8}, {column[1], 8}, {column[2], 8},
+                                      {integers, 4}, {column[3], 8}, {column[4], 8},
+                                      {column[5], 8}};
+    check(f_talvo_loop_calc(p, plain, 7, t->count, got) == 0, "calc over columns");
+    for (int i = 0; i < t->count; ++i) {
+        snprintf(what, sizeof what, "%s exact.txt:%d: wanted %a (%s), got %a over records, %a over columns",
+                 project, t->line[i], *(const double*)&t->want[i], t->anyNan[i] ? "any NaN" : "bits",
+                 out[i], got[i]);
+        check(same(t, i, out[i]) && same(t, i, got[i]), what);
+    }
+
+    /* Stride 0: one row's inputs for three elements. */
+    const int last = t->count - 1;
+    record_columns(&t->rows[last], 0, c);
+    double three[4] = {0, 0, 0, 7.0};
+    check(f_talvo_loop_calc(p, c, 7, 3, three) == 0, "calc with stride 0");
+    snprintf(what, sizeof what, "%s exact.txt:%d repeated by stride 0", project, t->line[last]);
+    check(same(t, last, three[0]) && same(t, last, three[1]) && same(t, last, three[2]) &&
+          three[3] == 7.0, what);
+
+    /* Refused calls write nothing. */
+    double untouched = 7.0;
+    check(f_talvo_loop_calc(p, c, 6, 1, &untouched) == -1, "six columns refused");
+    check(f_talvo_loop_calc(p, c, 7, -1, &untouched) == -1, "a negative count refused");
+    check(f_talvo_loop_calc(p, NULL, 7, 1, &untouched) == -1, "no columns refused");
+    check(untouched == 7.0, "a refused call writes nothing");
+    f_talvo_loop_close(p);
+}
+
+static void test_open_errors(const char* loop_library)
+{
+    char error[512] = "", what[1024];
+    check(f_talvo_loop_open("no-such-plugin.dll", error, sizeof error) == NULL &&
+              strstr(error, "no-such-plugin.dll") != NULL,
+          "a missing file is named");
+    TalvoLoopPlugin* p = f_talvo_loop_open(loop_library, error, sizeof error);
+    snprintf(what, sizeof what, "the loop library is no plug-in: %s", error);
+    check(p == NULL && strstr(error, "does not export Calc") != NULL, what);
+    char small[8];
+    memset(small, 'x', sizeof small);
+    f_talvo_loop_open("no-such-plugin.dll", small, sizeof small);
+    check(memchr(small, '\0', sizeof small) == small + 7, "an error cut to the buffer, ended by NUL");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        printf("usage: loop_test LOOP_LIBRARY DATA_DIR PROJECT=PLUGIN_FILE...\n");
+        return 2;
+    }
+    void* lib = OPEN(argv[1]);
+    if (!lib) {
+        printf("cannot load %s\n", argv[1]);
+        return 1;
+    }
+#define RESOLVE(name) f_##name = (__typeof__(&name))SYMBOL(lib, #name); \
+    if (!f_##name) { printf("%s does not export %s\n", argv[1], #name); return 1; }
+    LOOP_FUNCTIONS(RESOLVE)
+
+    check(f_talvo_loop_version() == TALVO_LOOP_VERSION, "version");
+    static const char* const names[] = {"capacity", "baseTime", "volume", "integerValue",
+                                        "periodLength", "delayParameter", "volumeDivisor"};
+    check(f_talvo_loop_argument_count() == 7, "seven columns");
+    for (int k = 0; k < 7; ++k) {
+        const char* name = f_talvo_loop_argument_name(k);
+        check(name && strcmp(name, names[k]) == 0, names[k]);
+        check(f_talvo_loop_argument_is_integer(k) == (k == 3), "integer column");
+    }
+    check(f_talvo_loop_argument_name(7) == NULL && f_talvo_loop_argument_name(-1) == NULL,
+          "no column outside 0 to 6");
+
+    static struct Table table;
+    for (int a = 3; a < argc; ++a) {
+        char project[256];
+        const char* eq = strchr(argv[a], '=');
+        if (!eq || (size_t)(eq - argv[a]) >= sizeof project) {
+            printf("not PROJECT=FILE: %s\n", argv[a]);
+            return 2;
+        }
+        memcpy(project, argv[a], (size_t)(eq - argv[a]));
+        project[eq - argv[a]] = '\0';
+        test_plugin(project, eq + 1, argv[2], &table);
+    }
+    test_open_errors(argv[1]);
+    printf("loop_test: %d checks, %d failed\n", checks, failures);
+    return failures ? 1 : 0;
+}
