@@ -2,7 +2,7 @@
 do not edit.
 
 CALC_ARGUMENTS: Calc's read arguments in declaration order, (name, is a 32-bit integer).
-STATUSES: (label, meaning) of what a result tells a modeller, in the order tested.
+STATUSES: (label, meaning) of what a result tells a modeller, as vdfhost table labels it.
 """
 
 INTERFACE_VERSION = 1

@@ -65,6 +65,13 @@ def test_status_labels(talvo_vdf):
     assert list(talvo_vdf.status(results, base_time=bases)) == [c[2] for c in STATUS_CASES]
 
 
+def test_status_labels_are_the_plugin_lists(talvo_vdf):
+    """Every label the helper gives is one of the list's, and it gives all but bad_input (a row
+    vdfhost table could not read)."""
+    given = {c[2] for c in STATUS_CASES}
+    assert given == {label for label, _ in talvo_vdf.STATUSES} - {"bad_input"}
+
+
 def test_plugin_status_takes_base_time_as_calc_does(load):
     roundabout, rvl = load("Kreisverkehr_4armig"), load("RvL_3armig")
     assert roundabout.status(9.0) == "below_base_time"          # default t0 10
