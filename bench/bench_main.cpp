@@ -241,7 +241,7 @@ int main(int argc, char** argv)
 
     benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
     benchmark::AddCustomContext("target", sizeof(void*) == 8 ? "x86-64" : "i686 (SSE2)");
-    benchmark::AddCustomContext("plugin kind", talvo::NativeLibraryKind());
+    benchmark::AddCustomContext("plugin kind", talvo::KindText(talvo::NativeBinaryKind()));
 
     RegisterCalc(subjects, *empty);
     RegisterExp();

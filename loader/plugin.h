@@ -4,6 +4,7 @@
 #ifndef TALVO_LOADER_PLUGIN_H
 #define TALVO_LOADER_PLUGIN_H
 
+#include "binary_kind.h"
 #include "talvo_vdf.h"
 
 #include <cstdint>
@@ -42,7 +43,8 @@ double CallCalc(TalvoCalcFn calc, const CalcInputs& in, const UnreadFill& fill =
 class Plugin {
 public:
     // Loads the file and resolves the nine exports. On failure returns null and sets `error` to
-    // one line: what the file is when this build cannot load it, or which export is missing.
+    // one line naming the file: why it cannot be read, what it is when this build cannot load
+    // it, what the platform loader said, or which exports are missing.
     static std::unique_ptr<Plugin> Load(const std::string& path, std::string& error);
     ~Plugin();
     Plugin(const Plugin&) = delete;
@@ -63,13 +65,6 @@ private:
     std::string path_;
     Exports exports_;
 };
-
-// What kind of binary a file is, from its ELF or PE header: "64-bit Linux shared library",
-// "32-bit Windows DLL", "64-bit Windows program", ... or an empty string when it is neither.
-std::string DescribeBinary(const std::string& path);
-
-// The kind of plug-in this build loads: "32-bit Windows DLL", "64-bit Linux shared library", ...
-std::string NativeLibraryKind();
 
 } // namespace talvo
 

@@ -1,273 +1,36 @@
-#include "golden.h"
-
-#include "numbers.h"
-
-#include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <sstream>
+// vdfhost golden PLUGIN -o FILE: a boundary-rich table of inputs and this build's exact results.
+#include "command.h"
+#include "golden_file.h"
+#include "output.h"
 
 namespace vdfhost {
-
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double tiny = 0x1p-1074;          // the smallest subnormal
-constexpr double smallest = 0x1p-1022;      // the smallest normal double
-constexpr double largest = 0x1.fffffffffffffp+1023;
-// The RvL 4-arm switch point s = sqrt(1191.1240382809774) + 576.0273972602739.
-constexpr double rvlSwitch = 0x1.314520c1bb499p+9;
-
-double Next(double v, int n)
-{
-    return FromOrderKey(OrderKey(v) + n);
-}
-
-// Volumes: the switch points 320, s and 600 with the doubles on either side, the conflicting
-// flows where a roundabout entry's capacity reaches zero, a spread over six decades, and the
-// special values.
-std::vector<double> Volumes()
-{
-    std::vector<double> v = {0.0, -0.0, tiny, smallest, 1e-300, 1e-6, 0.5, 1, 10, 100, 250,
-                             400, 500, 506.085, 541.51, 610, 611, 640, 700, 1000, 1200,
-                             1200.0000000001, 1221.0801, 1440, 1500, 2000, 3000, 4000, 5000,
-                             6000, 10000, 40000, 100000, 590000, 591000, 1e6, 1e10, 1e300,
-                             largest, inf, -1, -100, -500, -1e6, -largest, -inf, nan};
-    for (double p : {320.0, 600.0, rvlSwitch, 1440 / 0x1.2666666666666p-2})
-        for (int n = -2; n <= 2; ++n)
-            v.push_back(Next(p, n));
-    return v;
-}
-
-const double divisors[] = {1, 2, 0.5, 0.0, -0.0, -1, nan, inf, 1e-300, tiny, 1e300};
-const double capacities[] = {1500, 0.0, -0.0, -1, 1e-300, 1, inf, nan};
-const double baseTimes[] = {0.0, -0.0, -5, 1e300, inf, -inf, nan};
-const double periods[] = {1, 0.0, -0.25, tiny, inf, nan};
-const double delays[] = {1, 0.0, -0.5, 1e300, inf, nan};
-
-std::vector<int32_t> Integers()
-{
-    std::vector<int32_t> v;
-    for (int32_t d = 12; d <= 41; ++d)
-        v.push_back(d);
-    for (int32_t i : {0, 1, -1, -20, 500, 1000, 1800, std::numeric_limits<int32_t>::max(),
-                      std::numeric_limits<int32_t>::min()})
-        v.push_back(i);
-    return v;
-}
-
-talvo::CalcInputs Base()
-{
-    talvo::CalcInputs in;
-    in.capacity = 1000;
-    in.baseTime = 10;
-    in.volume = 1000;
-    in.integerValue = 20;
-    in.periodLength = 0.25;
-    in.delayParameter = 0.5;
-    in.volumeDivisor = 1;
-    return in;
-}
-
-// splitmix64: a fixed sequence, so that every run writes the same table.
-struct Sequence {
-    uint64_t state = 0x5eed0fc0ffee1234u;
-    uint64_t Next()
+class Golden : public Command {
+public:
+    void Register(CLI::App& app) override
     {
-        uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
+        app.add_option("PLUGIN", plugin_, "plug-in file")->required();
+        app.add_option("-o,--output", output_, "golden file")->required();
     }
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * ((Next() >> 11) * 0x1p-53); }
-    // Spread evenly over the decades between lo and hi (both positive).
-    double Decades(double lo, double hi) { return lo * std::pow(hi / lo, Uniform(0, 1)); }
+
+    int Run() override
+    {
+        const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
+        Output out(output_, {plugin_});
+        WriteGolden(*p, out.stream());
+        out.Finish();
+        return exitDone;
+    }
+
+private:
+    std::string plugin_, output_;
 };
 
 } // namespace
 
-std::vector<talvo::CalcInputs> GoldenInputs()
-{
-    std::vector<talvo::CalcInputs> rows;
-    const std::vector<double> volumes = Volumes();
-    const std::vector<int32_t> integers = Integers();
-    talvo::CalcInputs in = Base();
-
-    for (double v : volumes)
-        for (int32_t i : integers) {
-            in.volume = v;
-            in.integerValue = i;
-            rows.push_back(in);
-        }
-    in = Base();
-    for (double d : divisors)
-        for (double v : volumes)
-            for (int32_t i : {20, 30, 1000}) {
-                in.volumeDivisor = d;
-                in.volume = v;
-                in.integerValue = i;
-                rows.push_back(in);
-            }
-    // One input at a time away from the base, at a few volumes and integers.
-    const double someVolumes[] = {0, -100, 500, 1000, 3000, 6000, 40000, nan};
-    const int32_t someIntegers[] = {13, 23, 40, 1000, 0};
-    auto vary = [&](double talvo::CalcInputs::*field, const double* values, size_t count) {
-        for (size_t k = 0; k < count; ++k)
-            for (double v : someVolumes)
-                for (int32_t i : someIntegers) {
-                    in = Base();
-                    in.*field = values[k];
-                    in.volume = v;
-                    in.integerValue = i;
-                    rows.push_back(in);
-                }
-    };
-    vary(&talvo::CalcInputs::capacity, capacities, std::size(capacities));
-    vary(&talvo::CalcInputs::baseTime, baseTimes, std::size(baseTimes));
-    vary(&talvo::CalcInputs::periodLength, periods, std::size(periods));
-    vary(&talvo::CalcInputs::delayParameter, delays, std::size(delays));
-
-    Sequence r;
-    for (int k = 0; k < 2000; ++k) {
-        in.volume = r.Next() % 8 == 0 ? -r.Decades(1, 1e4) : r.Decades(1, 1e5);
-        in.volumeDivisor = r.Decades(0.1, 10);
-        in.integerValue = r.Next() % 2 ? static_cast<int32_t>(12 + r.Next() % 30)
-                                       : static_cast<int32_t>(r.Next() % 4000) - 100;
-        in.capacity = r.Decades(1, 1e4);
-        in.baseTime = r.Uniform(0, 100);
-        in.periodLength = r.Decades(0.05, 4);
-        in.delayParameter = r.Uniform(0, 2);
-        rows.push_back(in);
-    }
-    return rows;
-}
-
-namespace {
-
-const char* const magic = "vdfhost golden 1";
-const char* const columns =
-    "columns volume volumeDivisor integerValue capacity baseTime periodLength delayParameter result";
-
-std::string BaseName(const std::string& path)
-{
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-std::string RowText(const talvo::CalcInputs& in)
-{
-    return HexFloat(in.volume) + " " + HexFloat(in.volumeDivisor) + " " +
-           std::to_string(in.integerValue) + " " + HexFloat(in.capacity) + " " +
-           HexFloat(in.baseTime) + " " + HexFloat(in.periodLength) + " " +
-           HexFloat(in.delayParameter);
-}
-
-} // namespace
-
-void WriteGolden(const talvo::Plugin& plugin, std::ostream& out)
-{
-    const std::vector<talvo::CalcInputs> inputs = GoldenInputs();
-    out << magic << "\n"
-        << "id " << plugin.id() << "\n"
-        << "name " << plugin.name() << "\n"
-        << "build " << talvo::NativeLibraryKind() << " " << BaseName(plugin.path()) << "\n"
-        << columns << "\n"
-        << "rows " << inputs.size() << "\n";
-    for (const talvo::CalcInputs& in : inputs)
-        out << RowText(in) << " " << HexFloat(plugin.calc(in)) << "\n";
-    out << "end\n";
-}
-
-size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::ostream& out)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw UsageError("cannot read golden file " + file);
-    size_t lineNo = 0;
-    std::string line;
-    auto next = [&]() {
-        if (!std::getline(in, line))
-            throw UsageError(file + ": ends early at line " + std::to_string(lineNo + 1) +
-                             ": not a complete golden file");
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
-    };
-    auto malformed = [&](const std::string& what) {
-        return UsageError(file + " line " + std::to_string(lineNo) + ": " + what);
-    };
-    auto field = [&](const std::string& key) {
-        next();
-        if (line.compare(0, key.size() + 1, key + " ") != 0)
-            throw malformed("expected '" + key + " ...'");
-        return line.substr(key.size() + 1);
-    };
-    if (next() != magic)
-        throw UsageError(file + " is not a vdfhost golden file (it does not start with '" +
-                         magic + "')");
-    const std::string id = field("id"), name = field("name"), build = field("build");
-    if (id != plugin.id() || name != plugin.name())
-        throw UsageError(file + " is the golden file of " + id + " (" + name + "), not of " +
-                         plugin.id() + " (" + plugin.name() + ")");
-    if (next() != columns)
-        throw malformed("unexpected column list");
-    int32_t rows = 0;
-    if (!ParseInt32(field("rows"), rows) || rows < 0)
-        throw malformed("the row count is not a number");
-
-    size_t differ = 0, shown = 0;
-    uint64_t worst = 0;
-    std::ostringstream details;
-    for (int32_t r = 0; r < rows; ++r) {
-        std::istringstream fields(next());
-        std::string t[8], extra;
-        for (std::string& s : t)
-            fields >> s;
-        if (t[7].empty() || (fields >> extra))
-            throw malformed("expected 8 fields");
-        talvo::CalcInputs c;
-        double want;
-        double* doubles[] = {&c.volume, &c.volumeDivisor, nullptr, &c.capacity, &c.baseTime,
-                             &c.periodLength, &c.delayParameter, &want};
-        for (int k = 0; k < 8; ++k)
-            if (k == 2 ? !ParseInt32(t[k], c.integerValue) : !ParseDouble(t[k], *doubles[k]))
-                throw malformed("'" + t[k] + "' is not a number");
-        const double got = plugin.calc(c);
-        if (SameResult(want, got))
-            continue;
-        ++differ;
-        const uint64_t d = UlpDistance(want, got);
-        worst = std::max(worst, d);
-        if (shown++ < 10)
-            details << "  line " << lineNo << ": " << RowText(c) << ": wanted " << HexFloat(want)
-                    << ", got " << HexFloat(got) << " ("
-                    << (d == std::numeric_limits<uint64_t>::max() ? std::string("NaN against a number")
-                                                                  : std::to_string(d) + " ulp")
-                    << ")\n";
-    }
-    if (next() != "end")
-        throw malformed("expected 'end' after " + std::to_string(rows) + " rows");
-
-    out << "verify " << plugin.id() << " (" << BaseName(plugin.path()) << ", "
-        << talvo::NativeLibraryKind() << ") against " << BaseName(file) << " (" << build
-        << "): " << rows << " rows, ";
-    if (differ == 0) {
-        out << "all identical\n";
-        return 0;
-    }
-    out << differ << " differ";
-    if (worst != std::numeric_limits<uint64_t>::max())
-        out << ", by up to " << worst << " ulp";
-    else
-        out << ", NaN against a number among them";
-    out << "\n" << details.str();
-    if (differ > shown)
-        out << "  ... and " << differ - shown << " more\n";
-    return differ;
-}
+extern const CommandEntry goldenCommand = {
+    "golden", "write a table of inputs and exact results",
+    [] { return std::unique_ptr<Command>(new Golden); }};
 
 } // namespace vdfhost

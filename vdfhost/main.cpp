@@ -3,233 +3,107 @@
 //
 // Exit status: 0 done (nothing found), 1 check or verify found something, 2 a usage, file or
 // plug-in error, reported as one line on standard error.
-#include "check.h"
-#include "curve.h"
-#include "golden.h"
+#include "command.h"
 #include "numbers.h"
-#include "plot.h"
-#include "plugin.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <memory>
-#include <sstream>
+#include <vector>
 
 namespace vdfhost {
+
+// The commands, in the order --help lists them; each is its own file and one line here.
+#define VDFHOST_COMMANDS(X) \
+    X(info)                 \
+    X(calc)                 \
+    X(sweep)                \
+    X(plot)                 \
+    X(check)                \
+    X(golden)               \
+    X(verify)
+
+#define VDFHOST_DECLARE(name) extern const CommandEntry name##Command;
+VDFHOST_COMMANDS(VDFHOST_DECLARE)
+#undef VDFHOST_DECLARE
+
 namespace {
 
-constexpr size_t maxSweepRows = 1000000;
-constexpr size_t maxIntegers = 1000;
+#define VDFHOST_ENTRY(name) &name##Command,
+const CommandEntry* const commands[] = {VDFHOST_COMMANDS(VDFHOST_ENTRY)};
+#undef VDFHOST_ENTRY
 
-std::unique_ptr<talvo::Plugin> Load(const std::string& path)
+// Edits (insert, delete, replace, swap two neighbours) from a to b.
+size_t EditDistance(const std::string& a, const std::string& b)
 {
-    std::string error;
-    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
-    if (!p)
-        throw UsageError(error);
-    return p;
-}
-
-// Writes `text` to `path` ("-" or empty: standard output).
-void Output(const std::string& path, const std::string& text)
-{
-    if (path.empty() || path == "-") {
-        std::cout << text << std::flush;
-        return;
-    }
-    std::ofstream f(path, std::ios::binary);
-    if (!f)
-        throw UsageError("cannot write " + path + ": " + std::strerror(errno));
-    f << text;
-    f.close();
-    if (!f)
-        throw UsageError("cannot write " + path);
-}
-
-// The read inputs that stay fixed along a curve, as the user typed them.
-struct InputText {
-    std::string divisor = "1", capacity = "1000", baseTime = "10", period = "0.25",
-                delay = "0.5";
-
-    void Add(CLI::App* app)
-    {
-        app->add_option("--divisor", divisor, "volumeDivisor, divides the volume")->capture_default_str();
-        app->add_option("--capacity", capacity, "capacity")->capture_default_str();
-        app->add_option("--base-time", baseTime, "baseTime, added to the delay")->capture_default_str();
-        app->add_option("--period", period, "periodLength, in hours")->capture_default_str();
-        app->add_option("--delay-param", delay, "delayParameter")->capture_default_str();
-    }
-    talvo::CalcInputs Parse() const
-    {
-        talvo::CalcInputs in = DefaultInputs();
-        in.volumeDivisor = DoubleOption("--divisor", divisor);
-        in.capacity = DoubleOption("--capacity", capacity);
-        in.baseTime = DoubleOption("--base-time", baseTime);
-        in.periodLength = DoubleOption("--period", period);
-        in.delayParameter = DoubleOption("--delay-param", delay);
-        return in;
-    }
-};
-
-std::string Describe(const talvo::CalcInputs& in)
-{
-    return "volume " + Shortest(in.volume) + ", volumeDivisor " + Shortest(in.volumeDivisor) +
-           ", integerValue " + std::to_string(in.integerValue) + ", capacity " +
-           Shortest(in.capacity) + ", baseTime " + Shortest(in.baseTime) + ", periodLength " +
-           Shortest(in.periodLength) + ", delayParameter " + Shortest(in.delayParameter);
-}
-
-int Info(const std::vector<std::string>& paths)
-{
-    int status = 0;
-    for (const std::string& path : paths) {
-        std::string error;
-        const std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
-        if (!p) {
-            std::cerr << "vdfhost: " << error << "\n";
-            status = 2;
-            continue;
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
-        const talvo::Exports& e = p->exports();
-        std::cout << path << "\n"
-                  << "  identifier         " << p->id() << "\n"
-                  << "  name               " << p->name() << "\n"
-                  << "  interface version  " << e.GetInterfaceVersion() << "\n"
-                  << "  IsThreadSafe       " << (e.IsThreadSafe() ? "true" : "false") << "\n"
-                  << "  DependsOnTSys      " << (e.DependsOnTSys() ? "true" : "false") << "\n"
-                  << "  build              " << talvo::DescribeBinary(path) << "\n"
-                  << "  exports            ";
-        int found = 0;
-#define VDFHOST_LIST_EXPORT(type, name, params) \
-    std::cout << (found++ ? " " : "") << #name;
-        TALVO_FOR_EACH_EXPORT(VDFHOST_LIST_EXPORT)
-#undef VDFHOST_LIST_EXPORT
-        std::cout << " (all " << found << ")\n";
-    }
-    return status;
+    return d[a.size()][b.size()];
 }
 
-int Calc(const std::string& path, const talvo::CalcInputs& in)
+// The one-line answer to a word that is no command: the nearest command within two edits, or
+// the only one it begins, or the list.
+std::string UnknownCommand(const std::string& word)
 {
-    const std::unique_ptr<talvo::Plugin> p = Load(path);
-    const double r = p->calc(in);
-    std::cout << p->id() << ": Calc(" << Describe(in) << ")\n"
-              << "result  " << Shortest(r) << "\n"
-              << "hex     " << HexFloat(r) << "\n";
-    if (r == OutOfRangeImpedance)
-        std::cout << "OutOfRangeImpedance: the inputs lie outside the function's domain\n";
-    return 0;
-}
-
-int Sweep(const std::string& path, talvo::CalcInputs in, const Range& v,
-          const std::vector<int32_t>& integers, const std::string& output)
-{
-    const double intervals = (v.to - v.from) / v.step;
-    if (!(intervals * integers.size() < maxSweepRows))
-        throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
-                         " rows; take a larger step");
-    const size_t n = static_cast<size_t>(intervals + 1e-9) + 1;
-    const std::unique_ptr<talvo::Plugin> p = Load(path);
-    // Up to a million rows: written as they come, to a file opened before the first.
-    std::ofstream file;
-    if (!output.empty() && output != "-") {
-        file.open(output, std::ios::binary);
-        if (!file)
-            throw UsageError("cannot write " + output + ": " + std::strerror(errno));
-    }
-    std::ostream& csv = file.is_open() ? static_cast<std::ostream&>(file) : std::cout;
-    csv << "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,"
-           "result,result_hex,result_bits\n";
-    for (int32_t k : integers)
-        for (size_t i = 0; i < n; ++i) {
-            in.integerValue = k;
-            in.volume = v.from + v.step * static_cast<double>(i);
-            if (i + 1 == n && in.volume > v.to)
-                in.volume = v.to;
-            const double r = p->calc(in);
-            csv << Shortest(in.volume) << "," << Shortest(in.volumeDivisor) << ","
-                << in.integerValue << "," << Shortest(in.capacity) << "," << Shortest(in.baseTime)
-                << "," << Shortest(in.periodLength) << "," << Shortest(in.delayParameter) << ","
-                << Shortest(r) << "," << HexFloat(r) << "," << HexBits(r) << "\n";
+    std::string nearest, list;
+    size_t best = 3, prefixOf = 0;
+    for (const CommandEntry* c : commands) {
+        const size_t d = EditDistance(word, c->name);
+        if (d < best) {
+            best = d;
+            nearest = c->name;
         }
-    csv.flush();
-    if (!csv)
-        throw UsageError("cannot write " + (file.is_open() ? output : "to standard output"));
-    return 0;
+        if (!word.empty() && std::string(c->name).compare(0, word.size(), word) == 0 &&
+            prefixOf++ == 0 && nearest.empty())
+            nearest = c->name;
+        list += (list.empty() ? "" : ", ") + std::string(c->name);
+    }
+    if (prefixOf > 1 && best > 2)
+        nearest.clear();
+    if (!nearest.empty())
+        return "unknown command '" + word + "'; did you mean '" + nearest + "'?";
+    return "unknown command '" + word + "'; the commands are " + list + " (vdfhost --help)";
+}
+
+bool IsCommand(const std::string& word)
+{
+    for (const CommandEntry* c : commands)
+        if (word == c->name)
+            return true;
+    return false;
 }
 
 int Run(int argc, char** argv)
 {
+    if (argc < 2)
+        throw UsageError("no command given (vdfhost --help)");
+    if (argv[1][0] != '-' && !IsCommand(argv[1]))
+        throw UsageError(UnknownCommand(argv[1]));
+
     CLI::App app{"vdfhost: loads a Talvo volume-delay plug-in and evaluates, sweeps, plots, "
                  "checks and verifies it"};
     app.require_subcommand(1);
     // Plug-in paths may start with '/' on every platform: no /option syntax.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "vdfhost 1.0, " + talvo::NativeLibraryKind() + " loader");
-
-    std::vector<std::string> plugins;
-    std::string plugin, output, volume, integer = "20";
-    InputText inputs;
-
-    CLI::App* info = app.add_subcommand("info", "identity, flags, build and exports of plug-ins");
-    info->add_option("PLUGIN", plugins, "plug-in files")->required();
-
-    CLI::App* calc = app.add_subcommand("calc", "one call of Calc");
-    std::string volumeValue = "1000";
-    calc->add_option("PLUGIN", plugin, "plug-in file")->required();
-    calc->add_option("--volume", volumeValue, "volume")->capture_default_str();
-    calc->add_option("--integer", integer, "integerValue (a roundabout's diameter, the Akcelik capacity term)")
-        ->capture_default_str();
-    inputs.Add(calc);
-
-    CLI::App* sweep = app.add_subcommand("sweep", "the curve(s) as CSV");
-    sweep->add_option("PLUGIN", plugin, "plug-in file")->required();
-    sweep->add_option("--volume", volume, "volumes FROM:TO:STEP")->required();
-    sweep->add_option("--integer", integer, "integerValue: one, a list 13,22,23 or a range 12:41")
-        ->capture_default_str();
-    sweep->add_option("-o,--output", output, "CSV file (default: standard output)");
-    inputs.Add(sweep);
-
-    CLI::App* plot = app.add_subcommand("plot", "curves of plug-ins as an SVG chart");
-    std::string points = "1000", yMin, yMax, title, integerLabel = "integerValue";
-    bool logY = false;
-    plot->add_option("PLUGIN", plugins, "plug-in files")->required();
-    plot->add_option("--volume", volume, "volumes FROM:TO")->required();
-    plot->add_option("--integer", integer, "integerValue: one, a list or a range FROM:TO, one curve each")
-        ->capture_default_str();
-    plot->add_option("-o,--output", output, "SVG file")->required();
-    plot->add_option("--points", points, "points per curve")->capture_default_str();
-    plot->add_flag("--log", logY, "logarithmic impedance axis");
-    plot->add_option("--y-min", yMin, "lower end of the impedance axis");
-    plot->add_option("--y-max", yMax, "upper end of the impedance axis");
-    plot->add_option("--title", title, "chart title (default: the plug-ins' names)");
-    plot->add_option("--integer-label", integerLabel, "what the legend calls integerValue, e.g. diameter")
-        ->capture_default_str();
-    inputs.Add(plot);
-
-    CLI::App* check = app.add_subcommand("check", "jumps, falls, NaN, infinite and out-of-range stretches");
-    std::string steps = "20000";
-    check->add_option("PLUGIN", plugin, "plug-in file")->required();
-    check->add_option("--volume", volume, "volumes FROM:TO")->required();
-    check->add_option("--integer", integer, "integerValue: one, a list or a range FROM:TO")
-        ->capture_default_str();
-    check->add_option("--steps", steps, "grid intervals per curve before narrowing")->capture_default_str();
-    inputs.Add(check);
-
-    CLI::App* golden = app.add_subcommand("golden", "write a table of inputs and exact results");
-    golden->add_option("PLUGIN", plugin, "plug-in file")->required();
-    golden->add_option("-o,--output", output, "golden file")->required();
-
-    CLI::App* verify = app.add_subcommand("verify", "compare a plug-in with a golden file");
-    std::string goldenFile;
-    verify->add_option("PLUGIN", plugin, "plug-in file")->required();
-    verify->add_option("FILE", goldenFile, "golden file")->required();
-
+    app.set_version_flag("--version", "vdfhost 1.0, " +
+                                          talvo::KindText(talvo::NativeBinaryKind()) + " loader");
+    std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> registered;
+    for (const CommandEntry* c : commands) {
+        CLI::App* sub = app.add_subcommand(c->name, c->summary);
+        registered.emplace_back(sub, c->make());
+        registered.back().second->Register(*sub);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -239,87 +113,25 @@ int Run(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "vdfhost: " << e.what() << " (vdfhost --help)\n";
-        return 2;
+        throw UsageError(std::string(e.what()) + " (vdfhost --help)");
     }
-
-    if (info->parsed())
-        return Info(plugins);
-    if (calc->parsed()) {
-        talvo::CalcInputs in = inputs.Parse();
-        in.volume = DoubleOption("--volume", volumeValue);
-        in.integerValue = IntOption("--integer", integer);
-        return Calc(plugin, in);
-    }
-    if (sweep->parsed()) {
-        const talvo::CalcInputs in = inputs.Parse();
-        const Range v = RangeOption("--volume", volume, true);
-        return Sweep(plugin, in, v, IntListOption("--integer", integer, maxIntegers), output);
-    }
-    if (plot->parsed()) {
-        PlotSettings s;
-        s.inputs = inputs.Parse();
-        const Range v = RangeOption("--volume", volume, false);
-        s.from = v.from;
-        s.to = v.to;
-        s.integers = IntListOption("--integer", integer, 16);
-        s.points = IntOption("--points", points);
-        if (s.points < 2 || s.points > 100000)
-            throw UsageError("--points: " + points + " is not between 2 and 100000");
-        if (plugins.size() * s.integers.size() > 16)
-            throw UsageError("more than 16 curves in one chart");
-        s.logY = logY;
-        if ((s.hasYMin = !yMin.empty()))
-            s.yMin = DoubleOption("--y-min", yMin);
-        if ((s.hasYMax = !yMax.empty()))
-            s.yMax = DoubleOption("--y-max", yMax);
-        for (double* y : {s.hasYMin ? &s.yMin : nullptr, s.hasYMax ? &s.yMax : nullptr})
-            if (y && (!std::isfinite(*y) || (logY && *y <= 0)))
-                throw UsageError("the impedance axis limits must be finite" +
-                                 std::string(logY ? " and positive on a log scale" : ""));
-        if (s.hasYMin && s.hasYMax && !(s.yMin < s.yMax))
-            throw UsageError("--y-min must be below --y-max");
-        s.title = title;
-        s.integerLabel = integerLabel;
-        std::vector<std::unique_ptr<talvo::Plugin>> loaded;
-        std::vector<const talvo::Plugin*> pointers;
-        for (const std::string& path : plugins) {
-            loaded.push_back(Load(path));
-            pointers.push_back(loaded.back().get());
-        }
-        std::ostringstream svg;
-        WritePlot(pointers, s, svg);
-        Output(output, svg.str());
-        return 0;
-    }
-    if (check->parsed()) {
-        CheckSettings s;
-        s.inputs = inputs.Parse();
-        const Range v = RangeOption("--volume", volume, false);
-        s.from = v.from;
-        s.to = v.to;
-        s.integers = IntListOption("--integer", integer, maxIntegers);
-        s.steps = IntOption("--steps", steps);
-        if (s.steps < 100 || s.steps > 1000000)
-            throw UsageError("--steps: " + steps + " is not between 100 and 1000000");
-        const std::unique_ptr<talvo::Plugin> p = Load(plugin);
-        return CheckCurves(*p, s, std::cout) == 0 ? 0 : 1;
-    }
-    if (golden->parsed()) {
-        const std::unique_ptr<talvo::Plugin> p = Load(plugin);
-        std::ostringstream text;
-        WriteGolden(*p, text);
-        Output(output, text.str());
-        return 0;
-    }
-    if (verify->parsed()) {
-        const std::unique_ptr<talvo::Plugin> p = Load(plugin);
-        return VerifyGolden(*p, goldenFile, std::cout) == 0 ? 0 : 1;
-    }
-    return 2;
+    for (auto& [sub, command] : registered)
+        if (sub->parsed())
+            return command->Run();
+    return exitMistake;
 }
 
 } // namespace
+
+std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
+{
+    std::string error;
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
+    if (!p)
+        throw UsageError(error);
+    return p;
+}
+
 } // namespace vdfhost
 
 int main(int argc, char** argv)
@@ -329,6 +141,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cout << std::flush;
         std::cerr << "vdfhost: " << e.what() << "\n";
-        return 2;
+        return vdfhost::exitMistake;
     }
 }

@@ -1,27 +1,14 @@
 #include "numbers.h"
 
+#include "bits.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace vdfhost {
 
 namespace {
-
-uint64_t Bits(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double FromBits(uint64_t b)
-{
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 std::string Lower(std::string s)
 {
@@ -32,6 +19,8 @@ std::string Lower(std::string s)
 }
 
 } // namespace
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string Shortest(double v)
 {
@@ -53,7 +42,7 @@ std::string HexFloat(double v)
         return "nan";
     if (std::isinf(v))
         return v > 0 ? "inf" : "-inf";
-    const uint64_t b = Bits(v);
+    const uint64_t b = talvo::BitsOf(v);
     const std::string sign = (b >> 63) ? "-" : "";
     const unsigned biased = static_cast<unsigned>((b >> 52) & 0x7ff);
     uint64_t fraction = b & ((uint64_t{1} << 52) - 1);
@@ -72,7 +61,7 @@ std::string HexFloat(double v)
 std::string HexBits(double v)
 {
     char buf[19] = "0x";
-    const uint64_t b = Bits(v);
+    const uint64_t b = talvo::BitsOf(v);
     for (int i = 0; i < 16; ++i)
         buf[2 + i] = "0123456789abcdef"[(b >> (60 - 4 * i)) & 0xf];
     buf[18] = '\0';
@@ -207,7 +196,7 @@ std::vector<int32_t> IntListOption(const std::string& what, const std::string& t
 
 int64_t OrderKey(double v)
 {
-    const uint64_t b = Bits(v);
+    const uint64_t b = talvo::BitsOf(v);
     const int64_t magnitude = static_cast<int64_t>(b & ~(uint64_t{1} << 63));
     // -0 sits one below +0.
     return (b >> 63) ? -magnitude - 1 : magnitude;
@@ -215,8 +204,8 @@ int64_t OrderKey(double v)
 
 double FromOrderKey(int64_t k)
 {
-    return k < 0 ? FromBits(static_cast<uint64_t>(-(k + 1)) | (uint64_t{1} << 63))
-                 : FromBits(static_cast<uint64_t>(k));
+    return k < 0 ? talvo::DoubleOf(static_cast<uint64_t>(-(k + 1)) | (uint64_t{1} << 63))
+                 : talvo::DoubleOf(static_cast<uint64_t>(k));
 }
 
 uint64_t UlpDistance(double a, double b)
@@ -230,7 +219,7 @@ uint64_t UlpDistance(double a, double b)
 
 bool SameResult(double a, double b)
 {
-    return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b);
+    return (std::isnan(a) && std::isnan(b)) || talvo::BitsOf(a) == talvo::BitsOf(b);
 }
 
 } // namespace vdfhost

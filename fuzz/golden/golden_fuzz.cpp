@@ -1,7 +1,7 @@
 // The golden-file reader of `vdfhost verify`, on any file content, against the RvL 4-arm
 // plug-in (FUZZ_PLUGIN, built beside). A malformed file must end in a UsageError, never in a
 // crash, a hang or unbounded memory.
-#include "golden.h"
+#include "golden_file.h"
 #include "memory_file.h"
 #include "numbers.h"
 #include "plugin.h"

@@ -7,14 +7,51 @@
 #   -DSTDERR=regex;...        each must match standard error
 #   -DOUTPUT=file -DOUTPUT_MATCHES=regex;...   a file the run writes, removed before it
 #   -DPOST=command;arg;...    run afterwards (e.g. a checker of the written file), must exit 0
+#   -DWORKDIR=dir             emptied before the run
+#   -DCOPY=from;to;...        files copied before the run, in pairs
+#   -DHARDLINK=file;link      a second name for a file, made before the run
+#   -DUNCHANGED=file;...      each must hold after the run what it held before
+#   -DDIR_HOLDS=name;...      after the run WORKDIR holds exactly these names (hidden ones too)
+#   -DSTDOUT_FILE=file        standard output goes there (/dev/full: every write fails)
+#   -DFILE_SIZE_LIMIT=blocks  the run may write no bigger file (ulimit -f, SIGXFSZ ignored, so
+#                             that a write fails with EFBIG instead of ending the program)
 #
 # A run that fails with status 2 must say why in exactly one line on standard error, starting
 # "vdfhost: ", and write nothing to standard output.
+if(WORKDIR)
+  file(REMOVE_RECURSE ${WORKDIR})
+  file(MAKE_DIRECTORY ${WORKDIR})
+endif()
+while(COPY)
+  list(POP_FRONT COPY from to)
+  get_filename_component(to_dir ${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${to_dir})
+  file(COPY_FILE ${from} ${to})
+endwhile()
+if(HARDLINK)
+  list(GET HARDLINK 0 target)
+  list(GET HARDLINK 1 link)
+  file(CREATE_LINK ${target} ${link})
+endif()
+foreach(f IN LISTS UNCHANGED)
+  file(SHA256 ${f} before_${f})
+endforeach()
 if(OUTPUT)
   file(REMOVE ${OUTPUT})
 endif()
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(command ${EMULATOR} ${PROGRAM} ${ARGS})
+if(FILE_SIZE_LIMIT)
+  # Lines, not ';': a ';' would split the CMake list.
+  set(command sh -c "trap '' XFSZ\nulimit -f ${FILE_SIZE_LIMIT}\nexec \"$0\" \"$@\"" ${command})
+endif()
+if(STDOUT_FILE)
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_FILE ${STDOUT_FILE}
+                  ERROR_VARIABLE err)
+  set(out "")
+else()
+  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+endif()
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
 set(failures "")
@@ -54,6 +91,24 @@ if(OUTPUT)
         string(APPEND failures "${OUTPUT} does not match: ${re}\n")
       endif()
     endforeach()
+  endif()
+endif()
+foreach(f IN LISTS UNCHANGED)
+  if(NOT EXISTS ${f})
+    string(APPEND failures "${f} is gone\n")
+  else()
+    file(SHA256 ${f} after)
+    if(NOT after STREQUAL "${before_${f}}")
+      string(APPEND failures "${f} changed\n")
+    endif()
+  endif()
+endforeach()
+if(DIR_HOLDS_GIVEN)
+  file(GLOB held RELATIVE ${WORKDIR} ${WORKDIR}/* ${WORKDIR}/.*)
+  list(SORT held)
+  list(SORT DIR_HOLDS)
+  if(NOT held STREQUAL DIR_HOLDS)
+    string(APPEND failures "${WORKDIR} holds '${held}', wanted '${DIR_HOLDS}'\n")
   endif()
 endif()
 if(POST AND failures STREQUAL "")

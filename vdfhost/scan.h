@@ -1,10 +1,11 @@
-// vdfhost check: scans curves on a fine grid, narrows every suspect point down to neighbouring
+// The scan behind vdfhost check: scans curves on a fine grid, narrows every suspect point down to neighbouring
 // doubles, and reports jumps, falling stretches, NaN, infinite and out-of-range stretches, slope
 // changes, and how the curve changes from one integerValue to the next.
-#ifndef VDFHOST_CHECK_H
-#define VDFHOST_CHECK_H
+#ifndef VDFHOST_SCAN_H
+#define VDFHOST_SCAN_H
 
 #include "plugin.h"
+#include "settings.h"
 
 #include <ostream>
 #include <vector>
@@ -12,10 +13,8 @@
 namespace vdfhost {
 
 struct CheckSettings {
-    talvo::CalcInputs inputs;
-    double from = 0.0, to = 0.0;
-    std::vector<int32_t> integers;
-    int steps = 20000; // grid intervals per curve
+    CurveSettings curves; // the volume range's FROM and TO; no step
+    int steps = 20000;    // grid intervals per curve
 };
 
 // Writes the report; returns the number of findings (slope changes are noted, not counted).

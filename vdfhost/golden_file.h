@@ -1,4 +1,4 @@
-// vdfhost golden and verify: a boundary-rich table of Calc inputs with the exact results of one
+// The golden table of vdfhost golden and verify: a boundary-rich table of Calc inputs with the exact results of one
 // build, and the comparison of another build (rebuilt, other bitness, other platform) with it.
 //
 // The file is text, one row a call, every double as an exact hex float:
@@ -12,8 +12,8 @@
 //     0x1.f4p+9 0x1p+0 20 0x1.f4p+9 0x1.4p+3 0x1p-2 0x1p-1 0x1.59bb...p+3
 //     ...
 //     end
-#ifndef VDFHOST_GOLDEN_H
-#define VDFHOST_GOLDEN_H
+#ifndef VDFHOST_GOLDEN_FILE_H
+#define VDFHOST_GOLDEN_FILE_H
 
 #include "plugin.h"
 

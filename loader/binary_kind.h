@@ -1,0 +1,46 @@
+// What kind of binary a file is, read from its ELF or PE header: platform, processor and whether
+// it is a library or a program. The loader compares it with the kind this build loads before it
+// hands a file to the platform loader, so that a file of another build is named, not tried.
+#ifndef TALVO_LOADER_BINARY_KIND_H
+#define TALVO_LOADER_BINARY_KIND_H
+
+#include <string>
+
+namespace talvo {
+
+enum class BinaryPlatform { None, Linux, Windows }; // None: neither an ELF nor a PE file
+enum class BinaryMachine { Other, X86, X86_64 };     // Other: a processor vdfhost has no build for
+enum class BinaryRole { Program, Library };
+
+struct BinaryKind {
+    BinaryPlatform platform = BinaryPlatform::None;
+    BinaryMachine machine = BinaryMachine::Other;
+    BinaryRole role = BinaryRole::Program;
+
+    bool IsBinary() const { return platform != BinaryPlatform::None; }
+    bool operator==(const BinaryKind& o) const
+    {
+        return platform == o.platform && machine == o.machine && role == o.role;
+    }
+    bool operator!=(const BinaryKind& o) const { return !(*this == o); }
+};
+
+// The kind of the file at `path`; platform None when it cannot be read or is no binary.
+BinaryKind ReadBinaryKind(const std::string& path);
+
+// The kind of plug-in file this build loads.
+BinaryKind NativeBinaryKind();
+
+// "64-bit Linux shared library", "32-bit Windows DLL", "64-bit Windows program",
+// "Linux binary for another processor", "not a binary".
+std::string KindText(const BinaryKind& kind);
+
+// "32-bit", "64-bit" or "" for another processor.
+std::string BitsText(BinaryMachine machine);
+
+// "Linux", "Windows" or "".
+std::string PlatformText(BinaryPlatform platform);
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,33 @@
+# vdfhost info, as a user runs it. Included from CMakeLists.txt.
+
+vdfhost_case(info-all EXIT 0 ARGS info ${KV4} ${KV3} ${Akc} ${RvL3} ${RvL4}
+  STDOUT "identifier +KV_4armig\n +name +Kreisverkehr_4armig\n"
+         "identifier +KV_3armig\n +name +Kreisverkehr_3armig\n"
+         "identifier +Akcelik_ZWert3\n +name +Akcelik_ZWert3\n"
+         "identifier +RvL_3armig\n +name +RvL_3armig\n"
+         "identifier +RvL_4armig\n +name +RvL_4armig\n +interface version +1\n +IsThreadSafe +true\n +DependsOnTSys +false\n +build +${native_kind}\n +exports +Calc DependsOnTSys Destroy GetID GetInterfaceVersion GetName Init IsThreadSafe SetTsysInfo")
+
+# Files this build cannot load: the header says what they are and which vdfhost loads them.
+foreach(fake win32:32-bit:Windows:dll win64:64-bit:Windows:dll elf32:32-bit:Linux:so elf64:64-bit:Linux:so)
+  string(REPLACE ":" ";" f ${fake})
+  list(GET f 0 tag)
+  list(GET f 1 bits)
+  list(GET f 2 os)
+  list(GET f 3 ext)
+  if(os STREQUAL native_os AND bits STREQUAL "${TALVO_BITS}-bit")
+    # Its own kind, but only a header: the platform loader refuses it, and vdfhost says so.
+    vdfhost_case(info-broken-${tag} EXIT 2 ARGS info ${data}/fake-${tag}.${ext}
+      STDERR "cannot load [^\n]*fake-${tag}")
+  else()
+    vdfhost_case(info-foreign-${tag} EXIT 2 ARGS info ${data}/fake-${tag}.${ext}
+      STDERR "'[^\n]*fake-${tag}.${ext}' is a ${bits} ${os} [^:]+: use the ${bits} ${os} vdfhost")
+  endif()
+endforeach()
+vdfhost_case(info-other-processor EXIT 2 ARGS info ${data}/fake-arm64.so
+  STDERR "is a Linux binary for another processor, not a library")
+vdfhost_case(info-missing-file EXIT 2 ARGS info ${out}/no-such-plugin.dll
+  STDERR "cannot read '[^\n]*no-such-plugin.dll': ")
+vdfhost_case(info-not-a-library EXIT 2 ARGS info ${data}/not-a-library.txt
+  STDERR "not-a-library.txt' is not a library")
+vdfhost_case(info-missing-export EXIT 2 ARGS info $<TARGET_FILE:vdfhost_incomplete_plugin>
+  STDERR "does not export SetTsysInfo")

@@ -1,0 +1,22 @@
+# vdfhost plot, as a user runs it. Included from CMakeLists.txt.
+
+# --- plot: well-formed SVG, out-of-range stretches as marked gaps -----------------------------
+if(Python3_Interpreter_FOUND)
+  set(check_svg ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py)
+else()
+  set(check_svg ${CMAKE_COMMAND} -E true)
+endif()
+vdfhost_case(plot-gap EXIT 0
+  ARGS plot ${KV4} ${RvL3} --volume 0:8000 --integer 20,30 --integer-label diameter --y-max 300 -o ${out}/gap.svg
+  OUTPUT ${out}/gap.svg
+  POST ${check_svg} ${out}/gap.svg --gaps 2 --gap-from 5008.695652173914 --curves-at-least 4
+       --label "KV_4armig, diameter 20" --label "RvL_3armig, diameter 30" --label "impedance (KV_4armig: s; RvL_3armig: no unit)")
+vdfhost_case(plot-all-out-of-range EXIT 0 ARGS plot ${Akc} --volume 0:3000 --divisor -1 -o ${out}/none.svg
+  OUTPUT ${out}/none.svg
+  POST ${check_svg} ${out}/none.svg --gaps 1 --gap-from 0 --curves-at-least 0 --label "impedance [s]")
+vdfhost_case(plot-log EXIT 0 ARGS plot ${RvL3} --volume -100:2000 --log --points 300 -o ${out}/log.svg
+  OUTPUT ${out}/log.svg
+  POST ${check_svg} ${out}/log.svg --gaps 0 --label "impedance, log scale" --label "10" --label "100")
+
+vdfhost_case(bad-range-empty EXIT 2 ARGS plot ${RvL4} --volume 10:0 -o ${out}/x.svg STDERR "FROM must be below TO")
+vdfhost_case(bad-points EXIT 2 ARGS plot ${RvL4} --volume 0:1 --points 0 -o ${out}/x.svg STDERR "--points: 0 is not between")

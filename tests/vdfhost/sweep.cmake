@@ -1,0 +1,17 @@
+# vdfhost sweep, as a user runs it. Included from CMakeLists.txt.
+
+# --- sweep -----------------------------------------------------------------------------------
+vdfhost_case(sweep-csv EXIT 0 ARGS sweep ${RvL4} --volume 0:700:350
+  STDOUT "^volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,result,result_hex,result_bits\n0,1,20,1000,10,0.25,0.5,8.189,0x1.060c49ba5e354p\\+3,0x402060c49ba5e354\n350,1,20,[^\n]*\n700,1,20,1000,10,0.25,0.5,14.278000000000006,0x1.c8e5604189378p\\+3,0x402c8e5604189378\n$")
+vdfhost_case(sweep-integers-to-file EXIT 0 ARGS sweep ${KV4} --volume 0:1000:1000 --integer 12:13 -o ${out}/sweep.csv
+  OUTPUT ${out}/sweep.csv
+  OUTPUT_MATCHES "\n0,1,12,1000,10,0.25,0.5,1e\\+11,0x1.74876e8p\\+36,0x4237487[0-9a-f]+\n"
+                 "\n0,1,13,1000,10,0.25,0.5,10,0x1.4p\\+3,0x4024000000000000\n1000,1,13,[^\n]*\n$")
+
+vdfhost_case(bad-range EXIT 2 ARGS sweep ${RvL4} --volume 0:10 STDERR "'0:10' is not a range FROM:TO:STEP")
+vdfhost_case(bad-step-zero EXIT 2 ARGS sweep ${RvL4} --volume 0:10:0 STDERR "the step of '0:10:0' must be a positive number")
+vdfhost_case(bad-step-negative EXIT 2 ARGS sweep ${RvL4} --volume 0:10:-1 STDERR "must be a positive number")
+vdfhost_case(bad-too-many-rows EXIT 2 ARGS sweep ${RvL4} --volume 0:1e9:0.001 STDERR "more than 1000000 rows")
+vdfhost_case(bad-integer-range EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 --integer -2147483648:2147483647 STDERR "has more than 1000 values")
+vdfhost_case(bad-output EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${out}/no-such-dir/x.csv STDERR "cannot write [^\n]*no-such-dir")
+vdfhost_case(bad-missing-option EXIT 2 ARGS sweep ${RvL4} STDERR "--volume is required")

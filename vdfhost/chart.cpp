@@ -1,0 +1,462 @@
+#include "chart.h"
+
+#include "curve.h"
+#include "numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace vdfhost {
+
+namespace {
+
+// Colour-blind safe palette.
+const char* const colours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                               "#e69f00", "#56b4e9", "#7f3c8d", "#000000"};
+
+const double width = 900, height = 540;
+const double left = 86, right = 660, top = 64, bottom = 470; // plot area
+const double bandHeight = 9;
+
+std::string Escape(const std::string& s)
+{
+    std::string r;
+    for (char c : s) {
+        if (c == '&') r += "&amp;";
+        else if (c == '<') r += "&lt;";
+        else if (c == '>') r += "&gt;";
+        else if (c == '"') r += "&quot;";
+        else r += c;
+    }
+    return r;
+}
+
+std::string F(double v) // coordinates: two decimals are plenty
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string Label(double v)
+{
+    if (v == 0)
+        return "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// Ticks at 1, 2 or 5 times a power of ten, about `count` of them.
+std::vector<double> LinearTicks(double lo, double hi, int count)
+{
+    const double raw = (hi - lo) / count;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = p;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw) {
+            step = m * p;
+            break;
+        }
+    std::vector<double> ticks;
+    for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9; t += step)
+        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    return ticks;
+}
+
+struct Point {
+    double x, y;
+};
+
+struct Gap {
+    double from, to; // volumes of the first and last value in the stretch
+    bool outOfRange;
+};
+
+struct Series {
+    std::string label;
+    std::vector<std::vector<Point>> pieces; // volume, value
+    std::vector<Gap> gaps;
+};
+
+bool Drawable(double v, bool logY) { return KindOf(v) == ValueKind::Finite && (!logY || v > 0); }
+
+// The neighbouring doubles between a drawable and an undrawable volume.
+void Narrow(const Curve& c, bool logY, double& lo, double& hi)
+{
+    const bool leftDrawable = Drawable(c(lo), logY);
+    while (OrderKey(hi) - OrderKey(lo) > 1) {
+        const int64_t a = OrderKey(lo), b = OrderKey(hi);
+        const double m = FromOrderKey(a + (b - a) / 2);
+        (Drawable(c(m), logY) == leftDrawable ? lo : hi) = m;
+    }
+}
+
+// The samples of one curve at n + 1 evenly spaced volumes, the last exactly at TO.
+struct Samples {
+    std::vector<double> x, f;
+};
+
+Samples Sample(const Curve& c, double from, double to, int n)
+{
+    Samples s{std::vector<double>(n + 1), std::vector<double>(n + 1)};
+    for (int i = 0; i <= n; ++i) {
+        s.x[i] = i == n ? to : from + (to - from) * i / n;
+        s.f[i] = c(s.x[i]);
+    }
+    return s;
+}
+
+// Where the stretch of samples i..j (all drawable or all not) really begins and ends: at an
+// inner edge, the double next to the neighbouring stretch; at the ends of the range, the sample.
+struct Stretch {
+    double from, to;
+};
+
+Stretch Edges(const Curve& c, bool logY, const Samples& s, int i, int j)
+{
+    const int n = static_cast<int>(s.x.size()) - 1;
+    Stretch e{s.x[i], s.x[j]};
+    if (i > 0) {
+        double lo = s.x[i - 1];
+        Narrow(c, logY, lo, e.from);
+    }
+    if (j < n) {
+        double hi = s.x[j + 1];
+        Narrow(c, logY, e.to, hi);
+    }
+    return e;
+}
+
+// A drawn piece: its narrowed edges where it meets a gap, the samples between.
+std::vector<Point> Piece(const Curve& c, const Samples& s, int i, int j, const Stretch& e)
+{
+    const int n = static_cast<int>(s.x.size()) - 1;
+    std::vector<Point> piece;
+    if (i > 0)
+        piece.push_back({e.from, c(e.from)});
+    for (int k = i; k <= j; ++k)
+        piece.push_back({s.x[k], s.f[k]});
+    if (j < n)
+        piece.push_back({e.to, c(e.to)});
+    return piece;
+}
+
+Series Trace(const Curve& c, const ChartSettings& s)
+{
+    Series series;
+    const int n = s.points;
+    const Samples samples = Sample(c, s.curves.volumes.from, s.curves.volumes.to, n);
+    for (int i = 0; i <= n;) {
+        int j = i;
+        const bool drawable = Drawable(samples.f[i], s.logY);
+        while (j < n && Drawable(samples.f[j + 1], s.logY) == drawable)
+            ++j;
+        const Stretch e = Edges(c, s.logY, samples, i, j);
+        if (drawable)
+            series.pieces.push_back(Piece(c, samples, i, j, e));
+        else
+            series.gaps.push_back({e.from, e.to, KindOf(samples.f[i]) == ValueKind::OutOfRange});
+        i = j + 1;
+    }
+    return series;
+}
+
+std::vector<Series> TraceAll(const std::vector<const talvo::Plugin*>& plugins,
+                             const ChartSettings& s)
+{
+    std::vector<Series> all;
+    const std::vector<int32_t>& integers = s.curves.integers;
+    for (const talvo::Plugin* p : plugins)
+        for (int32_t k : integers) {
+            Series series = Trace(Curve(*p, s.curves.inputs, k), s);
+            series.label = p->id();
+            if (integers.size() > 1)
+                series.label += ", " + s.integerLabel + " " + std::to_string(k);
+            all.push_back(std::move(series));
+        }
+    return all;
+}
+
+// The impedance axis: its ends as values, and as drawn (their logarithms on a log scale).
+struct ValueAxis {
+    double lo, hi, glo, ghi;
+};
+
+// The value range over what is drawn, then the user's limits; rounded out to whole decades on
+// a log scale, a little room at the open ends on a linear one.
+ValueAxis FitValues(const std::vector<Series>& all, const ChartSettings& s)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const Series& series : all)
+        for (const auto& piece : series.pieces)
+            for (const Point& p : piece) {
+                lo = std::min(lo, p.y);
+                hi = std::max(hi, p.y);
+            }
+    if (!(lo <= hi)) {
+        lo = s.logY ? 1 : 0;
+        hi = s.logY ? 10 : 1;
+    }
+    if (s.hasYMin)
+        lo = s.yMin;
+    if (s.hasYMax)
+        hi = s.yMax;
+    if (s.logY) {
+        lo = std::pow(10.0, std::floor(std::log10(lo)));
+        hi = std::pow(10.0, std::ceil(std::log10(hi)));
+        if (hi <= lo)
+            hi = lo * 10;
+    } else if (hi == lo) {
+        lo -= std::max(1.0, std::fabs(lo) * 0.1);
+        hi += std::max(1.0, std::fabs(hi) * 0.1);
+    } else {
+        const double pad = (hi - lo) * 0.04;
+        if (!s.hasYMin)
+            lo -= pad;
+        if (!s.hasYMax)
+            hi += pad;
+    }
+    return {lo, hi, s.logY ? std::log10(lo) : lo, s.logY ? std::log10(hi) : hi};
+}
+
+// From volume and value to the picture's coordinates.
+class Scale {
+public:
+    Scale(const ChartSettings& s, const ValueAxis& axis)
+        : from_(s.curves.volumes.from), to_(s.curves.volumes.to), logY_(s.logY), axis_(axis)
+    {
+    }
+    double X(double v) const { return left + (v - from_) / (to_ - from_) * (right - left); }
+    // Clamped a little outside the area; the clip path cuts it off there.
+    double Y(double v) const
+    {
+        const double g = logY_ ? std::log10(v) : v;
+        const double y = bottom - (g - axis_.glo) / (axis_.ghi - axis_.glo) * (bottom - top);
+        return std::max(top - 20, std::min(bottom + 20, y));
+    }
+    const ValueAxis& axis() const { return axis_; }
+
+private:
+    double from_, to_;
+    bool logY_;
+    ValueAxis axis_;
+};
+
+// "impedance [s]", or each plug-in's unit when they differ.
+std::string ValueTitle(const std::vector<const talvo::Plugin*>& plugins, bool logY)
+{
+    std::vector<std::string> units;
+    for (const talvo::Plugin* p : plugins)
+        units.push_back(ResultUnit(p->id()));
+    bool mixed = false;
+    for (const std::string& u : units)
+        mixed = mixed || u != units[0];
+    std::string title = "impedance";
+    if (mixed) {
+        title += " (";
+        for (size_t i = 0; i < plugins.size(); ++i)
+            title += (i ? "; " : "") + plugins[i]->id() + ": " +
+                     (units[i].empty() ? "no unit" : units[i]);
+        title += ")";
+    } else if (!units.empty() && !units[0].empty()) {
+        title += " [" + units[0] + "]";
+    }
+    return title + (logY ? ", log scale" : "");
+}
+
+std::string Title(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& s)
+{
+    std::string title = s.title;
+    if (title.empty())
+        for (size_t i = 0; i < plugins.size(); ++i)
+            title += (i ? ", " : "") + plugins[i]->name();
+    return title;
+}
+
+std::string Subtitle(const ChartSettings& s)
+{
+    const talvo::CalcInputs& in = s.curves.inputs;
+    std::string subtitle = "volumeDivisor " + Shortest(in.volumeDivisor) + ", capacity " +
+                           Shortest(in.capacity) + ", baseTime " + Shortest(in.baseTime) +
+                           ", periodLength " + Shortest(in.periodLength) + ", delayParameter " +
+                           Shortest(in.delayParameter);
+    if (s.curves.integers.size() == 1)
+        subtitle = s.integerLabel + " " + std::to_string(s.curves.integers[0]) + ", " + subtitle;
+    return subtitle;
+}
+
+const char* Colour(size_t series) { return colours[series % std::size(colours)]; }
+
+// The SVG element, the clip path, a hatch pattern per series, the background and the titles.
+void WriteHead(size_t seriesCount, const std::string& title, const std::string& subtitle,
+               std::ostream& out)
+{
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"Helvetica, Arial, sans-serif\">\n"
+        << "<defs>\n<clipPath id=\"area\"><rect x=\"" << left << "\" y=\"" << top << "\" width=\""
+        << right - left << "\" height=\"" << bottom - top << "\"/></clipPath>\n";
+    for (size_t i = 0; i < seriesCount; ++i) {
+        const char* c = Colour(i);
+        out << "<pattern id=\"oor" << i << "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+            << "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"" << c
+            << "\" fill-opacity=\"0.15\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"" << c
+            << "\" stroke-width=\"3\"/></pattern>\n";
+    }
+    out << "</defs>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+        << "<text x=\"" << left << "\" y=\"28\" font-size=\"18\" font-weight=\"bold\" fill=\"#222\">"
+        << Escape(title) << "</text>\n"
+        << "<text x=\"" << left << "\" y=\"48\" font-size=\"12\" fill=\"#555\">" << Escape(subtitle)
+        << "</text>\n";
+}
+
+void WriteVolumeTicks(const ChartSettings& s, const Scale& scale, std::ostream& out)
+{
+    for (double t : LinearTicks(s.curves.volumes.from, s.curves.volumes.to, 8)) {
+        const double x = scale.X(t);
+        out << "<line x1=\"" << F(x) << "\" y1=\"" << top << "\" x2=\"" << F(x) << "\" y2=\"" << bottom
+            << "\" stroke=\"#e6e6e6\"/><line x1=\"" << F(x) << "\" y1=\"" << bottom << "\" x2=\""
+            << F(x) << "\" y2=\"" << bottom + 5 << "\" stroke=\"#333\"/><text x=\"" << F(x)
+            << "\" y=\"" << bottom + 19 << "\" text-anchor=\"middle\">" << Label(t) << "</text>\n";
+    }
+}
+
+// On a log scale every decade gets a line; labels thin out to about ten, as powers of ten from
+// 10^4 on.
+void WriteValueTicks(bool logY, const Scale& scale, std::ostream& out)
+{
+    const ValueAxis& a = scale.axis();
+    std::vector<double> ticks;
+    if (logY) {
+        for (double e = std::round(a.glo); e <= std::round(a.ghi); ++e)
+            ticks.push_back(std::pow(10.0, e));
+    } else {
+        ticks = LinearTicks(a.lo, a.hi, 7);
+    }
+    const size_t every = logY ? (ticks.size() + 9) / 10 : 1;
+    for (size_t k = 0; k < ticks.size(); ++k) {
+        const double t = ticks[k], y = scale.Y(t);
+        out << "<line x1=\"" << left << "\" y1=\"" << F(y) << "\" x2=\"" << right << "\" y2=\"" << F(y)
+            << "\" stroke=\"#e6e6e6\"/><line x1=\"" << left - 5 << "\" y1=\"" << F(y) << "\" x2=\""
+            << left << "\" y2=\"" << F(y) << "\" stroke=\"#333\"/>";
+        if (k % every == 0) {
+            const int e = static_cast<int>(std::lround(std::log10(t)));
+            out << "<text x=\"" << left - 8 << "\" y=\"" << F(y + 4) << "\" text-anchor=\"end\">";
+            if (logY && (e >= 4 || e <= -3))
+                out << "10<tspan dy=\"-6\" font-size=\"9\">" << e << "</tspan>";
+            else
+                out << Label(t);
+            out << "</text>";
+        }
+        out << "\n";
+    }
+}
+
+void WriteAxes(const ChartSettings& s, const Scale& scale, const std::string& valueTitle,
+               std::ostream& out)
+{
+    out << "<g font-size=\"12\" fill=\"#333\">\n";
+    WriteVolumeTicks(s, scale, out);
+    WriteValueTicks(s.logY, scale, out);
+    out << "</g>\n<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << right - left
+        << "\" height=\"" << bottom - top << "\" fill=\"none\" stroke=\"#333\"/>\n"
+        << "<text x=\"" << (left + right) / 2 << "\" y=\"" << bottom + 42
+        << "\" font-size=\"13\" text-anchor=\"middle\" fill=\"#222\">volume</text>\n"
+        << "<text transform=\"translate(" << left - 58 << "," << (top + bottom) / 2
+        << ") rotate(-90)\" font-size=\"13\" text-anchor=\"middle\" fill=\"#222\">"
+        << Escape(valueTitle) << "</text>\n";
+}
+
+void WriteCurves(const std::vector<Series>& all, const Scale& scale, std::ostream& out)
+{
+    out << "<g clip-path=\"url(#area)\" fill=\"none\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const auto& piece : all[i].pieces) {
+            out << "<path class=\"curve\" data-series=\"" << i << "\" stroke=\"" << Colour(i) << "\" d=\"";
+            for (size_t k = 0; k < piece.size(); ++k)
+                out << (k ? " L" : "M") << F(scale.X(piece[k].x)) << "," << F(scale.Y(piece[k].y));
+            out << "\"/>\n";
+        }
+    out << "</g>\n";
+}
+
+void WriteGap(const Series& series, size_t i, const Gap& g, const Scale& scale, std::ostream& out)
+{
+    const char* c = Colour(i);
+    const double y = bottom - (i + 1) * (bandHeight + 2);
+    const double x0 = scale.X(g.from), x1 = std::max(scale.X(g.to), x0 + 2);
+    out << "<rect class=\"" << (g.outOfRange ? "out-of-range" : "not-finite")
+        << "\" data-series=\"" << i << "\" data-from=\"" << Shortest(g.from) << "\" data-to=\"" << Shortest(g.to)
+        << "\" x=\"" << F(x0) << "\" y=\"" << F(y) << "\" width=\"" << F(x1 - x0)
+        << "\" height=\"" << bandHeight << "\" fill=\"url(#oor" << i << ")\" stroke=\"" << c
+        << "\" stroke-width=\"0.8\"" << (g.outOfRange ? "" : " stroke-dasharray=\"2,2\"")
+        << "><title>" << Escape(series.label) << ": "
+        << (g.outOfRange ? "OutOfRangeImpedance" : "NaN or infinite") << " from "
+        << Shortest(g.from) << " to " << Shortest(g.to) << "</title></rect>\n"
+        << "<line x1=\"" << F(x0) << "\" y1=\"" << top << "\" x2=\"" << F(x0) << "\" y2=\""
+        << F(y) << "\" stroke=\"" << c << "\" stroke-width=\"1\" stroke-dasharray=\"4,3\"/>\n";
+}
+
+// Which kinds of gap the chart shows, for the legend.
+struct GapKinds {
+    bool outOfRange = false, notFinite = false;
+};
+
+GapKinds WriteGaps(const std::vector<Series>& all, const Scale& scale, std::ostream& out)
+{
+    GapKinds kinds;
+    out << "<g>\n";
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const Gap& g : all[i].gaps) {
+            (g.outOfRange ? kinds.outOfRange : kinds.notFinite) = true;
+            WriteGap(all[i], i, g, scale, out);
+        }
+    out << "</g>\n";
+    return kinds;
+}
+
+void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::ostream& out)
+{
+    const double lx = right + 20;
+    double ly = top + 6;
+    out << "<g font-size=\"12\" fill=\"#222\">\n";
+    for (size_t i = 0; i < all.size(); ++i, ly += 20)
+        out << "<line x1=\"" << lx << "\" y1=\"" << ly << "\" x2=\"" << lx + 24 << "\" y2=\"" << ly
+            << "\" stroke=\"" << Colour(i) << "\" stroke-width=\"2.5\"/><text x=\"" << lx + 32 << "\" y=\""
+            << ly + 4 << "\">" << Escape(all[i].label) << "</text>\n";
+    if (gaps.outOfRange || gaps.notFinite)
+        ly += 8;
+    if (gaps.outOfRange) {
+        out << "<rect x=\"" << lx << "\" y=\"" << ly - 5 << "\" width=\"24\" height=\"" << bandHeight
+            << "\" fill=\"url(#oor0)\" stroke=\"#333\" stroke-width=\"0.8\"/><text x=\"" << lx + 32
+            << "\" y=\"" << ly + 4 << "\">out of range (1e11), not drawn</text>\n";
+        ly += 20;
+    }
+    if (gaps.notFinite)
+        out << "<rect x=\"" << lx << "\" y=\"" << ly - 5 << "\" width=\"24\" height=\"" << bandHeight
+            << "\" fill=\"url(#oor0)\" stroke=\"#333\" stroke-width=\"0.8\" stroke-dasharray=\"2,2\"/>"
+            << "<text x=\"" << lx + 32 << "\" y=\"" << ly + 4 << "\">"
+            << (logY ? "NaN, infinite or not positive" : "NaN or infinite") << "</text>\n";
+    out << "</g>\n";
+}
+
+} // namespace
+
+void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& s,
+                std::ostream& out)
+{
+    const std::vector<Series> all = TraceAll(plugins, s);
+    const Scale scale(s, FitValues(all, s));
+    WriteHead(all.size(), Title(plugins, s), Subtitle(s), out);
+    WriteAxes(s, scale, ValueTitle(plugins, s.logY), out);
+    // Curves, then the bands of the stretches without a drawable value.
+    WriteCurves(all, scale, out);
+    const GapKinds gaps = WriteGaps(all, scale, out);
+    WriteLegend(all, gaps, s.logY, out);
+    out << "</svg>\n";
+}
+
+} // namespace vdfhost

@@ -1,0 +1,32 @@
+// The SVG chart of vdfhost plot: curves of one or more plug-ins. Stretches where a plug-in
+// answers OutOfRangeImpedance, NaN or an infinity are gaps in the line, marked by a hatched band
+// along the volume axis (class "out-of-range" or "not-finite", with data-from and data-to, and
+// data-series naming the curve, as its paths do), never drawn as values.
+#ifndef VDFHOST_CHART_H
+#define VDFHOST_CHART_H
+
+#include "plugin.h"
+#include "settings.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vdfhost {
+
+struct ChartSettings {
+    CurveSettings curves; // the volume range's FROM and TO; no step
+    int points = 1000;    // samples per curve, before the edges are narrowed
+    bool logY = false;
+    bool hasYMin = false, hasYMax = false;
+    double yMin = 0.0, yMax = 0.0;
+    std::string title;
+    std::string integerLabel = "integerValue"; // how the legend names the integer input
+};
+
+void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& settings,
+                std::ostream& out);
+
+} // namespace vdfhost
+
+#endif

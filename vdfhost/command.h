@@ -1,0 +1,38 @@
+// One vdfhost command: it registers its own options on its CLI11 subcommand and runs once they
+// are parsed. main.cpp lists the commands; each lives in its own file.
+#ifndef VDFHOST_COMMAND_H
+#define VDFHOST_COMMAND_H
+
+#include "plugin.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+namespace vdfhost {
+
+// Exit statuses: done (nothing found), found something (check, verify), a mistake.
+constexpr int exitDone = 0, exitFound = 1, exitMistake = 2;
+
+class Command {
+public:
+    virtual ~Command() = default;
+    // Adds the command's positionals and options to its subcommand.
+    virtual void Register(CLI::App& app) = 0;
+    // After a successful parse; returns the exit status or throws UsageError.
+    virtual int Run() = 0;
+};
+
+struct CommandEntry {
+    const char* name;
+    const char* summary; // one line for --help
+    std::unique_ptr<Command> (*make)();
+};
+
+// Loads a plug-in or throws UsageError with the loader's one-line reason.
+std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path);
+
+} // namespace vdfhost
+
+#endif

@@ -1,0 +1,39 @@
+// What vdfhost knows of a plug-in: its row in the one list of the plug-ins
+// (plugins/plugin_list.h), found by the identifier the loaded plug-in reports. A plug-in the
+// list does not hold gets no unit and the defaults of the plug-ins that read each argument.
+#ifndef VDFHOST_FACTS_H
+#define VDFHOST_FACTS_H
+
+#include "plugin_list.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vdfhost {
+
+// The list's row for this GetID, or null.
+const talvo::PluginFact* FindFact(const std::string& id);
+
+// The row's entry for a Calc argument ("integerValue"), or null when the plug-in does not read
+// it (or fact is null).
+const talvo::ArgumentFact* FindArgument(const talvo::PluginFact* fact, const std::string& argument);
+
+// What vdfhost gives `argument` when the user gives nothing: the plug-in's own default where it
+// reads the argument, otherwise the default of the first plug-in in the list that reads it.
+std::string DefaultText(const talvo::PluginFact* fact, const std::string& argument);
+
+// The default as --help shows it: "1000" where every plug-in that reads it agrees, otherwise
+// each plug-in's, "20 (KV_4armig, KV_3armig), 1000 (Akcelik_ZWert3); otherwise 20".
+std::string DefaultHelp(const std::string& argument);
+
+// The unit of the plug-in's result: "s", or empty when it has none or the list lacks it.
+std::string ResultUnit(const talvo::PluginFact* fact);
+
+// The volumes (over volumeDivisor 1) where a curve of any plug-in in the list changes at this
+// integerValue, ascending, each once.
+std::vector<double> VolumeSwitchPoints(int32_t integerValue);
+
+} // namespace vdfhost
+
+#endif
