@@ -44,13 +44,13 @@ void CopyError(const std::string& text, char* error, size_t size)
 // message would point to vdfhost.
 std::string WrongKind(const std::string& path)
 {
-    const std::string kind = talvo::DescribeBinary(path);
-    const std::string native = talvo::NativeLibraryKind();
-    const bool library = kind.find("library") != std::string::npos ||
-                         kind.find("DLL") != std::string::npos;
-    if (kind.empty() || !library || kind == native)
+    const talvo::BinaryKind kind = talvo::ReadBinaryKind(path);
+    const talvo::BinaryKind native = talvo::NativeBinaryKind();
+    if (kind.role != talvo::BinaryRole::Library || kind.machine == talvo::BinaryMachine::Other ||
+        kind == native)
         return "";
-    return "'" + path + "' is a " + kind + ", not the " + native + " this process loads";
+    return "'" + path + "' is a " + talvo::KindText(kind) + ", not the " +
+           talvo::KindText(native) + " this process loads";
 }
 
 } // namespace
