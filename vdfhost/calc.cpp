@@ -1,6 +1,7 @@
 // vdfhost calc PLUGIN: one call of Calc, the result as the shortest decimal and as a hex float.
 #include "command.h"
 #include "curve.h"
+#include "facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
@@ -21,19 +22,18 @@ public:
     void Register(CLI::App& app) override
     {
         app.add_option("PLUGIN", plugin_, "plug-in file")->required();
-        app.add_option("--volume", volume_, "volume")->capture_default_str();
-        app.add_option("--integer", integer_,
-                       "integerValue (a roundabout's diameter, the Akcelik capacity term)")
-            ->capture_default_str();
+        volume_.Register(app, "volume");
+        integer_.Register(app, "integerValue: " + MeaningHelp("integerValue"));
         fixed_.Register(app);
     }
 
     int Run() override
     {
-        talvo::CalcInputs in = fixed_.Parse();
-        in.volume = DoubleOption("--volume", volume_);
-        in.integerValue = IntOption("--integer", integer_);
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
+        const talvo::PluginFact* fact = FindFact(p->id());
+        talvo::CalcInputs in = fixed_.Parse(fact);
+        in.volume = volume_.Double(fact);
+        in.integerValue = integer_.Int(fact);
         const double r = p->calc(in);
         Output out("-");
         out.stream() << p->id() << ": Calc(" << Describe(in) << ")\n"
@@ -46,7 +46,8 @@ public:
     }
 
 private:
-    std::string plugin_, volume_ = "1000", integer_ = "20";
+    std::string plugin_;
+    InputOption volume_{"--volume", "volume"}, integer_{"--integer", "integerValue"};
     FixedInputOptions fixed_;
 };
 

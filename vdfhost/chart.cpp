@@ -1,6 +1,7 @@
 #include "chart.h"
 
 #include "curve.h"
+#include "facts.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ Series Trace(const Curve& c, const ChartSettings& s)
 {
     Series series;
     const int n = s.points;
-    const Samples samples = Sample(c, s.curves.volumes.from, s.curves.volumes.to, n);
+    const Samples samples = Sample(c, s.volumes().from, s.volumes().to, n);
     for (int i = 0; i <= n;) {
         int j = i;
         const bool drawable = Drawable(samples.f[i], s.logY);
@@ -164,16 +165,27 @@ Series Trace(const Curve& c, const ChartSettings& s)
     return series;
 }
 
+// Whether every curve of the chart has the same integerValue; the subtitle names it then, and
+// the legend otherwise.
+bool OneInteger(const ChartSettings& s)
+{
+    for (const CurveSettings& c : s.curves)
+        for (int32_t k : c.integers)
+            if (k != s.curves.front().integers.front())
+                return false;
+    return true;
+}
+
 std::vector<Series> TraceAll(const std::vector<const talvo::Plugin*>& plugins,
                              const ChartSettings& s)
 {
     std::vector<Series> all;
-    const std::vector<int32_t>& integers = s.curves.integers;
-    for (const talvo::Plugin* p : plugins)
-        for (int32_t k : integers) {
-            Series series = Trace(Curve(*p, s.curves.inputs, k), s);
-            series.label = p->id();
-            if (integers.size() > 1)
+    const bool oneInteger = OneInteger(s);
+    for (size_t i = 0; i < plugins.size(); ++i)
+        for (int32_t k : s.curves[i].integers) {
+            Series series = Trace(Curve(*plugins[i], s.curves[i].inputs, k), s);
+            series.label = plugins[i]->id();
+            if (!oneInteger)
                 series.label += ", " + s.integerLabel + " " + std::to_string(k);
             all.push_back(std::move(series));
         }
@@ -226,7 +238,7 @@ ValueAxis FitValues(const std::vector<Series>& all, const ChartSettings& s)
 class Scale {
 public:
     Scale(const ChartSettings& s, const ValueAxis& axis)
-        : from_(s.curves.volumes.from), to_(s.curves.volumes.to), logY_(s.logY), axis_(axis)
+        : from_(s.volumes().from), to_(s.volumes().to), logY_(s.logY), axis_(axis)
     {
     }
     double X(double v) const { return left + (v - from_) / (to_ - from_) * (right - left); }
@@ -250,7 +262,7 @@ std::string ValueTitle(const std::vector<const talvo::Plugin*>& plugins, bool lo
 {
     std::vector<std::string> units;
     for (const talvo::Plugin* p : plugins)
-        units.push_back(ResultUnit(p->id()));
+        units.push_back(ResultUnit(FindFact(p->id())));
     bool mixed = false;
     for (const std::string& u : units)
         mixed = mixed || u != units[0];
@@ -278,13 +290,14 @@ std::string Title(const std::vector<const talvo::Plugin*>& plugins, const ChartS
 
 std::string Subtitle(const ChartSettings& s)
 {
-    const talvo::CalcInputs& in = s.curves.inputs;
+    const talvo::CalcInputs& in = s.curves.front().inputs;
     std::string subtitle = "volumeDivisor " + Shortest(in.volumeDivisor) + ", capacity " +
                            Shortest(in.capacity) + ", baseTime " + Shortest(in.baseTime) +
                            ", periodLength " + Shortest(in.periodLength) + ", delayParameter " +
                            Shortest(in.delayParameter);
-    if (s.curves.integers.size() == 1)
-        subtitle = s.integerLabel + " " + std::to_string(s.curves.integers[0]) + ", " + subtitle;
+    if (OneInteger(s))
+        subtitle = s.integerLabel + " " + std::to_string(s.curves.front().integers.front()) +
+                   ", " + subtitle;
     return subtitle;
 }
 
@@ -315,7 +328,7 @@ void WriteHead(size_t seriesCount, const std::string& title, const std::string& 
 
 void WriteVolumeTicks(const ChartSettings& s, const Scale& scale, std::ostream& out)
 {
-    for (double t : LinearTicks(s.curves.volumes.from, s.curves.volumes.to, 8)) {
+    for (double t : LinearTicks(s.volumes().from, s.volumes().to, 8)) {
         const double x = scale.X(t);
         out << "<line x1=\"" << F(x) << "\" y1=\"" << top << "\" x2=\"" << F(x) << "\" y2=\"" << bottom
             << "\" stroke=\"#e6e6e6\"/><line x1=\"" << F(x) << "\" y1=\"" << bottom << "\" x2=\""

@@ -15,13 +15,17 @@
 namespace vdfhost {
 
 struct ChartSettings {
-    CurveSettings curves; // the volume range's FROM and TO; no step
+    // One per plug-in, in the order given: its fixed inputs and integer values, and the volume
+    // range (FROM and TO, no step), the same in all.
+    std::vector<CurveSettings> curves;
     int points = 1000;    // samples per curve, before the edges are narrowed
     bool logY = false;
     bool hasYMin = false, hasYMax = false;
     double yMin = 0.0, yMax = 0.0;
     std::string title;
     std::string integerLabel = "integerValue"; // how the legend names the integer input
+
+    const Range& volumes() const { return curves.front().volumes; }
 };
 
 void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& settings,

@@ -10,20 +10,6 @@
 
 namespace vdfhost {
 
-// What vdfhost puts in the seven read positions unless told otherwise.
-inline talvo::CalcInputs DefaultInputs()
-{
-    talvo::CalcInputs in;
-    in.capacity = 1000.0;
-    in.baseTime = 10.0;
-    in.volume = 1000.0;
-    in.integerValue = 20;
-    in.periodLength = 0.25;
-    in.delayParameter = 0.5;
-    in.volumeDivisor = 1.0;
-    return in;
-}
-
 enum class ValueKind { Finite, OutOfRange, NaN, PlusInfinity, MinusInfinity };
 
 inline ValueKind KindOf(double v)
@@ -67,13 +53,6 @@ private:
     const talvo::Plugin& plugin_;
     talvo::CalcInputs inputs_;
 };
-
-// The unit of a plug-in's result, by its identifier: seconds for the roundabouts and the Akcelik
-// function, none for the RvL curves and for plug-ins vdfhost does not know.
-inline std::string ResultUnit(const std::string& id)
-{
-    return id == "KV_4armig" || id == "KV_3armig" || id == "Akcelik_ZWert3" ? "s" : "";
-}
 
 } // namespace vdfhost
 

@@ -42,27 +42,54 @@ std::string DefaultText(const talvo::PluginFact* fact, const std::string& argume
     return a ? a->defaultText : FallbackDefault(argument);
 }
 
-std::string DefaultHelp(const std::string& argument)
+namespace {
+
+// "value (id, id), value (id)": each distinct value that `of` gives an argument entry, with the
+// plug-ins that read the argument so, in the list's order; the count of distinct values.
+template <class Of>
+std::string Grouped(const std::string& argument, Of of, size_t& distinct)
 {
-    // Each distinct default with the plug-ins that take it, in the list's order.
     std::vector<std::pair<std::string, std::string>> groups;
     for (const talvo::PluginFact& f : talvo::pluginList) {
         const talvo::ArgumentFact* a = FindArgument(&f, argument);
         if (!a)
             continue;
+        const std::string value = of(*a);
         auto g = std::find_if(groups.begin(), groups.end(),
-                              [&](const auto& e) { return e.first == a->defaultText; });
+                              [&](const auto& e) { return e.first == value; });
         if (g == groups.end())
-            groups.emplace_back(a->defaultText, f.id);
+            groups.emplace_back(value, f.id);
         else
             g->second += std::string(", ") + f.id;
     }
-    if (groups.size() <= 1)
-        return FallbackDefault(argument);
-    std::string help;
+    distinct = groups.size();
+    std::string text;
     for (const auto& [value, ids] : groups)
-        help += (help.empty() ? "" : ", ") + value + " (" + ids + ")";
-    return help + "; otherwise " + FallbackDefault(argument);
+        text += (text.empty() ? "" : ", ") + value + " (" + ids + ")";
+    return text;
+}
+
+} // namespace
+
+std::string DefaultsByPlugin(const std::string& argument)
+{
+    size_t distinct = 0;
+    const std::string each = Grouped(
+        argument, [](const talvo::ArgumentFact& a) { return std::string(a.defaultText); },
+        distinct);
+    return distinct <= 1 ? "" : each + ", otherwise " + FallbackDefault(argument);
+}
+
+std::string MeaningHelp(const std::string& argument)
+{
+    size_t distinct = 0;
+    const std::string each = Grouped(
+        argument,
+        [](const talvo::ArgumentFact& a) {
+            return std::string(a.alias) + (*a.unit ? std::string(" [") + a.unit + "]" : "");
+        },
+        distinct);
+    return distinct == 0 ? "read by no plug-in in the list" : each;
 }
 
 std::string ResultUnit(const talvo::PluginFact* fact) { return fact ? fact->unit : ""; }

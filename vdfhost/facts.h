@@ -23,9 +23,14 @@ const talvo::ArgumentFact* FindArgument(const talvo::PluginFact* fact, const std
 // reads the argument, otherwise the default of the first plug-in in the list that reads it.
 std::string DefaultText(const talvo::PluginFact* fact, const std::string& argument);
 
-// The default as --help shows it: "1000" where every plug-in that reads it agrees, otherwise
-// each plug-in's, "20 (KV_4armig, KV_3armig), 1000 (Akcelik_ZWert3); otherwise 20".
-std::string DefaultHelp(const std::string& argument);
+// The plug-ins' defaults for --help: empty where every plug-in that reads the argument has the
+// same, otherwise each with its plug-ins, "20 (KV_4armig, KV_3armig), 1000 (Akcelik_ZWert3),
+// otherwise 20".
+std::string DefaultsByPlugin(const std::string& argument);
+
+// What each plug-in makes of `argument`, for --help: "diameter [m] (KV_4armig, KV_3armig),
+// Q [veh/h] (Akcelik_ZWert3)".
+std::string MeaningHelp(const std::string& argument);
 
 // The unit of the plug-in's result: "s", or empty when it has none or the list lacks it.
 std::string ResultUnit(const talvo::PluginFact* fact);

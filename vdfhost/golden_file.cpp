@@ -1,5 +1,6 @@
 #include "golden_file.h"
 
+#include "facts.h"
 #include "numbers.h"
 
 #include <cmath>
@@ -18,17 +19,16 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double tiny = 0x1p-1074;          // the smallest subnormal
 constexpr double smallest = 0x1p-1022;      // the smallest normal double
 constexpr double largest = 0x1.fffffffffffffp+1023;
-// The RvL 4-arm switch point s = sqrt(1191.1240382809774) + 576.0273972602739.
-constexpr double rvlSwitch = 0x1.314520c1bb499p+9;
+constexpr int32_t baseInteger = 20; // the integerValue of the base row
 
 double Next(double v, int n)
 {
     return FromOrderKey(OrderKey(v) + n);
 }
 
-// Volumes: the switch points 320, s and 600 with the doubles on either side, the conflicting
-// flows where a roundabout entry's capacity reaches zero, a spread over six decades, and the
-// special values.
+// Volumes: the points where a curve of a listed plug-in changes at the base integerValue (the
+// RvL switch points, the volumes where a roundabout entry's capacity reaches zero) with the
+// doubles on either side, a spread over six decades, and the special values.
 std::vector<double> Volumes()
 {
     std::vector<double> v = {0.0, -0.0, tiny, smallest, 1e-300, 1e-6, 0.5, 1, 10, 100, 250,
@@ -36,7 +36,7 @@ std::vector<double> Volumes()
                              1200.0000000001, 1221.0801, 1440, 1500, 2000, 3000, 4000, 5000,
                              6000, 10000, 40000, 100000, 590000, 591000, 1e6, 1e10, 1e300,
                              largest, inf, -1, -100, -500, -1e6, -largest, -inf, nan};
-    for (double p : {320.0, 600.0, rvlSwitch, 1440 / 0x1.2666666666666p-2})
+    for (double p : VolumeSwitchPoints(baseInteger))
         for (int n = -2; n <= 2; ++n)
             v.push_back(Next(p, n));
     return v;
@@ -65,7 +65,7 @@ talvo::CalcInputs Base()
     in.capacity = 1000;
     in.baseTime = 10;
     in.volume = 1000;
-    in.integerValue = 20;
+    in.integerValue = baseInteger;
     in.periodLength = 0.25;
     in.delayParameter = 0.5;
     in.volumeDivisor = 1;

@@ -1,6 +1,7 @@
 // vdfhost plot PLUGIN... --volume FROM:TO -o FILE.svg: the curves of plug-ins as an SVG chart.
 #include "chart.h"
 #include "command.h"
+#include "facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
@@ -19,7 +20,8 @@ public:
     {
         app.add_option("PLUGIN", plugins_, "plug-in files")->required();
         curves_.Register(app, "volumes FROM:TO",
-                         "integerValue: one, a list or a range FROM:TO, one curve each");
+                         "integerValue, one, a list or a range FROM:TO, one curve each: " +
+                             MeaningHelp("integerValue"));
         app.add_option("-o,--output", output_, "SVG file")->required();
         app.add_option("--points", points_, "points per curve")->capture_default_str();
         app.add_flag("--log", logY_, "logarithmic impedance axis");
@@ -33,13 +35,13 @@ public:
 
     int Run() override
     {
-        const ChartSettings s = Parse();
         std::vector<std::unique_ptr<talvo::Plugin>> loaded;
         std::vector<const talvo::Plugin*> pointers;
         for (const std::string& path : plugins_) {
             loaded.push_back(LoadPlugin(path));
             pointers.push_back(loaded.back().get());
         }
+        const ChartSettings s = Parse(pointers);
         Output out(output_, plugins_);
         WriteChart(pointers, s, out.stream());
         out.Finish();
@@ -47,16 +49,20 @@ public:
     }
 
 private:
-    ChartSettings Parse() const
+    ChartSettings Parse(const std::vector<const talvo::Plugin*>& plugins) const
     {
         ChartSettings s;
-        s.curves = curves_.Parse(false, maxCurves);
+        size_t count = 0;
+        for (const talvo::Plugin* p : plugins) {
+            s.curves.push_back(curves_.Parse(FindFact(p->id()), false, maxCurves));
+            count += s.curves.back().integers.size();
+        }
+        if (count > maxCurves)
+            throw UsageError("more than " + std::to_string(maxCurves) + " curves in one chart");
         s.points = IntOption("--points", points_);
         if (s.points < minPoints || s.points > maxPoints)
             throw UsageError("--points: " + points_ + " is not between " +
                              std::to_string(minPoints) + " and " + std::to_string(maxPoints));
-        if (plugins_.size() * s.curves.integers.size() > maxCurves)
-            throw UsageError("more than " + std::to_string(maxCurves) + " curves in one chart");
         s.logY = logY_;
         if ((s.hasYMin = !yMin_.empty()))
             s.yMin = DoubleOption("--y-min", yMin_);

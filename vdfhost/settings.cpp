@@ -1,43 +1,61 @@
 #include "settings.h"
 
-#include "curve.h"
+#include "facts.h"
 
 namespace vdfhost {
 
-void FixedInputOptions::Register(CLI::App& app)
+void InputOption::Register(CLI::App& app, const std::string& help)
 {
-    app.add_option("--divisor", divisor, "volumeDivisor, divides the volume")->capture_default_str();
-    app.add_option("--capacity", capacity, "capacity")->capture_default_str();
-    app.add_option("--base-time", baseTime, "baseTime, added to the delay")->capture_default_str();
-    app.add_option("--period", period, "periodLength, in hours")->capture_default_str();
-    app.add_option("--delay-param", delay, "delayParameter")->capture_default_str();
+    const std::string byPlugin = DefaultsByPlugin(argument_);
+    if (byPlugin.empty())
+        option_ = app.add_option(flag_, text_, help)->default_str(DefaultText(nullptr, argument_));
+    else
+        option_ = app.add_option(flag_, text_, help + "; default " + byPlugin)
+                      ->default_str("by plug-in");
 }
 
-talvo::CalcInputs FixedInputOptions::Parse() const
+std::string InputOption::Text(const talvo::PluginFact* fact) const
 {
-    talvo::CalcInputs in = DefaultInputs();
-    in.volumeDivisor = DoubleOption("--divisor", divisor);
-    in.capacity = DoubleOption("--capacity", capacity);
-    in.baseTime = DoubleOption("--base-time", baseTime);
-    in.periodLength = DoubleOption("--period", period);
-    in.delayParameter = DoubleOption("--delay-param", delay);
+    return option_ && option_->count() > 0 ? text_ : DefaultText(fact, argument_);
+}
+
+void FixedInputOptions::Register(CLI::App& app)
+{
+    divisor_.Register(app, "volumeDivisor, divides the volume");
+    capacity_.Register(app, "capacity");
+    baseTime_.Register(app, "baseTime, added to the delay");
+    period_.Register(app, "periodLength, in hours");
+    delay_.Register(app, "delayParameter");
+}
+
+talvo::CalcInputs FixedInputOptions::Parse(const talvo::PluginFact* fact) const
+{
+    talvo::CalcInputs in;
+    in.volume = DoubleOption("volume", DefaultText(fact, "volume"));
+    in.integerValue = IntOption("integerValue", DefaultText(fact, "integerValue"));
+    in.volumeDivisor = divisor_.Double(fact);
+    in.capacity = capacity_.Double(fact);
+    in.baseTime = baseTime_.Double(fact);
+    in.periodLength = period_.Double(fact);
+    in.delayParameter = delay_.Double(fact);
     return in;
 }
 
 void CurveOptions::Register(CLI::App& app, const std::string& volumeHelp,
                             const std::string& integerHelp)
 {
-    app.add_option("--volume", volume, volumeHelp)->required();
-    app.add_option("--integer", integer, integerHelp)->capture_default_str();
-    fixed.Register(app);
+    app.add_option("--volume", volume_, volumeHelp)->required();
+    integer_.Register(app, integerHelp);
+    fixed_.Register(app);
 }
 
-CurveSettings CurveOptions::Parse(bool withStep, size_t maxIntegers) const
+CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, bool withStep,
+                                  size_t maxIntegers) const
 {
     CurveSettings s;
-    s.inputs = fixed.Parse();
-    s.volumes = RangeOption("--volume", volume, withStep);
-    s.integers = IntListOption("--integer", integer, maxIntegers);
+    s.inputs = fixed_.Parse(fact);
+    s.volumes = RangeOption("--volume", volume_, withStep);
+    s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
     return s;
 }
 

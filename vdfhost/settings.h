@@ -1,11 +1,13 @@
 // The settings that several commands share, registered and parsed in one place: the read inputs
 // that stay fixed along a curve (volumeDivisor, capacity, baseTime, periodLength,
 // delayParameter) and the curves themselves (a volume range and a list of integer values).
+// What the user leaves out takes the plug-in's default from the list of the plug-ins.
 #ifndef VDFHOST_SETTINGS_H
 #define VDFHOST_SETTINGS_H
 
 #include "numbers.h"
 #include "plugin.h"
+#include "plugin_list.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,32 +16,58 @@
 
 namespace vdfhost {
 
-// The fixed read inputs, as the user typed them.
-struct FixedInputOptions {
-    std::string divisor = "1", capacity = "1000", baseTime = "10", period = "0.25",
-                delay = "0.5";
+// One option that sets a read input of Calc: what the user typed, or the plug-in's default.
+class InputOption {
+public:
+    InputOption(std::string flag, std::string argument)
+        : flag_(std::move(flag)), argument_(std::move(argument))
+    {
+    }
+    void Register(CLI::App& app, const std::string& help);
+    // `fact` may be null: a plug-in the list does not hold.
+    std::string Text(const talvo::PluginFact* fact) const;
+    double Double(const talvo::PluginFact* fact) const { return DoubleOption(flag_, Text(fact)); }
+    int32_t Int(const talvo::PluginFact* fact) const { return IntOption(flag_, Text(fact)); }
+    const std::string& flag() const { return flag_; }
 
-    void Register(CLI::App& app);
-    // Every input parsed; volume and integerValue at their defaults.
-    talvo::CalcInputs Parse() const;
+private:
+    std::string flag_, argument_, text_;
+    CLI::Option* option_ = nullptr;
 };
 
-// What curve commands evaluate: each integer value over a volume range, the rest fixed.
+// The fixed read inputs.
+class FixedInputOptions {
+public:
+    void Register(CLI::App& app);
+    // Every read input for the plug-in; volume and integerValue at its defaults.
+    talvo::CalcInputs Parse(const talvo::PluginFact* fact) const;
+
+private:
+    InputOption divisor_{"--divisor", "volumeDivisor"}, capacity_{"--capacity", "capacity"},
+        baseTime_{"--base-time", "baseTime"}, period_{"--period", "periodLength"},
+        delay_{"--delay-param", "delayParameter"};
+};
+
+// What curve commands evaluate for one plug-in: each integer value over a volume range, the
+// rest fixed.
 struct CurveSettings {
     talvo::CalcInputs inputs;
     Range volumes;
     std::vector<int32_t> integers;
 };
 
-// --volume FROM:TO[:STEP], --integer LIST and the fixed inputs, as typed.
-struct CurveOptions {
-    std::string volume, integer = "20";
-    FixedInputOptions fixed;
-
+// --volume FROM:TO[:STEP], --integer LIST and the fixed inputs.
+class CurveOptions {
+public:
     // `volumeHelp` and `integerHelp` say what the command makes of them.
     void Register(CLI::App& app, const std::string& volumeHelp, const std::string& integerHelp);
     // `withStep`: the range has a STEP; at most `maxIntegers` integer values.
-    CurveSettings Parse(bool withStep, size_t maxIntegers) const;
+    CurveSettings Parse(const talvo::PluginFact* fact, bool withStep, size_t maxIntegers) const;
+
+private:
+    std::string volume_;
+    InputOption integer_{"--integer", "integerValue"};
+    FixedInputOptions fixed_;
 };
 
 } // namespace vdfhost

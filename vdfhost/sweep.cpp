@@ -1,6 +1,7 @@
 // vdfhost sweep PLUGIN --volume FROM:TO:STEP: the curves as CSV, with the exact bits of every
 // result, one row a call, written as they come.
 #include "command.h"
+#include "facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
@@ -29,20 +30,21 @@ public:
     {
         app.add_option("PLUGIN", plugin_, "plug-in file")->required();
         curves_.Register(app, "volumes FROM:TO:STEP",
-                         "integerValue: one, a list 13,22,23 or a range 12:41");
+                         "integerValue, one, a list 13,22,23 or a range 12:41: " +
+                             MeaningHelp("integerValue"));
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
     int Run() override
     {
-        const CurveSettings s = curves_.Parse(true, maxIntegers);
+        const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
+        const CurveSettings s = curves_.Parse(FindFact(p->id()), true, maxIntegers);
         const Range& v = s.volumes;
         const double intervals = (v.to - v.from) / v.step;
         if (!(intervals * s.integers.size() < maxSweepRows))
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
         const size_t n = static_cast<size_t>(intervals + 1e-9) + 1;
-        const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
         Output out(output_, {plugin_});
         out.stream() << header;
         talvo::CalcInputs in = s.inputs;

@@ -1,8 +1,10 @@
 # vdfhost calc, as a user runs it. Included from CMakeLists.txt.
 
+# The defaults and what integerValue means, from the list of the plug-ins.
 vdfhost_case(calc-help EXIT 0 ARGS calc --help
-  STDOUT "--volume[^\n]*1000" "--integer[^\n]*20" "--divisor[^\n]*1" "--capacity[^\n]*1000"
-         "--base-time[^\n]*10" "--period[^\n]*0.25" "--delay-param[^\n]*0.5")
+  STDOUT "--volume[^\n]*1000" "--divisor[^\n]*1" "--capacity[^\n]*1000"
+         "--base-time[^\n]*10" "--period[^\n]*0.25" "--delay-param[^\n]*0.5"
+         "--integer[^\n]*by plug-in[^\n]*\n?[^\n]*diameter \\[m\\] \\(KV_4armig, KV_3armig\\), Q \\[veh/h\\] \\(Akcelik_ZWert3\\)[^\n]*\n?[^\n]*default 20 \\(KV_4armig, KV_3armig\\), 1000 \\(Akcelik_ZWert3\\), otherwise 20")
 
 # --- calc: exact results of the RvL 4-arm curve (no exp), others to ten digits ----------------
 vdfhost_case(calc-exact EXIT 0 ARGS calc ${RvL4} --volume 700
@@ -24,6 +26,10 @@ vdfhost_case(calc-diameter-outside EXIT 0 ARGS calc ${KV3} --integer 41
   STDOUT "result  1e\\+11\n.*OutOfRangeImpedance")
 vdfhost_case(calc-akcelik EXIT 0 ARGS calc ${Akc} --capacity 1500 --volume 1200 --integer 1800
   STDOUT "result  13.8364617(8[5-9]|9[0-4])")
+# Without --integer the Akcelik function gets its own default Q = 1000: x = 1, so the delay is
+# 10 + 225 sqrt(8 * 0.5 / (1000 * 0.25)) = 10 + 225 sqrt(0.016) = 38.4604989415...
+vdfhost_case(calc-akcelik-default EXIT 0 ARGS calc ${Akc}
+  STDOUT "integerValue 1000," "result  38.460498941")
 vdfhost_case(calc-nan EXIT 0 ARGS calc ${Akc} --capacity nan STDOUT "result  nan\nhex     nan")
 
 vdfhost_case(bad-number EXIT 2 ARGS calc ${RvL4} --volume 12x STDERR "--volume: '12x' is not a number")

@@ -17,6 +17,11 @@ vdfhost_case(plot-all-out-of-range EXIT 0 ARGS plot ${Akc} --volume 0:3000 --div
 vdfhost_case(plot-log EXIT 0 ARGS plot ${RvL3} --volume -100:2000 --log --points 300 -o ${out}/log.svg
   OUTPUT ${out}/log.svg
   POST ${check_svg} ${out}/log.svg --gaps 0 --label "impedance, log scale" --label "10" --label "100")
+# Each plug-in with its own default integerValue: the legend names them, the subtitle does not.
+vdfhost_case(plot-default-by-plugin EXIT 0 ARGS plot ${KV4} ${Akc} --volume 0:1000 -o ${out}/defaults.svg
+  OUTPUT ${out}/defaults.svg OUTPUT_MATCHES ">volumeDivisor 1, capacity 1000, baseTime 10,"
+  POST ${check_svg} ${out}/defaults.svg --gaps 0 --curves-at-least 2
+       --label "KV_4armig, integerValue 20" --label "Akcelik_ZWert3, integerValue 1000" --label "impedance [s]")
 
 vdfhost_case(bad-range-empty EXIT 2 ARGS plot ${RvL4} --volume 10:0 -o ${out}/x.svg STDERR "FROM must be below TO")
 vdfhost_case(bad-points EXIT 2 ARGS plot ${RvL4} --volume 0:1 --points 0 -o ${out}/x.svg STDERR "--points: 0 is not between")

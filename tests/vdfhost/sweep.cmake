@@ -15,3 +15,7 @@ vdfhost_case(bad-too-many-rows EXIT 2 ARGS sweep ${RvL4} --volume 0:1e9:0.001 ST
 vdfhost_case(bad-integer-range EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 --integer -2147483648:2147483647 STDERR "has more than 1000 values")
 vdfhost_case(bad-output EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${out}/no-such-dir/x.csv STDERR "cannot write [^\n]*no-such-dir")
 vdfhost_case(bad-missing-option EXIT 2 ARGS sweep ${RvL4} STDERR "--volume is required")
+# Without --integer each plug-in gets its own default: Q = 1000 for the Akcelik function
+# (38.4604989415... at x = 1, as in calc-akcelik-default).
+vdfhost_case(sweep-default-by-plugin EXIT 0 ARGS sweep ${Akc} --volume 0:1000:1000
+  STDOUT "\n1000,1,1000,1000,10,0.25,0.5,38.460498941")
