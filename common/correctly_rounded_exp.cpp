@@ -1,37 +1,71 @@
 /*
 ** e^x correctly rounded to nearest, in double arithmetic alone.
 **
-** Reduction: x = k ln2/128 + r, k = 128 e + j, 0 <= j < 128, |r| <= ln2/256 (plus a hair, since
-** k comes from a rounded product), so e^x = 2^e 2^(j/128) e^r with the mantissa
-** 2^(j/128) e^r in [0.997, 2). The pieces of ln2/128 make r exact to 2^-160 absolute.
+** Reduction: x = k ln2/512 + r, k = 512 e + j, 0 <= j < 512, |k| < 2^20, |r| <= (1/2 + 2^-33)
+** ln2/512 < 2^-10.52 (k comes from a rounded product), so e^x = 2^e T e^r with T = 2^(j/512)
+** and the mantissa m = T e^r in [0.9993, 1.9987]. With c0 = ln2/512 rounded, rh = x - k c0 is
+** exact (both are multiples of 2^-63 and the difference is below 2^-10.5), and rl = (k c0
+** rounded - k c0, exact from c0's two exact pieces) - k c3 is below 2^-43: r = rh + rl to 2^-96.
 **
-** Fast path: e^r = 1 + rh + q with q, the rest of the Taylor polynomial of degree 7, in double
-** (truncation r^8/8! < 2^-82, rounding below 2^-68.9: q < 2^-18); then times 2^(j/128) = t as a
-** double-double whose high part has 26 bits, so that its product with the high bits of rh is
-** exact. The mantissa h + l is within 2^-68.1 t <= 2^-67.1 of the true one (q's error and three
-** roundings of the low sum, each below 2^-71 t). The rounding test takes 2^-66: if no midpoint
-** between doubles lies within that of h + l, the double nearest it is the double nearest e^x.
-** About one argument in 2^13 fails the test.
+** Fast path, for 2^-54 <= |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
+**   e^rh = 1 + rh + rh^2 (1/2 + rh/6) + rh^4 (1/24 + rh/120) + ep, |ep| <= rh^6/720 e^|rh|
+**         < 2^-72.66; e^rh (e^rl - 1) = rl (1 + rh + rh^2/2) + er, |er| < 2^-77;
+**   T = t0 + t1 + et, t0 with 26 significant bits, |t1| <= 2^-26, |et| <= 2^-79, t = t0 + t1
+**         rounded; rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits and |r2| <= 2^-28, so
+**         t0 r1 is exact and so is h = t0 + t0 r1, a multiple of 2^-52 below 2;
+**   l = ((t1 (1 + rh) + B) + E) + (t0 r2 + R), B = t rh^2 (1/2 + rh/6), E = t rh^4 (1/24 +
+**         rh/120), R = t rl ((1 + rh) + rh^2/2), each rounded as written;
+**   m - h - l: T ep 2^-71.66, B's five roundings (5u |B|, |B| < 2^-21.05) 2^-71.73, t - T on
+**         the terms after rh (< 2^-22.04) 2^-75, the four sums (below 2^-21, 2^-21, 2^-26 and
+**         2^-20.97) 2^-75 + 2^-75 + 2^-80 + 2^-74, T er 2^-76, t1 (1 + rh) 2^-78, et 2^-79,
+**         t0 r2 2^-81, E and R below 2^-93: in all below 1.6 2^-71.
+** The rounding test adds and subtracts fastPathError = 2^-70 to l, which rounds within 2^-74:
+** h + (l - 2^-70) <= m <= h + (l + 2^-70), rounding is monotonic, so when the two sides round
+** to the same double, so do m and h + l, which lie between them. The fast path multiplies the
+** table values by s = 2^e first, so that no multiplication follows the last sum: every scaled
+** operation is the unscaled one times s, exactly, but for scaled values below 2^-1022, whose
+** error (under 2^-1075, that is 2^-105 on m, in fewer than twenty operations) the margin
+** covers. About one argument in 2^17 fails the test.
 **
-** Accurate path, for those: the same steps in triple-double arithmetic with the polynomial of
-** degree 13, relative error below 2^-135, and a final rounding decided by exact comparisons.
-** A double x for which this could misround would need e^x within 2^-135 of a midpoint between
-** two doubles, 2^-82 of an ulp. If the bits of e^x beyond the 53rd behave as random, fewer than
-** 2^-18 such x are to be expected among the 2^63 doubles with a result neither 1, 0 nor
-** infinite; the closest cases derived for the tests (tests/exp/hard_cases.cpp) lie 2^-55 ulp
-** from a midpoint, 2^-44 ulp in the subnormal range.
+** Accurate path, for those: the same steps in triple-double arithmetic with 2^(j/128) and the
+** polynomial of degree 13, relative error below 2^-135, and a final rounding decided by exact
+** comparisons. A double x for which this could misround would need e^x within 2^-135 of a
+** midpoint between two doubles, 2^-82 of an ulp. If the bits of e^x beyond the 53rd behave as
+** random, fewer than 2^-18 such x are to be expected among the 2^63 doubles with a result
+** neither 1, 0 nor infinite; the closest cases derived for the tests (tests/exp/hard_cases.cpp)
+** lie 2^-55 ulp from a midpoint, 2^-44 ulp in the subnormal range.
 **
-** Results below 2^-1022 are rounded once, to the subnormal grid, not first to 53 bits. No step
-** depends on FMA, a wider format or the floating-point environment; every operation is an
-** IEEE double operation rounded to nearest, so every target returns the same bits.
+** Results below 2^-1022 are rounded once, to the subnormal grid, not first to 53 bits, and
+** their bits are assembled as an integer, so that no operation has a subnormal result. No step
+** depends on FMA, a wider format or the floating-point environment; every operation is an IEEE
+** double operation rounded to nearest, so every target returns the same bits.
 */
 #include "correctly_rounded_exp.h"
 
+#include "bits.h"
+#include "exp_table.h"
+
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
-#include "exp_table.h"
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TALVO_EXP_SSE2 1
+#endif
+
+/* The fast path's steps are one function for its two callers, but must be inlined into the hot
+** one: returned through memory, its results would wait on stores and loads. The rare paths stay
+** out of line, so that the hot one needs no stack frame. */
+#if defined(__GNUC__)
+#define TALVO_EXP_INLINE inline __attribute__((always_inline))
+#define TALVO_EXP_COLD __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define TALVO_EXP_INLINE __forceinline
+#define TALVO_EXP_COLD __declspec(noinline)
+#else
+#define TALVO_EXP_INLINE inline
+#define TALVO_EXP_COLD
+#endif
 
 namespace {
 
@@ -40,32 +74,66 @@ constexpr double overflowBound = 0x1.62e42fefa39efp+9;   /* 709.78271289338397 *
 constexpr double underflowBound = -0x1.74910d52d3052p+9; /* -745.13321910194122 */
 /* Below this |x|, e^x rounds to 1: |e^x - 1| < 2^-54 is less than half an ulp on either side. */
 constexpr double unityBound = 0x1p-54;
+/* The high 32 bits of 2^-54 and of 672, the fast path's range of |x|. */
+constexpr uint32_t unityHigh = 0x3c900000;
+constexpr uint32_t fastHigh = 0x40850000;
 /* Adding it rounds a double of magnitude below 2^51 to an integer, which the low bits hold. */
 constexpr double roundingShift = 0x1.8p+52;
-/* Bound on the fast path's error, absolute on the mantissa in [0.997, 2). */
-constexpr double fastPathError = 0x1p-66;
-/* Adding it rounds a double below 2^-8 in magnitude to a multiple of 2^-34. */
-constexpr double splitShift = 0x1.8p+18;
+/* Bound on the fast path's error, absolute on the mantissa in [0.9993, 1.9987]. */
+constexpr double fastPathError = 0x1p-70;
+/* Adding it rounds a double below 2^-10 in magnitude to a multiple of 2^-27. */
+constexpr double splitShift = 0x1.8p+25;
 
-double FromBits(uint64_t b)
+/* 2^n for -1022 <= n <= 1023, built in an SSE register where there is one: on i686 a 64-bit
+** integer would be written to memory in two halves and read back whole, which waits for both. */
+TALVO_EXP_INLINE double TwoTo(int n)
 {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
+#ifdef TALVO_EXP_SSE2
+    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_slli_epi64(_mm_cvtsi32_si128(n + 1023), 52)));
+#else
+    return talvo::DoubleOf(static_cast<uint64_t>(n + 1023) << 52);
+#endif
 }
 
-uint64_t ToBits(double d)
+/* 2^e for k = 512 e + j in the low bits of kShifted = 0x1.8p52 + k, -1022 <= e <= 1023: the low
+** 21 bits of the pattern are k's, so shifting them up by 43 leaves e in the exponent field
+** (modulo 2^12), and adding the bias makes 2^e. In the SSE register that holds kShifted, so
+** that it waits for no transfer to an integer register and back. */
+TALVO_EXP_INLINE double TwoToQuotient(double kShifted)
 {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
+    constexpr uint64_t exponentField = 0xfff0000000000000, bias = uint64_t{1023} << 52;
+#ifdef TALVO_EXP_SSE2
+    const __m128i shifted = _mm_slli_epi64(_mm_castpd_si128(_mm_set_sd(kShifted)), 43);
+    const __m128i field = _mm_and_si128(shifted, _mm_set_epi64x(0, int64_t(exponentField)));
+    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(field, _mm_set_epi64x(0, int64_t(bias)))));
+#else
+    return talvo::DoubleOf(((talvo::BitsOf(kShifted) << 43) & exponentField) + bias);
+#endif
 }
 
-/* 2^n for -1022 <= n <= 1023. */
-double TwoTo(int n) { return FromBits(static_cast<uint64_t>(n + 1023) << 52); }
+/* The low 32 bits of d's pattern, as a signed integer. */
+TALVO_EXP_INLINE int32_t LowBits(double d)
+{
+#ifdef TALVO_EXP_SSE2
+    return _mm_cvtsi128_si32(_mm_castpd_si128(_mm_set_sd(d)));
+#else
+    return static_cast<int32_t>(static_cast<uint32_t>(talvo::BitsOf(d)));
+#endif
+}
+
+/* The double whose pattern is a's minus b's, for a >= b >= 0. */
+double BitsDifference(double a, double b)
+{
+#ifdef TALVO_EXP_SSE2
+    return _mm_cvtsd_f64(_mm_castsi128_pd(
+        _mm_sub_epi64(_mm_castpd_si128(_mm_set_sd(a)), _mm_castpd_si128(_mm_set_sd(b)))));
+#else
+    return talvo::DoubleOf(talvo::BitsOf(a) - talvo::BitsOf(b));
+#endif
+}
 
 /* s + e = a + b exactly. */
-void TwoSum(double a, double b, double& s, double& e)
+TALVO_EXP_INLINE void TwoSum(double a, double b, double& s, double& e)
 {
     s = a + b;
     const double bb = s - a;
@@ -73,7 +141,7 @@ void TwoSum(double a, double b, double& s, double& e)
 }
 
 /* s + e = a + b exactly, for |a| >= |b| or a == 0. */
-void FastTwoSum(double a, double b, double& s, double& e)
+TALVO_EXP_INLINE void FastTwoSum(double a, double b, double& s, double& e)
 {
     s = a + b;
     e = b - (s - a);
@@ -150,11 +218,11 @@ bool RoundScaled(int e, double h, double l, double c, double error, double& resu
     double q, up, down;
     if (e > -1022) {
         q = h + l;
-        const uint64_t bits = ToBits(q);
-        up = FromBits((bits & 0x7ff0000000000000) - (uint64_t{52} << 52)); /* ulp(q) */
+        const uint64_t bits = talvo::BitsOf(q);
+        up = talvo::DoubleOf((bits & 0x7ff0000000000000) - (uint64_t{52} << 52)); /* ulp(q) */
         down = (bits & 0x000fffffffffffff) == 0 ? 0.5 * up : up;
     } else {
-        up = down = FromBits(static_cast<uint64_t>(-e - 51) << 52);
+        up = down = talvo::DoubleOf(static_cast<uint64_t>(-e - 51) << 52);
         const double shift = roundingShift * up;
         q = ((h + l) + shift) - shift;
     }
@@ -179,11 +247,17 @@ bool RoundScaled(int e, double h, double l, double c, double error, double& resu
     return decided;
 }
 
-/* The slow, sure path: the steps of the fast path in triple-double arithmetic, the polynomial to
-** degree 13 (truncation below 2^-150), each operation within 2^-150 relative: the mantissa to
-** better than 2^-140, and its rounding decided exactly. */
-double AccurateExp(double x, double k, int e, int j)
+/* The slow, sure path, on its own reduction by ln2/128: the steps of the fast path in
+** triple-double arithmetic, the polynomial to degree 13 (truncation below 2^-150), each
+** operation within 2^-150 relative: the mantissa to better than 2^-140, and its rounding
+** decided exactly. */
+TALVO_EXP_COLD double AccurateExp(double x)
 {
+    const double k = RoundToInteger(x * expInvLn2By128); /* |k| < 2^18 */
+    const int ki = static_cast<int>(k);
+    const int j = ki & 127;
+    const int e = (ki - j) / 128;
+
     const double* c = expLn2By128;
     double s0, s1, p3, e3;
     TwoSum(x - k * c[0], -(k * c[1]), s0, s1); /* x - k c0 and k c1 are exact */
@@ -196,66 +270,100 @@ double AccurateExp(double x, double k, int e, int j)
         f = expInverseFactorials[n];
         p = Add(Multiply(p, r), Triple{f[0], f[1], f[2]});
     }
-    const double* t = expTwoPowers[j];
+    const double* t = expTwoPowers128[j];
     const Triple m = Multiply(p, Triple{t[0], t[1], t[2]});
     double result;
     RoundScaled(e, m.h, m.m, m.l, 0.0, result); /* undecided only on an exact midpoint: none */
     return result;
 }
 
-/* The rare cases of the fast path: a subnormal or nearly overflowing result, or a failed
-** rounding test. */
-double SlowExp(double x, double k, int e, int j, double h, double l)
+/* e^x = 2^e (h + l), within 1.6 2^-71 2^e (see the top of this file). Scaled, h and l come
+** multiplied by s = 2^e, exactly for -970 <= e <= 969; unscaled, s = 1. */
+struct Approximation {
+    int e;
+    double s, h, l;
+};
+
+/* For |x| < 745.2, so that |k| < 2^20. */
+template <bool scaled>
+TALVO_EXP_INLINE Approximation Approximate(double x)
 {
-    double result;
-    if (RoundScaled(e, h, l, 0.0, fastPathError, result))
-        return result;
-    return AccurateExp(x, k, e, j);
-}
+    const double kShifted = x * expInvLn2By512 + roundingShift; /* k in the low bits */
+    const double k = kShifted - roundingShift;
+    const int32_t ki = LowBits(kShifted);
+    const int j = ki & 511;
+    const int e = ki >> 9; /* floor(k / 512): an arithmetic shift on every target we build */
+    const double s = scaled ? TwoToQuotient(kShifted) : 1.0;
 
-/* e^x for 2^-54 <= |x| <= 745.13. */
-double MainExp(double x)
-{
-    const double k = RoundToInteger(x * expInvLn2By128); /* |k| < 2^18 */
-    const int ki = static_cast<int>(k);
-    const int j = ki & 127;
-    const int e = (ki - j) / 128;
+    /* r = rh + rl = x - k ln2/512, rh = x - k c0 exactly; rl is the rounding error of k c0, exact
+    ** from its two exact pieces, less k c3. */
+    const double* c = expLn2By512;
+    const double kc = k * c[0];
+    const double rh = x - kc;
+    const double rl = ((kc - k * c[1]) - k * c[2]) - k * c[3];
 
-    /* r = rh + rl = x - k ln2/128 to 2^-100: x - k c0 and k c1 are exact. */
-    const double* c = expLn2By128;
-    double rh, rl;
-    TwoSum(x - k * c[0], -(k * c[1]), rh, rl);
-    rl -= k * c[2];
-
-    /* e^r = 1 + rh + q, q = rl + rh^2/2 + ... + rh^7/7! to 2^-68.9 (q < 2^-18), in Estrin's
-    ** scheme to keep the chain of dependent operations short. */
-    const double* f = &expInverseFactorials[0][0];
-    const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3], c6 = f[6 * 3], c7 = f[7 * 3];
-    const double rr = rh * rh;
-    const double p = (0.5 + rh * c3) + (rr * (c4 + rh * c5) + (rr * rr) * (c6 + rh * c7));
-    const double q = rl + rr * p;
-
-    /* (t0 + t1)(1 + rh + q) = h + l, with t0 of 26 bits: t0 rh = t0 r1 + t0 r2, where r1, rh
-    ** rounded to a multiple of 2^-34, has at most 26 bits, so t0 r1 is exact. q, known last,
-    ** is multiplied by t = t0 + t1 rounded (within 2^-53 t, so t q within 2^-71). */
-    const double t0 = expTwoPowersShort[j][0], t1 = expTwoPowersShort[j][1];
+    /* rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits: t0 r1 and t0 + t0 r1 are exact. */
+    const double t0 = expTwoPowers512Head[j] * s, t1 = expTwoPowers512Tail[j] * s;
+    const double t = expTwoPowers512Sum[j] * s; /* t0 + t1 rounded */
     const double r1 = (rh + splitShift) - splitShift;
     const double r2 = rh - r1;
-    double h, he;
-    FastTwoSum(t0, t0 * r1, h, he);
-    const double l = (he + (t0 * r2 + t1 * (1.0 + rh))) + (t0 + t1) * q;
 
-    if (e > -1022 && e < 1024) {
-        const double up = h + (l + fastPathError);
-        const double down = h + (l - fastPathError);
+    /* t (e^r - 1 - rh) = t rh^2 (1/2 + rh/6) + t rh^4 (1/24 + rh/120) + t rl (1 + rh + rh^2/2),
+    ** grouped so that the chain of dependent operations stays short. */
+    const double* f = &expInverseFactorials[0][0];
+    const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3];
+    const double rr = rh * rh;
+    const double onePlusR = 1.0 + rh;
+    const double trr = t * rr;
+    const double l = ((t1 * onePlusR + trr * (0.5 + rh * c3)) + trr * (rr * (c4 + rh * c5))) +
+                     (t0 * r2 + (t * rl) * (onePlusR + 0.5 * rr));
+    return {e, s, t0 + t0 * r1, l};
+}
+
+/* 2^e (h + l) for e < -1022, |h + l| < 2: the double nearest in the subnormal grid. In units of
+** 2^-1074 the value is sum + sumLow (exact), sum rounded to the integer n, whose pattern is the
+** result's. Its distance from n is rest + sumLow (exact), d rounded within 2^-54, the true one
+** within fastPathError 2^(e + 1074) of that: the margin. Returns false when a half lies within
+** the margin of d. */
+bool RoundSubnormal(int e, double h, double l, double& result)
+{
+    const double s = TwoTo(e + 1074); /* e >= -1075 */
+    double sum, sumLow;
+    TwoSum(h * s, l * s, sum, sumLow); /* sum < 2^52 */
+    double shifted = sum + 0x1p52;     /* 2^52 + n */
+    const double rest = sum - (shifted - 0x1p52);
+    const double d = rest + sumLow;
+    const double margin = fastPathError * s + 0x1p-53;
+    if (d - margin > 0.5)
+        shifted += 1.0;
+    else if (d + margin < -0.5)
+        shifted -= 1.0;
+    else if (!(d - margin > -0.5 && d + margin < 0.5))
+        return false;
+    result = BitsDifference(shifted, 0x1p52);
+    return true;
+}
+
+/* e^x for 672 <= |x| <= 745.13: results near overflow or below 2^-969. */
+double OuterExp(double x)
+{
+    const Approximation p = Approximate<false>(x);
+    double result;
+    if (p.e > -1022 && p.e < 1024) {
+        const double up = p.h + (p.l + fastPathError), down = p.h + (p.l - fastPathError);
         if (up == down)
-            return up * TwoTo(e);
+            return (p.h + p.l) * TwoTo(p.e);
+    } else if (p.e < -1022) {
+        if (RoundSubnormal(p.e, p.h, p.l, result))
+            return result;
+    } else if (RoundScaled(p.e, p.h, p.l, 0.0, fastPathError, result)) {
+        return result;
     }
-    return SlowExp(x, k, e, j, h, l);
+    return AccurateExp(x);
 }
 
 /* The special values and the ends of the range. */
-double EdgeExp(double x)
+TALVO_EXP_COLD double EdgeExp(double x)
 {
     if (!(x <= overflowBound))
         return x + std::numeric_limits<double>::infinity(); /* NaN stays NaN */
@@ -263,16 +371,20 @@ double EdgeExp(double x)
         return 0.0;
     if (x < unityBound && x > -unityBound)
         return 1.0 + x;
-    return MainExp(x);
+    return OuterExp(x);
 }
 
 } // namespace
 
 double CorrectlyRoundedExp(double x)
 {
-    /* One unsigned comparison of |x|'s bits sends every x outside 2^-54 <= |x| < 708 aside. */
-    const uint64_t magnitude = ToBits(x) & 0x7fffffffffffffff;
-    if (magnitude - ToBits(unityBound) >= ToBits(708.0) - ToBits(unityBound))
+    /* One unsigned comparison of |x|'s high bits sends every x outside 2^-54 <= |x| < 672 aside. */
+    const uint32_t high = static_cast<uint32_t>(talvo::BitsOf(x) >> 32) & 0x7fffffff;
+    if (high - unityHigh >= fastHigh - unityHigh)
         return EdgeExp(x);
-    return MainExp(x);
+    const Approximation p = Approximate<true>(x);
+    const double error = fastPathError * p.s;
+    if (p.h + (p.l + error) == p.h + (p.l - error))
+        return p.h + p.l;
+    return AccurateExp(x);
 }

@@ -1,10 +1,11 @@
 // The frame's exponential against MPFR's correctly rounded exp, bit for bit: millions of
 // arguments over the whole range and, densely, over the range the plug-ins feed it, every
 // threshold with its neighbours, and the tables the exponential is built from.
+#include "bits.h"
 #include "correctly_rounded_exp.h"
-#include "same_bits.h"
 #include "exp_table.h"
 #include "mpfr_exp.h"
+#include "same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@
 #include <random>
 
 namespace {
-
-double FromBits(uint64_t b)
-{
-    double d;
-    std::memcpy(&d, &b, 8);
-    return d;
-}
 
 // Checks `count` arguments from `next`; reports the first few failures with %a.
 template <class Next> void Sweep(const char* what, long count, Next next)
@@ -46,7 +40,7 @@ TEST(ExpMpfr, WholeRangeByBitPattern)
     std::mt19937_64 random(1);
     Sweep("bit patterns", 3000000, [&] {
         for (;;) {
-            const double x = FromBits(random());
+            const double x = talvo::DoubleOf(random());
             if (x > -746 && x < 710)
                 return x;
         }
@@ -126,30 +120,67 @@ double RelativeErrorLog2(const double* parts, int n, mpfr_srcptr exact)
     return bits;
 }
 
-TEST(ExpTables, MatchTheirDefinitions)
+// The number of significant bits of d: the pieces that must multiply k exactly have few.
+int SignificantBits(double d)
+{
+    if (d == 0)
+        return 0;
+    int e;
+    double m = std::frexp(std::fabs(d), &e);
+    int bits = 0;
+    while (m != 0) {
+        m = m * 2 - std::trunc(m * 2);
+        ++bits;
+    }
+    return bits;
+}
+
+TEST(ExpTables, FastPathMatchesItsDefinitions)
+{
+    mpfr_t v, d;
+    mpfr_inits2(300, v, d, (mpfr_ptr)0);
+    mpfr_const_log2(v, MPFR_RNDN);
+    mpfr_div_ui(v, v, 512, MPFR_RNDN);
+    EXPECT_EQ(expLn2By512[0], mpfr_get_d(v, MPFR_RNDN)) << "ln2/512, the nearest double";
+    EXPECT_EQ(expLn2By512[1] + expLn2By512[2], expLn2By512[0]) << "its two pieces, exactly";
+    EXPECT_LE(SignificantBits(expLn2By512[1]), 33);
+    EXPECT_LE(SignificantBits(expLn2By512[2]), 33);
+    const double pieces[] = {expLn2By512[0], expLn2By512[3]};
+    EXPECT_LT(RelativeErrorLog2(pieces, 2, v), -109) << "ln2/512 to the rest";
+    mpfr_ui_div(d, 1, v, MPFR_RNDN);
+    EXPECT_EQ(expInvLn2By512, mpfr_get_d(d, MPFR_RNDN)) << "512/ln2";
+    for (int j = 0; j < 512; ++j) {
+        mpfr_set_ui(v, static_cast<unsigned>(j), MPFR_RNDN);
+        mpfr_div_ui(v, v, 512, MPFR_RNDN);
+        mpfr_ui_pow(v, 2, v, MPFR_RNDN);
+        const double parts[] = {expTwoPowers512Head[j], expTwoPowers512Tail[j]};
+        EXPECT_LT(RelativeErrorLog2(parts, 2, v), -79) << "2^(" << j << "/512)";
+        EXPECT_LE(SignificantBits(parts[0]), 26) << "2^(" << j << "/512), head";
+        EXPECT_EQ(expTwoPowers512Sum[j], parts[0] + parts[1]) << "2^(" << j << "/512), sum";
+    }
+    mpfr_clears(v, d, (mpfr_ptr)0);
+}
+
+TEST(ExpTables, AccuratePathMatchesItsDefinitions)
 {
     mpfr_t v;
     mpfr_init2(v, 300);
     mpfr_const_log2(v, MPFR_RNDN);
     mpfr_div_ui(v, v, 128, MPFR_RNDN);
     EXPECT_LT(RelativeErrorLog2(expLn2By128, 4, v), -180) << "ln2/128";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LE(SignificantBits(expLn2By128[i]), 35) << "piece " << i;
     for (int j = 0; j < 128; ++j) {
         mpfr_set_ui(v, static_cast<unsigned>(j), MPFR_RNDN);
         mpfr_div_ui(v, v, 128, MPFR_RNDN);
         mpfr_ui_pow(v, 2, v, MPFR_RNDN);
-        EXPECT_LT(RelativeErrorLog2(expTwoPowers[j], 3, v), -158) << "2^(" << j << "/128)";
+        EXPECT_LT(RelativeErrorLog2(expTwoPowers128[j], 3, v), -158) << "2^(" << j << "/128)";
     }
     mpfr_set_ui(v, 1, MPFR_RNDN);
     for (int n = 0; n < 14; ++n) {
         if (n > 0)
             mpfr_div_ui(v, v, static_cast<unsigned>(n), MPFR_RNDN);
         EXPECT_LT(RelativeErrorLog2(expInverseFactorials[n], 3, v), -158) << "1/" << n << "!";
-    }
-    // The pieces of ln2/128 that multiply k exactly have at most 35 significant bits.
-    for (int i = 0; i < 2; ++i) {
-        int e;
-        const double m = std::frexp(expLn2By128[i], &e);
-        EXPECT_EQ(std::ldexp(m, 35), std::trunc(std::ldexp(m, 35))) << "piece " << i;
     }
     mpfr_clear(v);
 }

@@ -3,18 +3,13 @@
 #ifndef TALVO_TESTS_SAME_BITS_H
 #define TALVO_TESTS_SAME_BITS_H
 
+#include "bits.h"
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 inline bool SameBits(double a, double b)
 {
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    uint64_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
+    return (std::isnan(a) && std::isnan(b)) || talvo::BitsOf(a) == talvo::BitsOf(b);
 }
 
 #endif
