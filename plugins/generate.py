@@ -76,6 +76,12 @@ def load():
                 float(a["default"])
         for s in p["switchPoints"]:
             float.fromhex(s["value"]) if s["value"].startswith("0x") else int(s["value"])
+        picture = p.get("picture", {})
+        unknown = set(picture) - {"integerValues", "yMax", "log", "zoom"}
+        if unknown:
+            sys.exit(f"plugins.json: {p['id']}: picture: unknown {', '.join(sorted(unknown))}")
+        for v in picture.get("zoom", []) + ([picture["yMax"]] if "yMax" in picture else []):
+            float(v)
     return plugins
 
 
@@ -162,7 +168,8 @@ def header(plugins):
 
 
 TSV_COLUMNS = ["project", "id", "name", "title", "output", "unit", "volume_from", "volume_to",
-               "integer_alias", "integer_default", "integer_min", "integer_max", "reads"]
+               "integer_alias", "integer_default", "integer_min", "integer_max", "reads",
+               "picture_integers", "picture_y_max", "picture_log", "picture_zoom"]
 
 
 def tsv(plugins):
@@ -177,6 +184,10 @@ def tsv(plugins):
         else:
             row += ["-", "-", "-", "-"]
         row.append(",".join(a["argument"] for a in p["arguments"]))
+        picture = p.get("picture", {})
+        row += [",".join(str(k) for k in picture.get("integerValues", [])) or "-",
+                picture.get("yMax", "-"), "yes" if picture.get("log") else "no",
+                ":".join(picture.get("zoom", [])) or "-"]
         rows.append("\t".join(row))
     return "\n".join(rows) + "\n"
 

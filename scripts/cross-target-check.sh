@@ -16,11 +16,18 @@ passed=0 failed=0
 
 fail() { echo "  FAILED: $*"; failed=$((failed + 1)); }
 
+# The plug-ins' file names, from the list (column "output").
+mapfile -t outputs < <(awk -F'\t' 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "output") c = i; next }
+                                    { print $c }' plugins/plugin_list.tsv)
 ref_host=$root/$reference/vdfhost/vdfhost
-mapfile -t ref_plugins < <(find "$root/$reference" -name 'TalvoVDF_*.so' -not -path '*/dist/*' 2>/dev/null | sort)
-if [ ! -x "$ref_host" ] || [ ${#ref_plugins[@]} -eq 0 ]; then
-  echo "no $reference build with vdfhost and plug-ins in $root/$reference"
-  echo "cross-target: 0 passed, $# failed"
+if [ ! -x "$ref_host" ] || [ ${#outputs[@]} -eq 0 ]; then
+  echo "no $reference build with vdfhost in $root/$reference, or no plug-ins in plugins/plugin_list.tsv"
+  echo "cross-target: 0 passed, $(( $# > 0 ? $# : 1 )) failed"
+  exit 1
+fi
+if [ $# -eq 0 ]; then
+  echo "cross-target: no target given"
+  echo "cross-target: 0 passed, 1 failed"
   exit 1
 fi
 
@@ -29,15 +36,20 @@ for t in "$@"; do
     windows-*) host=(cmake/wine-run "$root/$t/vdfhost/vdfhost.exe"); ext=dll ;;
     *) host=("$root/$t/vdfhost/vdfhost"); ext=so ;;
   esac
-  for ref in "${ref_plugins[@]}"; do
-    project=$(basename "$ref" .so); project=${project#TalvoVDF_}; project=${project%x64}
+  case $t in
+    *-x64*) suffix=x64 ;;
+    *) suffix= ;;
+  esac
+  for output in "${outputs[@]}"; do
+    project=${output#TalvoVDF_}
+    ref=$root/$reference/${output}x64.so
     golden=$work/$project.golden
     if [ ! -f "$golden" ] && ! "$ref_host" golden "$ref" -o "$golden"; then
       fail "$t $project: $reference could not write the golden table"; continue
     fi
-    plugin=$(find "$root/$t" \( -name "TalvoVDF_${project}.$ext" -o -name "TalvoVDF_${project}x64.$ext" \) 2>/dev/null | head -n 1)
-    if [ -z "$plugin" ] || [ ! -e "${host[-1]}" ]; then
-      fail "$t $project: no plug-in or vdfhost in $root/$t"; continue
+    plugin=$root/$t/$output$suffix.$ext
+    if [ ! -f "$plugin" ] || [ ! -e "${host[-1]}" ]; then
+      fail "$t $project: no $plugin or no vdfhost in $root/$t"; continue
     fi
     if out=$("${host[@]}" verify "$plugin" "$golden" 2>&1); then
       line=$(tr -d '\r' <<<"$out" | head -n 1)
