@@ -1,66 +1,196 @@
 #!/usr/bin/env bash
 # Builds and runs every test of every target: Linux x86-64 and i686 natively, Windows i686 and
-# x86-64 under Wine, then the checks that need more than one target. Ends with one line
-# "tests: N passed, N failed"; the exit status is non-zero when anything failed.
+# x86-64 under Wine, the sanitizer and native builds, then the checks that need more than one
+# target: the cross-target comparison and the docs that scripts/dist.sh writes. Ends with one
+# line "tests: N passed, N failed"; the exit status is non-zero when anything failed, and a test
+# that did not run counts as failed.
+#
+#   scripts/test.sh              everything (TALVO_JOBS sets the parallel jobs, default nproc)
+#   scripts/test.sh --preflight  only the checks made before anything is built
+#
+# Before anything is built, every file the checkout tracks must be there and every tracked file
+# that starts with "#!" must be executable: a lost test file or run bit fails at once.
 set -uo pipefail
-cd "$(dirname "$0")/.."
-./scripts/install-deps.sh || exit 1
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64 linux-x64-tsan linux-x64-ubsan linux-x64-native)
-# The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not a
-# target of the cross-target check.
+# Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
+# the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
+targets=(
+  "linux-x64 81"
+  "linux-x86 73"
+  "windows-x86 73"
+  "windows-x64 73"
+  "linux-x64-tsan 3"
+  "linux-x64-ubsan 3"
+  "linux-x64-native 3"
+  "linux-x64-fuzz 6"
+)
+# The Python package's tests (tests/python) and the fewest they may hold.
+python_minimum=1
+# The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
+# targets of the cross-target check.
 fuzz=(linux-x64-fuzz)
-jobs=$(nproc)
+
 passed=0 failed=0
 summary=()
 
-for t in "${targets[@]}" "${fuzz[@]}"; do
+# Tracked files that are missing, and tracked scripts without their run bit, one line each.
+preflight() {
+  local f bad=0
+  if ! git ls-files --error-unmatch scripts/test.sh >/dev/null 2>&1; then
+    echo "preflight: $(pwd) is not a git checkout; run the tests from a clone" >&2
+    return 1
+  fi
+  while IFS= read -r f; do
+    echo "preflight: $f is tracked but missing" >&2; bad=$((bad + 1))
+  done < <(git ls-files --deleted)
+  while IFS= read -r f; do
+    [ -x "$f" ] && continue
+    echo "preflight: $f is a script without its run bit (chmod +x $f)" >&2; bad=$((bad + 1))
+  done < <(git ls-files -z | xargs -0 -r awk 'FNR == 1 { if (/^#!/) print FILENAME; nextfile }' 2>/dev/null)
+  [ "$bad" -eq 0 ]
+}
+
+# verdict RAN FAILED SKIPPED DEFINED MINIMUM: prints "PASSED FAILED REASON" for one target's
+# ctest run. RAN is empty when ctest printed no result line. Tests that should have run and did
+# not count as failed.
+verdict() {
+  local ran=$1 f=$2 skipped=$3 defined=$4 minimum=$5 want
+  want=$(( defined > minimum ? defined : minimum ))
+  if [ -z "$ran" ]; then
+    echo "0 $want ctest ran no test (wanted $want)"
+  elif [ "$ran" -lt "$defined" ]; then
+    echo "$((ran - f - skipped)) $((f + skipped + defined - ran)) ran $ran of the $defined tests defined"
+  elif [ "$ran" -lt "$minimum" ]; then
+    echo "$((ran - f - skipped)) $((f + skipped + minimum - ran)) ran $ran tests, fewer than the $minimum recorded in scripts/test.sh"
+  elif [ "$skipped" -gt 0 ]; then
+    echo "$((ran - f - skipped)) $((f + skipped)) $skipped tests skipped"
+  else
+    echo "$((ran - f)) $f ok"
+  fi
+}
+
+count() { # adds one verdict line to the totals and the summary
+  local name=$1 p f reason
+  read -r p f reason <<<"$2"
+  passed=$((passed + p)); failed=$((failed + f))
+  if [ "$reason" = ok ]; then
+    summary+=("$name: $p passed, $f failed")
+  else
+    summary+=("$name: $p passed, $f failed: $reason")
+  fi
+}
+
+run_target() {
+  local t=$1 minimum=$2 log defined line ran="" f=0 skipped
   echo "== $t"
   log=build/$t-ctest.log
   if ! { cmake --preset "$t" >/dev/null && cmake --build --preset "$t" -j "$jobs"; }; then
-    summary+=("$t: build failed"); failed=$((failed + 1)); continue
+    summary+=("$t: build failed"); failed=$((failed + minimum)); return 1
   fi
+  defined=$(ctest --preset "$t" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
   ctest --preset "$t" -j "$jobs" 2>&1 | tee "$log"
   line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
-    summary+=("$t: ctest ran no test"); failed=$((failed + 1)); continue
+  if [ -n "$line" ]; then
+    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    ran=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
   fi
-  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-  n=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + n - f)); failed=$((failed + f))
-  summary+=("$t: $((n - f)) passed, $f failed")
-done
+  skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")
+  count "$t" "$(verdict "$ran" "$f" "$skipped" "${defined:-0}" "$minimum")"
+}
+
+# Every target's plug-ins against the golden tables of Linux x86-64.
+cross_target() {
+  local out line p f
+  echo "== cross-target"
+  out=$(./scripts/cross-target-check.sh "$@" 2>&1); echo "$out"
+  line=$(grep -E '^cross-target: [0-9]+ passed, [0-9]+ failed' <<<"$out" | tail -n 1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1)); summary+=("cross-target: did not run"); return
+  fi
+  p=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\1/' <<<"$line")
+  f=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\2/' <<<"$line")
+  passed=$((passed + p)); failed=$((failed + f)); summary+=("cross-target: $p passed, $f failed")
+}
+
+# pytest_verdict LAST_LINE STATUS MINIMUM: "PASSED FAILED REASON" for pytest's summary line.
+# Errors, skipped tests and a run of fewer than MINIMUM count as failed; so does any other non-zero
+# exit (5: no test collected, 4: a usage error).
+pytest_verdict() {
+  local last=$1 rc=$2 minimum=$3 p f e s
+  n() { grep -oE "[0-9]+ $1" <<<"$last" | head -n 1 | cut -d' ' -f1; }
+  p=$(n passed); f=$(n failed); e=$(n error); s=$(n skipped)
+  p=${p:-0}; f=$((${f:-0} + ${e:-0} + ${s:-0}))
+  if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
+    echo "$p 1 pytest exited with $rc"
+  elif [ "$((p + f))" -lt "$minimum" ]; then
+    echo "$p $((minimum - p)) ran $((p + f)) tests, fewer than the $minimum recorded in scripts/test.sh"
+  elif [ "${s:-0}" -gt 0 ]; then
+    echo "$p $f $s tests skipped"
+  else
+    echo "$p $f ok"
+  fi
+}
 
 # The Python package, installed and imported as a user does, on the Linux x86-64 build. Debian's
 # interpreter: python3-numpy and python3-pytest are its packages (a python3 earlier on PATH may
 # lack them).
-echo "== python"
-log=build/python-pytest.log
-/usr/bin/python3 -m pytest -p no:cacheprovider tests/python --build build/linux-x64 2>&1 | tee "$log"
-rc=${PIPESTATUS[0]}
-last=$(tail -n 1 "$log")
-count() { grep -oE "[0-9]+ $1" <<<"$last" | head -n 1 | cut -d' ' -f1; }
-p=$(count passed); f=$(count failed); e=$(count error)
-p=${p:-0}; f=$((${f:-0} + ${e:-0}))
-# Any other non-zero exit (5: no test collected, 4: a usage error) is one failure more.
-if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
-passed=$((passed + p)); failed=$((failed + f)); summary+=("python: $p passed, $f failed")
+python_tests() {
+  local log=build/python-pytest.log rc
+  echo "== python"
+  /usr/bin/python3 -m pytest -p no:cacheprovider tests/python --build build/linux-x64 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  count python "$(pytest_verdict "$(tail -n 1 "$log")" "$rc" "$python_minimum")"
+}
 
-# Checks across targets: every target's plug-ins against the golden results of the others.
-if [ -x scripts/cross-target-check.sh ]; then
-  echo "== cross-target"
-  out=$(./scripts/cross-target-check.sh "${targets[@]}" 2>&1); echo "$out"
-  line=$(grep -E '^cross-target: [0-9]+ passed, [0-9]+ failed' <<<"$out" | tail -n 1)
-  if [ -n "$line" ]; then
-    p=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\1/' <<<"$line")
-    f=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\2/' <<<"$line")
-    passed=$((passed + p)); failed=$((failed + f)); summary+=("cross-target: $p passed, $f failed")
+# docs_differ COMMITTED WRITTEN: the files of the two docs folders that scripts/dist.sh writes
+# and that differ, are missing from one of them, or are left over in the committed one.
+docs_differ() {
+  diff -rq "$1/curves" "$2/curves" 2>&1
+  cmp -s "$1/vdfhost.md" "$2/vdfhost.md" || echo "$1/vdfhost.md differs from $2/vdfhost.md"
+}
+
+# The docs scripts/dist.sh writes from these builds are the committed ones.
+docs_current() {
+  local work differ
+  echo "== docs"
+  work=$(mktemp -d)
+  if ! DIST=$work/dist DOCS=$work/docs ./scripts/dist.sh --no-build >"$work/log" 2>&1; then
+    cat "$work/log"; failed=$((failed + 1)); summary+=("docs: dist.sh --no-build failed")
+  elif differ=$(docs_differ docs "$work/docs") && [ -z "$differ" ]; then
+    passed=$((passed + 1)); summary+=("docs: 1 passed, 0 failed")
   else
-    failed=$((failed + 1)); summary+=("cross-target: did not run")
+    echo "$differ"; diff -u docs/vdfhost.md "$work/docs/vdfhost.md" | head -n 40
+    echo "docs/ is not what scripts/dist.sh writes: run it and commit the result"
+    failed=$((failed + 1)); summary+=("docs: 0 passed, 1 failed: docs/ is not what dist.sh writes")
   fi
-fi
+  rm -rf "$work"
+}
 
-echo
-printf '%s\n' "${summary[@]}"
-echo "tests: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+main() {
+  cd "$(dirname "$0")/.." || exit 1
+  preflight || { echo "tests: 0 passed, 1 failed"; exit 1; }
+  if [ "${1:-}" = --preflight ]; then
+    echo "preflight: every tracked file present, every script executable"; exit 0
+  fi
+  ./scripts/install-deps.sh || exit 1
+  jobs=${TALVO_JOBS:-$(nproc)}
+
+  local entry t built=()
+  for entry in "${targets[@]}"; do
+    t=${entry% *}
+    run_target "$t" "${entry#* }" || continue
+    [[ " ${fuzz[*]} " == *" $t "* ]] || built+=("$t")
+  done
+  python_tests
+  cross_target "${built[@]}"
+  docs_current
+
+  echo
+  printf '%s\n' "${summary[@]}"
+  echo "tests: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  main "$@"
+fi

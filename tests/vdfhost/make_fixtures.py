@@ -8,10 +8,16 @@
   rvl_4armig.golden (all rows right), rvl_4armig-differs.golden (two rows wrong: one by one
   unit in the last place, one NaN instead of a number), and malformed, truncated and
   other-plug-in files.
-Run it from this directory: python3 make_fixtures.py
+
+    make_fixtures.py            rewrite the files in data/
+    make_fixtures.py --check    exit 1, naming each file, when one is not what it would write
 """
 import math
+import pathlib
 import struct
+import sys
+
+DATA = pathlib.Path(__file__).resolve().parent / "data"
 
 OUT_OF_RANGE = 1.0e11
 
@@ -92,7 +98,7 @@ def golden(rows, ident="RvL_4armig", name="RvL_4armig", count=None, end=True):
     return "\n".join(lines) + "\n"
 
 
-def main():
+def fixtures():
     files = {
         "fake-win32.dll": pe(0x14C),
         "fake-win64.dll": pe(0x8664),
@@ -114,9 +120,21 @@ def main():
     files["rvl_4armig-malformed.golden"] = golden(bad).encode()
     files["rvl_4armig-truncated.golden"] = golden(rows[:5], count=len(rows), end=False).encode()
     files["kv_3armig.golden"] = golden(rows[:1], "KV_3armig", "Kreisverkehr_3armig").encode()
+    return files
+
+
+def main():
+    files = fixtures()
+    if sys.argv[1:] == ["--check"]:
+        stale = [n for n, data in files.items()
+                 if not (DATA / n).is_file() or (DATA / n).read_bytes() != data]
+        for n in stale:
+            print("%s is not what make_fixtures.py writes; run it" % (DATA / n), file=sys.stderr)
+        sys.exit(1 if stale else 0)
+    if sys.argv[1:]:
+        sys.exit("usage: make_fixtures.py [--check]")
     for name, data in files.items():
-        with open("data/" + name, "wb") as f:
-            f.write(data)
+        (DATA / name).write_bytes(data)
 
 
 if __name__ == "__main__":

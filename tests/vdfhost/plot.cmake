@@ -1,11 +1,8 @@
 # vdfhost plot, as a user runs it. Included from CMakeLists.txt.
 
 # --- plot: well-formed SVG, out-of-range stretches as marked gaps -----------------------------
-if(Python3_Interpreter_FOUND)
-  set(check_svg ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py)
-else()
-  set(check_svg ${CMAKE_COMMAND} -E true)
-endif()
+# The SVG is read back with Python (found by tests/CMakeLists.txt).
+set(check_svg ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py)
 vdfhost_case(plot-gap EXIT 0
   ARGS plot ${KV4} ${RvL3} --volume 0:8000 --integer 20,30 --integer-label diameter --y-max 300 -o ${out}/gap.svg
   OUTPUT ${out}/gap.svg
