@@ -15,17 +15,17 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 81"
-  "linux-x86 73"
-  "windows-x86 73"
-  "windows-x64 73"
+  "linux-x64 107"
+  "linux-x86 99"
+  "windows-x86 92"
+  "windows-x64 92"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
   "linux-x64-fuzz 6"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
-python_minimum=1
+python_minimum=70
 # The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
 # targets of the cross-target check.
 fuzz=(linux-x64-fuzz)
