@@ -15,10 +15,10 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 110"
-  "linux-x86 102"
-  "windows-x86 95"
-  "windows-x64 95"
+  "linux-x64 112"
+  "linux-x86 103"
+  "windows-x86 96"
+  "windows-x64 96"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
