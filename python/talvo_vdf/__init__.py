@@ -19,6 +19,8 @@ import difflib
 import math
 import numbers
 import os
+import sys
+import threading
 
 from . import _native
 from . import plugin_list
@@ -45,6 +47,16 @@ SwitchPoint.__doc__ = ("A point where a curve changes: a volume (over volumeDivi
                        "integerValue range integer_values, or the first integerValue of a curve.")
 
 
+class _Scalar(ctypes.Structure):
+    """calc's seven inputs, its result and the columns that point at the inputs (stride 0):
+    one per thread and plug-in, so that a call allocates nothing."""
+    _fields_ = [("reals", ctypes.c_double * len(_CALC_NAMES)), ("integer", ctypes.c_int32),
+                ("out", ctypes.c_double), ("columns", _native.Column * len(_CALC_NAMES))]
+
+
+_INPUT_BYTES = _Scalar.out.offset
+
+
 class LoadError(OSError):
     """A file that cannot be loaded as a plug-in: the message names the file and the fault."""
 
@@ -55,7 +67,9 @@ def load(path):
     lib, _ = _native.library()
     text = os.fspath(path)
     error = ctypes.create_string_buffer(1024)
-    handle = lib.talvo_loop_open(os.fsencode(text), error, len(error))
+    # The loader hands the name to dlopen, or to LoadLibraryExA in the ANSI code page.
+    name = text.encode("mbcs") if sys.platform == "win32" else os.fsencode(text)
+    handle = lib.talvo_loop_open(name, error, len(error))
     if not handle:
         raise LoadError(error.value.decode(errors="replace"))
     identifier = lib.talvo_loop_id(handle).decode()
@@ -90,6 +104,14 @@ class Plugin:
         self._by_keyword = {}
         for a in self.arguments:
             self._by_keyword[a.argument] = self._by_keyword[a.alias] = a
+        self._index = {name: k for k, name in enumerate(self._columns)}
+        self._defaults = _Scalar()
+        for name, (keyword, value) in self._resolve({"volume": 0.0}, "load").items():
+            if name == "integerValue":
+                self._defaults.integer = value
+            else:
+                self._defaults.reals[self._index[name]] = value
+        self._threads = threading.local()
 
     def __repr__(self):
         return f"<talvo_vdf.Plugin {self.id} ({self.title}) from {self.path!r}>"
@@ -112,17 +134,27 @@ class Plugin:
         """One call of Calc: the impedance as a float. volume is required; the other arguments
         the plug-in reads take their defaults. Reals must be numbers, integerValue (diameter,
         Q) a whole number in the 32-bit range."""
-        values = self._resolve(arguments, "calc")
-        cells = {}
-        for name, (keyword, value) in values.items():
-            integer = name == "integerValue"
-            number = _integer_scalar(keyword, value) if integer else _real_scalar(keyword, value)
-            cells[name] = (ctypes.c_int32 if integer else ctypes.c_double)(number)
-        columns = (_native.Column * len(self._columns))(
-            *[_native.Column(ctypes.addressof(cells[n]), 0) for n in self._columns])
-        out = ctypes.c_double()
-        self._call(columns, 1, ctypes.addressof(out))
-        return out.value
+        given = self._given(arguments, "calc")
+        s = self._scalar()
+        ctypes.memmove(ctypes.addressof(s), ctypes.addressof(self._defaults), _INPUT_BYTES)
+        for name, (keyword, value) in given.items():
+            if name == "integerValue":
+                s.integer = _integer_scalar(keyword, value)
+            else:
+                s.reals[self._index[name]] = _real_scalar(keyword, value)
+        self._call(s.columns, 1, ctypes.addressof(s) + _Scalar.out.offset)
+        return s.out
+
+    def _scalar(self):
+        """This thread's _Scalar, its columns pointing at its inputs."""
+        s = getattr(self._threads, "scalar", None)
+        if s is None:
+            s = self._threads.scalar = _Scalar()
+            base = ctypes.addressof(s)
+            for k, name in enumerate(self._columns):
+                s.columns[k].data = base + (_Scalar.integer.offset if name == "integerValue"
+                                            else _Scalar.reals.offset + k * ctypes.sizeof(ctypes.c_double))
+        return s
 
     def calc_many(self, **arguments):
         """Calc over numpy arrays broadcast against each other and against scalars, in one
@@ -158,6 +190,16 @@ class Plugin:
     def _resolve(self, arguments, what):
         """{Calc's name: (the keyword used, its value)} for all seven columns: given, defaults,
         and zeros for the positions this plug-in never reads."""
+        given = self._given(arguments, what)
+        values = {name: ("integerValue", 0) if name == "integerValue" else (name, 0.0)
+                  for name in _CALC_NAMES}
+        values["volumeDivisor"] = ("volumeDivisor", 1.0)
+        for a in self.arguments:
+            values[a.argument] = given.get(a.argument, (a.alias, a.default))
+        return values
+
+    def _given(self, arguments, what):
+        """{Calc's name: (the keyword used, its value)} of the arguments given; volume must be."""
         given = {}
         for keyword, value in arguments.items():
             a = self._by_keyword.get(keyword)
@@ -169,12 +211,7 @@ class Plugin:
             given[a.argument] = (keyword, value)
         if "volume" not in given:
             raise TypeError(f"{what}() needs volume")
-        values = {name: ("integerValue", 0) if name == "integerValue" else (name, 0.0)
-                  for name in _CALC_NAMES}
-        values["volumeDivisor"] = ("volumeDivisor", 1.0)
-        for a in self.arguments:
-            values[a.argument] = given.get(a.argument, (a.alias, a.default))
-        return values
+        return given
 
     def _unknown(self, keyword, what):
         reads = ", ".join(a.alias if a.alias == a.argument else f"{a.alias} ({a.argument})"
@@ -233,12 +270,19 @@ def _numpy(what):
 
 
 def _real_scalar(keyword, value):
+    if type(value) is float:
+        return value
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise TypeError(f"{keyword} must be a real number, not {type(value).__name__} {value!r}")
-    return float(value)
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError(f"{keyword} {value!r} is beyond the doubles Calc takes") from None
 
 
 def _integer_scalar(keyword, value):
+    if type(value) is int and _INT32_MIN <= value <= _INT32_MAX:
+        return value
     if isinstance(value, bool) or not isinstance(value, numbers.Real):
         raise TypeError(f"{keyword} must be a whole number, not {type(value).__name__} {value!r}")
     if not isinstance(value, numbers.Integral):

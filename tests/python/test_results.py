@@ -108,3 +108,28 @@ def test_threads_at_once(load):
     for t in threads:
         t.join()
     assert not failures, "\n".join(failures)
+
+
+def test_calc_from_threads_at_once(load):
+    """calc keeps its inputs per thread: eight threads on the same plug-in objects."""
+    subjects = [(load(p), tables.read(p)) for p in PROJECTS]
+    start = threading.Barrier(8)
+    failures = []
+
+    def work(k):
+        plugin, table = subjects[k % len(subjects)]
+        rows = range(k, len(table.where), 7)[:400]
+        start.wait()
+        got = [plugin.calc(**{a.argument: table.columns[a.argument][i] for a in plugin.arguments})
+               for i in rows]
+        try:
+            tables.check(table, np.array(got), list(rows))
+        except AssertionError as e:
+            failures.append(f"thread {k}, {plugin.id}: {e}")
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert not failures, "\n".join(failures)
