@@ -31,5 +31,7 @@ mkdir -p docs
 library=$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo "(version unknown)")
 python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$(load)" \
   --library "$library" --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
+# The Python package against the loader (Debian's interpreter, which has python3-numpy).
+/usr/bin/python3 bench/calc_many.py --build build/bench-linux-x64 >> docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'
