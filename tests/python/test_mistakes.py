@@ -88,6 +88,8 @@ FILES = [
     ("plugin32.dll", lambda path, build: path.write_bytes(pe_header(0x14C, True)), ["32-bit Windows DLL"]),
     ("talvo_loopx64.so", lambda path, build: shutil.copy(build / "loop" / "talvo_loopx64.so", path),
      ["does not export Calc"]),
+    ("foreign.so", lambda path, build: shutil.copy(build / "tests" / "loop" / "foreign_plugin.so", path),
+     ["the plug-in 'Foreign'", "not in the plug-in list"]),
 ]
 
 
