@@ -193,6 +193,24 @@ inline constexpr PluginFact pluginList[] = {
 
 inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];
 
+// Calc's read positions in order, as common/talvo_vdf.h declares them.
+struct CalcArgumentFact {
+    const char* name;
+    bool isInteger;
+};
+
+inline constexpr CalcArgumentFact calcArguments[] = {
+    {"capacity", false},
+    {"baseTime", false},
+    {"volume", false},
+    {"integerValue", true},
+    {"periodLength", false},
+    {"delayParameter", false},
+    {"volumeDivisor", false},
+};
+
+inline constexpr size_t calcArgumentCount = sizeof calcArguments / sizeof calcArguments[0];
+
 // What a result tells a modeller; every result fits exactly one (statusList's meanings).
 enum class ResultStatus { Ok, OutOfRange, Nan, Infinite, BelowBaseTime, AboveOutOfRange, BadInput };
 

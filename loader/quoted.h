@@ -1,0 +1,35 @@
+// A file name or value as messages show it: in single quotes, with control characters written
+// as \r, \n, \t or \xNN, so that a trailing carriage return (a name read from a CRLF file) or a
+// tab can be seen.
+#ifndef TALVO_LOADER_QUOTED_H
+#define TALVO_LOADER_QUOTED_H
+
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+inline std::string Quoted(std::string_view text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 0xf];
+        } else
+            out += c;
+    }
+    return out + "'";
+}
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,167 @@
+#include "csv.h"
+
+#include "numbers.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace vdfhost {
+
+namespace {
+
+constexpr size_t chunkSize = size_t{1} << 16;
+constexpr char separators[] = {',', ';', '\t'};
+
+} // namespace
+
+bool CsvRecord::Blank() const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!fields[i].empty())
+            return false;
+    return true;
+}
+
+CsvReader::CsvReader(std::FILE* file) : file_(file), buffer_(chunkSize)
+{
+    Fill();
+    if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+        bom_ = true;
+        at_ = 3;
+    }
+    DetectSeparator();
+}
+
+bool CsvReader::Fill()
+{
+    if (eof_)
+        return false;
+    // Keep what is not read yet at the front; grow only when all of the buffer is unread.
+    std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+    end_ -= at_;
+    at_ = 0;
+    if (end_ == buffer_.size())
+        buffer_.resize(buffer_.size() * 2);
+    const size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (n == 0) {
+        if (std::ferror(file_))
+            throw UsageError(std::string("cannot be read: ") + std::strerror(errno));
+        eof_ = true;
+        return false;
+    }
+    end_ += n;
+    return true;
+}
+
+int CsvReader::Peek()
+{
+    if (at_ == end_ && !Fill())
+        return -1;
+    return static_cast<unsigned char>(buffer_[at_]);
+}
+
+// The separator the header row holds most of, outside quotes (a comma when it holds none).
+void CsvReader::DetectSeparator()
+{
+    size_t counts[sizeof separators] = {};
+    bool quoted = false;
+    for (size_t i = at_;; ++i) {
+        if (i == end_) {
+            const size_t offset = i - at_;
+            if (!Fill())
+                break;
+            i = at_ + offset; // Fill moved the unread bytes to the front
+        }
+        const char c = buffer_[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        for (size_t k = 0; k < sizeof separators; ++k)
+            if (!quoted && c == separators[k])
+                ++counts[k];
+    }
+    size_t best = 0;
+    for (size_t k = 1; k < sizeof separators; ++k)
+        if (counts[k] > counts[best])
+            best = k;
+    separator_ = separators[best];
+}
+
+bool CsvReader::Next(CsvRecord& record)
+{
+    record.count = 0;
+    int c = Peek();
+    if (c < 0)
+        return false;
+    recordLine_ = line_;
+    for (;;) {
+        if (record.count == record.fields.size())
+            record.fields.emplace_back();
+        std::string& field = record.fields[record.count++];
+        field.clear();
+        bool quoted = false;
+        c = Peek();
+        if (c == '"') {
+            quoted = true;
+            ++at_;
+        }
+        for (;;) {
+            c = Peek();
+            if (c < 0) {
+                if (quoted)
+                    throw UsageError("line " + std::to_string(recordLine_) +
+                                     ": a quoted field is not closed before the end of the file");
+                return true;
+            }
+            ++at_;
+            if (quoted) {
+                if (c == '"') {
+                    if (Peek() == '"') {
+                        ++at_;
+                        field += '"';
+                    } else {
+                        quoted = false; // anything up to the separator is kept as it stands
+                    }
+                    continue;
+                }
+                if (c == '\n')
+                    ++line_;
+                field += static_cast<char>(c);
+                continue;
+            }
+            if (c == separator_)
+                break;
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && Peek() == '\n')
+                    ++at_;
+                ++line_;
+                return true;
+            }
+            field += static_cast<char>(c);
+        }
+    }
+}
+
+void AppendCsvField(std::string& out, std::string_view field, char separator)
+{
+    bool quote = false;
+    for (char c : field)
+        if (c == separator || c == '"' || c == '\n' || c == '\r') {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out.append(field);
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace vdfhost

@@ -1,0 +1,53 @@
+// Tables as spreadsheets write them: a header row, fields separated by commas, semicolons or
+// tabs (whichever the header holds most of), fields in double quotes with "" for a quote and
+// line breaks inside, CRLF or LF line ends, an optional UTF-8 byte-order mark. Read one record
+// at a time from a fixed buffer, so memory stays flat whatever the length of the file.
+#ifndef VDFHOST_CSV_H
+#define VDFHOST_CSV_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdfhost {
+
+// One record: fields[0] to fields[count - 1]; the strings keep their capacity between records.
+struct CsvRecord {
+    std::vector<std::string> fields;
+    size_t count = 0;
+    bool Blank() const; // no field holds anything (an empty line, or only separators)
+};
+
+class CsvReader {
+public:
+    // Reads `file` (not closed here); the header decides the separator.
+    explicit CsvReader(std::FILE* file);
+    // The next record, false at the end of the file. Throws UsageError (without the file's name)
+    // for a quoted field that is never closed or a file that cannot be read.
+    bool Next(CsvRecord& record);
+    size_t line() const { return recordLine_; } // the line the last record began on, from 1
+    char separator() const { return separator_; }
+    bool byteOrderMark() const { return bom_; }
+
+private:
+    bool Fill();       // more bytes into the buffer; false at the end of the file
+    int Peek();        // the next byte, or -1 at the end
+    void DetectSeparator();
+
+    std::FILE* file_;
+    std::vector<char> buffer_;
+    size_t at_ = 0, end_ = 0;
+    bool eof_ = false, bom_ = false;
+    char separator_ = ',';
+    size_t line_ = 1, recordLine_ = 0;
+};
+
+// Appends `field` to `out`, in double quotes when it holds the separator, a quote or a line
+// break.
+void AppendCsvField(std::string& out, std::string_view field, char separator);
+
+} // namespace vdfhost
+
+#endif
