@@ -440,7 +440,15 @@ void Table::Evaluate(const Binding& b, std::string bad)
     const double r = b.plugin->calc(in);
     const talvo::ResultStatus status = StatusOf(r, b.readsBaseTime, in.baseTime);
     ++counts_[static_cast<size_t>(status)];
-    ((((buffer_ += sep) += Shortest(r)) += sep) += FactOf(status).label);
+    buffer_ += sep;
+    const size_t at = buffer_.size();
+    buffer_ += Shortest(r);
+    // A semicolon file comes from a spreadsheet set to a decimal comma: the result is written so.
+    if (sep == ';')
+        for (size_t i = at; i < buffer_.size(); ++i)
+            if (buffer_[i] == '.')
+                buffer_[i] = ',';
+    (buffer_ += sep) += FactOf(status).label;
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
 }
@@ -500,7 +508,7 @@ void Table::Summary()
     for (size_t i = 0; i < talvo::statusCount; ++i)
         notes_ << (i ? ", " : " ") << counts_[i] << " " << talvo::statusList[i].label;
     if (blank_)
-        notes_ << "; " << blank_ << " blank lines skipped";
+        notes_ << "; blank lines skipped: " << blank_;
     notes_ << "\n";
 }
 
