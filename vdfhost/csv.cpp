@@ -88,11 +88,56 @@ void CsvReader::DetectSeparator()
     separator_ = separators[best];
 }
 
+// The rest of a field after its opening quote, up to the closing one; what follows the closing
+// quote up to the separator is kept as it stands (ReadPlain).
+void CsvReader::ReadQuoted(std::string& field)
+{
+    for (;;) {
+        const int c = Peek();
+        if (c < 0)
+            throw UsageError("line " + std::to_string(recordLine_) +
+                             ": a quoted field is not closed before the end of the file");
+        ++at_;
+        if (c == '"') {
+            if (Peek() != '"')
+                return;
+            ++at_;
+        } else if (c == '\n') {
+            ++line_;
+        }
+        field += static_cast<char>(c);
+    }
+}
+
+// Bytes up to the separator or the end of the line, taken a run at a time.
+CsvReader::Stop CsvReader::ReadPlain(std::string& field)
+{
+    for (;;) {
+        if (at_ == end_ && !Fill())
+            return Stop::EndOfFile;
+        const char* first = buffer_.data() + at_;
+        const char* last = buffer_.data() + end_;
+        const char* p = first;
+        while (p != last && *p != separator_ && *p != '\n' && *p != '\r')
+            ++p;
+        field.append(first, static_cast<size_t>(p - first));
+        at_ += static_cast<size_t>(p - first);
+        if (p == last)
+            continue;
+        ++at_;
+        if (*p == separator_)
+            return Stop::Separator;
+        if (*p == '\r' && Peek() == '\n')
+            ++at_;
+        ++line_;
+        return Stop::LineEnd;
+    }
+}
+
 bool CsvReader::Next(CsvRecord& record)
 {
     record.count = 0;
-    int c = Peek();
-    if (c < 0)
+    if (Peek() < 0)
         return false;
     recordLine_ = line_;
     for (;;) {
@@ -100,46 +145,12 @@ bool CsvReader::Next(CsvRecord& record)
             record.fields.emplace_back();
         std::string& field = record.fields[record.count++];
         field.clear();
-        bool quoted = false;
-        c = Peek();
-        if (c == '"') {
-            quoted = true;
+        if (Peek() == '"') {
             ++at_;
+            ReadQuoted(field);
         }
-        for (;;) {
-            c = Peek();
-            if (c < 0) {
-                if (quoted)
-                    throw UsageError("line " + std::to_string(recordLine_) +
-                                     ": a quoted field is not closed before the end of the file");
-                return true;
-            }
-            ++at_;
-            if (quoted) {
-                if (c == '"') {
-                    if (Peek() == '"') {
-                        ++at_;
-                        field += '"';
-                    } else {
-                        quoted = false; // anything up to the separator is kept as it stands
-                    }
-                    continue;
-                }
-                if (c == '\n')
-                    ++line_;
-                field += static_cast<char>(c);
-                continue;
-            }
-            if (c == separator_)
-                break;
-            if (c == '\n' || c == '\r') {
-                if (c == '\r' && Peek() == '\n')
-                    ++at_;
-                ++line_;
-                return true;
-            }
-            field += static_cast<char>(c);
-        }
+        if (ReadPlain(field) != Stop::Separator)
+            return true;
     }
 }
 

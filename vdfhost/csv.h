@@ -32,6 +32,9 @@ public:
     bool byteOrderMark() const { return bom_; }
 
 private:
+    enum class Stop { Separator, LineEnd, EndOfFile };
+    void ReadQuoted(std::string& field);
+    Stop ReadPlain(std::string& field);
     bool Fill();       // more bytes into the buffer; false at the end of the file
     int Peek();        // the next byte, or -1 at the end
     void DetectSeparator();
