@@ -1,5 +1,7 @@
 #include "plugin.h"
 
+#include "quoted.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +23,6 @@ double CallCalc(TalvoCalcFn calc, const CalcInputs& in, const UnreadFill& fill)
 }
 
 namespace {
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 #ifdef _WIN32
 void* OpenLibrary(const std::string& path, std::string& error)

@@ -22,7 +22,8 @@ namespace vdfhost {
     X(plot)                 \
     X(check)                \
     X(golden)               \
-    X(verify)
+    X(verify)               \
+    X(table)
 
 #define VDFHOST_DECLARE(name) extern const CommandEntry name##Command;
 VDFHOST_COMMANDS(VDFHOST_DECLARE)

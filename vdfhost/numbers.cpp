@@ -20,8 +20,6 @@ std::string Lower(std::string s)
 
 } // namespace
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 std::string Shortest(double v)
 {
     if (std::isnan(v))

@@ -4,6 +4,8 @@
 #ifndef VDFHOST_NUMBERS_H
 #define VDFHOST_NUMBERS_H
 
+#include "quoted.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,8 +18,8 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A path as messages show it: in single quotes.
-std::string Quoted(const std::string& path);
+// A path or value as messages show it: in single quotes, control characters visible.
+using talvo::Quoted;
 
 std::string Shortest(double v);  // "14.278000000000006", "1e+11", "5.686216913944135e+18", "nan"
 std::string HexFloat(double v);  // "0x1.c8e5604189375p+3", "-0x0p+0", subnormals "0x0.8p-1022"

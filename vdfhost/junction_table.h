@@ -2,8 +2,8 @@
 // column kept and the impedance and its status added. Columns feed Calc's arguments by Calc's
 // names, by the plug-in's own names for them (the plug-in list's aliases: diameter, Q, T, J,
 // t0, divisor) or as --map says; arguments without a column take --set or the plug-in's default.
-#ifndef VDFHOST_TABLE_H
-#define VDFHOST_TABLE_H
+#ifndef VDFHOST_JUNCTION_TABLE_H
+#define VDFHOST_JUNCTION_TABLE_H
 
 #include "plugin.h"
 
@@ -20,14 +20,15 @@ struct TableSettings {
     std::vector<std::string> sets;  // "argument=value"
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
-    bool progress = false;          // a progress line on `notes` while it runs
+    bool progress = false;          // a progress line on standard error while it runs
 };
 
-// Reads `input` row by row and writes the rows with their results to `out`; which column feeds
-// which argument, bad rows (with keepGoing) and the count of each status go to `notes`.
-// Throws UsageError, naming the file, line, column and value, for a mistake.
-void EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
-                   const TableSettings& settings, std::ostream& out, std::ostream& notes);
+// Reads `input` row by row and writes the rows with their results to `out`. Returns the notes
+// for standard error, to be shown once the output is complete: which column or value feeds each
+// argument, the bad rows (with keepGoing) and the count of each status. Throws UsageError,
+// naming the file, line, column and value, for a mistake.
+std::string EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
+                          const TableSettings& settings, std::ostream& out);
 
 } // namespace vdfhost
 

@@ -1,0 +1,105 @@
+# vdfhost table, as a modeller runs it. Included from CMakeLists.txt. The expected results come
+# from the documented values of the plug-ins or from tests/conformance/data/reference.py.
+set(tables ${data}/table)
+set(examples ${PROJECT_SOURCE_DIR}/docs/examples)
+
+# What a spreadsheet writes: a byte-order mark (kept), semicolons, CRLF, quoted fields with the
+# separator, doubled quotes and a line break inside, decimal commas (read, and written for the
+# result), column names in another case, the alias T, a blank line at the end (skipped).
+vdfhost_case(table-spreadsheet EXIT 0 ARGS table ${KV4} ${tables}/spreadsheet.csv -o ${out}/spreadsheet.csv
+  OUTPUT ${out}/spreadsheet.csv
+  OUTPUT_MATCHES "^...Knoten;Name;volume;Diameter;T;impedance;status\n"
+                 "\n1;\"Ring; Nord\";1000;20;0,25;10,804359590076912;ok\n"
+                 "\n2;\"Am \"\"Alten\"\" Markt\";500,5;30;0,5;10,23757348296507;ok\n"
+                 "\n3;\"Zeile eins\r\nZeile zwei\";3000;23;1;1175,918210219096;ok\n$"
+  STDERR "KV_4armig reads volume from 'volume', integerValue from 'Diameter', periodLength from 'T'. defaults volumeDivisor 1, delayParameter 0.5, baseTime 10\n"
+         "3 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 0 bad_input; blank lines skipped: 1\n")
+
+# Two plug-ins and no plugin column: both results side by side (RvL values as documented).
+vdfhost_case(table-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${RvL4} ${tables}/volumes.csv
+  STDOUT "^volume,impedance_RvL_3armig,status_RvL_3armig,impedance_RvL_4armig,status_RvL_4armig\n600,10.048537467950391,ok,10.932999999999998,ok\n700,11.436598674461282,ok,14.278000000000006,ok\n-100,4.652604165076049,ok,8.189,ok\n$"
+  STDERR "3 rows, 6 results: 6 ok")
+
+# A plugin column names each row's plug-in by GetID or GetName, in any case.
+vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going
+  STDOUT "^node,plugin,volume,impedance,status\n1,RvL_3armig,600,10.048537467950391,ok\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok\n3,rvl_4ARMIG,700,14.278000000000006,ok\n4,KV_9armig,700,,bad_input\n$"
+  STDERR "line 5, column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\): marked bad_input"
+         "4 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 1 bad_input\n")
+
+# --map and --set, said on standard error; the 4-arm roundabout with t0 0.
+vdfhost_case(table-map-and-set EXIT 0 ARGS table ${KV4} ${tables}/other-names.csv --map volume=vol --map diameter=d --set baseTime=0 --bits
+  STDOUT "^node,vol,D,impedance,status,impedance_bits\n1,1000,20,0.8043595900769113,ok,0x3fe9bd5052b3566d\n$"
+  STDERR "KV_4armig reads volume from 'vol', integerValue from 'D'. --set baseTime 0. defaults volumeDivisor 1, periodLength 0.25, delayParameter 0.5\n")
+
+# Every status but bad_input, and the bits of every result, on the committed example of 1,200
+# junctions in one command (the Windows vdfhost with the DLLs under Wine), checked row by row
+# against the reference evaluation.
+vdfhost_case(table-example EXIT 0
+  ARGS table --plugin ${KV4} --plugin ${KV3} --plugin ${Akc} --plugin ${RvL3} --plugin ${RvL4}
+       ${examples}/junctions.csv --bits -o ${out}/junctions.csv
+  OUTPUT ${out}/junctions.csv
+  STDERR "1200 rows: [0-9]+ ok, 3 out_of_range, 1 nan, 1 infinite, 2 below_base_time, 1 above_out_of_range, 0 bad_input\n"
+  POST ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${examples}/junctions.csv ${out}/junctions.csv)
+
+# --- bad input: one line naming the file, line, column and value; exit 2; no output file ------
+set(work ${out}/table-bad)
+foreach(bad
+    "number|bad-number.csv||'[^']*bad-number.csv' line 3, column 'volume': '12x' is not a number\n$"
+    "missing|missing-number.csv||'[^']*missing-number.csv' line 3, column 'volume': no value\n$"
+    "integer-range|bad-integer.csv||'[^']*bad-integer.csv' line 3, column 'diameter': '2147483648' is outside the 32-bit integers"
+    "duplicate-header|duplicate-header.csv||'[^']*duplicate-header.csv' line 1: column 'Volume' appears twice \\(columns 2 and 3\\)\n$"
+    "short-row|short-row.csv||'[^']*short-row.csv' line 3: 2 fields, the header has 3\n$"
+    "open-quote|open-quote.csv||'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
+    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
+    "no-volume|other-names.csv||'[^']*other-names.csv' has no column volume: name it with --map volume=COLUMN\n$"
+    "output-column|has-impedance.csv||'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
+    "map-argument|other-names.csv|--map,diamter=D,--map,volume=vol|--map 'diamter=D': 'diamter' is not an argument the plug-in reads \\(KV_4armig reads volume, integerValue \\(diameter\\), "
+    "map-column|other-names.csv|--map,volume=vol,--map,integerValue=Dx|--map 'integerValue=Dx': '[^']*other-names.csv' line 1 has no column 'Dx'\n$"
+    "set-argument|bad-number.csv|--set,capacity=5|--set 'capacity=5': 'capacity' is not an argument the plug-in reads"
+    "set-value|bad-number.csv|--set,baseTime=abc|--set 'baseTime=abc': 'abc' is not a number\n$"
+    "set-integer|bad-number.csv|--set,diameter=20.5|--set 'diameter=20.5': '20.5' is not a whole number\n$"
+    "map-and-set|other-names.csv|--map,volume=vol,--set,volume=5|--set 'volume' and --map 'volume' both give volume: keep one\n$"
+    "set-form|bad-number.csv|--set,baseTime|--set 'baseTime': write ARGUMENT=VALUE\n$")
+  string(REPLACE "|" ";" b "${bad}")
+  list(GET b 0 tag)
+  list(GET b 1 file)
+  list(GET b 2 options)
+  list(GET b 3 message)
+  string(REPLACE "," ";" options "${options}")
+  vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
+    WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
+endforeach()
+# A bad row late in the file leaves an earlier output as it was.
+vdfhost_case(table-bad-keeps-old-output EXIT 2 ARGS table ${KV4} ${tables}/bad-integer.csv -o ${work}-old/out.csv
+  WORKDIR ${work}-old COPY ${tables}/volumes.csv ${work}-old/out.csv
+  STDERR "line 3, column 'diameter'" UNCHANGED ${work}-old/out.csv DIR_HOLDS out.csv)
+vdfhost_case(table-bad-fraction EXIT 0 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
+  STDOUT "\n1,1000,20,10.804359590076912,ok\n2,1000,2147483648,,bad_input\n3,1000,20.5,,bad_input\n$"
+  STDERR "line 3, column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\): marked bad_input\n"
+         "line 4, column 'diameter': '20.5' is not a whole number: marked bad_input\n"
+         "3 rows: 1 ok, .* 2 bad_input\n")
+vdfhost_case(table-bad-input-file EXIT 2 ARGS table ${KV4} ${out}/no-such.csv STDERR "cannot read '[^']*no-such.csv': ")
+vdfhost_case(table-bad-no-plugin EXIT 2 ARGS table ${tables}/volumes.csv STDERR "which plug-in\\?")
+
+# The checkers catch what they are there for (the message with its count appears only on exit 1).
+add_test(NAME vdfhost.table-checker-catches
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${tables}/one-row.csv ${tables}/wrong-result.csv)
+set_tests_properties(vdfhost.table-checker-catches PROPERTIES
+  PASS_REGULAR_EXPRESSION "line 2 \\(RvL_3armig, [^\n]*\\): wanted 0x402418d9e72af485 ok, got 0x402418d9e72af486 \\(10.048537467950391\\) ok\ncheck_table: 1 rows, 1 wrong")
+add_test(NAME vdfhost.example-tables-current
+         COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
+
+# The examples in the modellers' guide and the README are real output of this build.
+if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
+  foreach(doc docs/modelling.md README.md)
+    get_filename_component(tag ${doc} NAME_WE)
+    add_test(NAME vdfhost.doc-examples-${tag}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                     ${PROJECT_SOURCE_DIR}/${doc} $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
+  endforeach()
+  add_test(NAME vdfhost.doc-examples-catch
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                   ${tables}/wrong-doc.md $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
+  set_tests_properties(vdfhost.doc-examples-catch PROPERTIES
+    PASS_REGULAR_EXPRESSION "--- vdfhost:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
+endif()
