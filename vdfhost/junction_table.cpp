@@ -1,7 +1,7 @@
 #include "junction_table.h"
 
 #include "csv.h"
-#include "curve.h"
+#include "facts.h"
 #include "numbers.h"
 #include "plugin_list.h"
 #include "quoted.h"
@@ -46,14 +46,6 @@ struct ReadArgument {
     std::string Label() const { return alias == name ? name : name + " (" + alias + ")"; }
 };
 
-const talvo::PluginFact* Listed(const std::string& id)
-{
-    for (const talvo::PluginFact& f : talvo::pluginList)
-        if (id == f.id)
-            return &f;
-    return nullptr;
-}
-
 double talvo::CalcInputs::*RealField(const std::string& name)
 {
     using In = talvo::CalcInputs;
@@ -77,13 +69,8 @@ std::vector<ReadArgument> ArgumentsOf(const talvo::PluginFact* fact)
         }
         return args;
     }
-    const talvo::CalcInputs d = DefaultInputs();
-    for (const talvo::CalcArgumentFact& a : talvo::calcArguments) {
-        const std::string name = a.name;
-        args.push_back({name, name,
-                        a.isInteger ? std::to_string(d.integerValue) : Shortest(d.*RealField(name)),
-                        a.isInteger});
-    }
+    for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
+        args.push_back({a.name, a.name, DefaultText(nullptr, a.name), a.isInteger});
     return args;
 }
 
@@ -301,8 +288,10 @@ Binding Table::Bind(const talvo::Plugin& plugin)
     Binding b;
     b.plugin = &plugin;
     b.id = plugin.id();
-    b.base = DefaultInputs();
-    const talvo::PluginFact* fact = Listed(b.id);
+    const talvo::PluginFact* fact = FindFact(b.id);
+    // The arguments it does not read get vdfhost's usual values too, though they change nothing.
+    for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
+        ParseValue(DefaultText(fact, a.name), {a.name, a.name, "", a.isInteger}, ',', b.base);
     b.names = {Normal(b.id), Normal(plugin.name())};
     if (fact)
         for (const char* n : {fact->project, fact->output})

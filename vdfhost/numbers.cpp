@@ -148,22 +148,23 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 } // namespace
 
-Range RangeOption(const std::string& what, const std::string& text, bool withStep)
+Range RangeOption(const std::string& what, const std::string& text)
 {
     const std::vector<std::string> parts = Split(text, ':');
-    const std::string form = withStep ? "FROM:TO:STEP" : "FROM:TO";
-    if (parts.size() != (withStep ? 3u : 2u))
-        throw UsageError(what + ": '" + text + "' is not a range " + form);
+    if (parts.size() > 3)
+        throw UsageError(what + ": '" + text + "' is not a value or a range FROM:TO[:STEP]");
     Range r;
     double* fields[] = {&r.from, &r.to, &r.step};
     for (size_t i = 0; i < parts.size(); ++i)
         if (!ParseDouble(parts[i], *fields[i]))
             throw UsageError(what + ": '" + parts[i] + "' in '" + text + "' is not a number");
+    if (parts.size() == 1)
+        r.to = r.from;
     if (!std::isfinite(r.from) || !std::isfinite(r.to))
         throw UsageError(what + ": the bounds of '" + text + "' must be finite");
-    if (!(r.from < r.to))
-        throw UsageError(what + ": '" + text + "' is empty: FROM must be below TO");
-    if (withStep && !(r.step > 0.0 && std::isfinite(r.step)))
+    if (r.from > r.to)
+        throw UsageError(what + ": '" + text + "' is empty: FROM must not be above TO");
+    if (parts.size() == 3 && !(r.step > 0.0 && std::isfinite(r.step)))
         throw UsageError(what + ": the step of '" + text + "' must be a positive number");
     return r;
 }

@@ -34,10 +34,11 @@ double DoubleOption(const std::string& what, const std::string& text);
 int32_t IntOption(const std::string& what, const std::string& text);
 
 struct Range {
-    double from = 0.0, to = 0.0, step = 0.0; // step 0 when the text gave none
+    double from = 0.0, to = 0.0, step = 0.0; // step 0 when the text gave none; from == to: one value
 };
-// "FROM:TO" or, with `withStep`, "FROM:TO:STEP"; finite bounds, FROM < TO, STEP > 0.
-Range RangeOption(const std::string& what, const std::string& text, bool withStep);
+// One value "V", "FROM:TO" or "FROM:TO:STEP": finite bounds, FROM <= TO, STEP > 0 (grid.h makes
+// the values of it).
+Range RangeOption(const std::string& what, const std::string& text);
 
 // "13,20,30", "12:41" (every integer from 12 to 41) or one integer; at most `limit` values.
 std::vector<int32_t> IntListOption(const std::string& what, const std::string& text, size_t limit);

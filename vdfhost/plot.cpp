@@ -19,11 +19,11 @@ public:
     void Register(CLI::App& app) override
     {
         app.add_option("PLUGIN", plugins_, "plug-in files")->required();
-        curves_.Register(app, "volumes FROM:TO",
+        curves_.Register(app, "volumes FROM:TO (with --points) or FROM:TO:STEP",
                          "integerValue, one, a list or a range FROM:TO, one curve each: " +
                              MeaningHelp("integerValue"));
         app.add_option("-o,--output", output_, "SVG file")->required();
-        app.add_option("--points", points_, "points per curve")->capture_default_str();
+        pointsOption_ = app.add_option("--points", points_, "points per curve")->capture_default_str();
         app.add_flag("--log", logY_, "logarithmic impedance axis");
         app.add_option("--y-min", yMin_, "lower end of the impedance axis");
         app.add_option("--y-max", yMax_, "upper end of the impedance axis");
@@ -54,15 +54,12 @@ private:
         ChartSettings s;
         size_t count = 0;
         for (const talvo::Plugin* p : plugins) {
-            s.curves.push_back(curves_.Parse(FindFact(p->id()), false, maxCurves));
+            s.curves.push_back(curves_.Parse(FindFact(p->id()), maxCurves));
             count += s.curves.back().integers.size();
         }
         if (count > maxCurves)
             throw UsageError("more than " + std::to_string(maxCurves) + " curves in one chart");
-        s.points = IntOption("--points", points_);
-        if (s.points < minPoints || s.points > maxPoints)
-            throw UsageError("--points: " + points_ + " is not between " +
-                             std::to_string(minPoints) + " and " + std::to_string(maxPoints));
+        s.points = Points(s.curves);
         s.logY = logY_;
         if ((s.hasYMin = !yMin_.empty()))
             s.yMin = DoubleOption("--y-min", yMin_);
@@ -79,10 +76,31 @@ private:
         return s;
     }
 
+    // The points per curve: --points, or the range's STEP (both is a mistake); every curve's
+    // volumes end on that grid.
+    int Points(std::vector<CurveSettings>& curves) const
+    {
+        const int points = IntOption("--points", points_);
+        if (points < minPoints || points > maxPoints)
+            throw UsageError("--points: " + points_ + " is not between " +
+                             std::to_string(minPoints) + " and " + std::to_string(maxPoints));
+        size_t count = 0;
+        for (CurveSettings& c : curves) {
+            const bool byStep = c.volumes.step > 0.0 && pointsOption_->count() == 0;
+            c.volumes = curves_.Span(c.volumes, "plot", byStep ? 0 : static_cast<size_t>(points),
+                                     maxPoints, count);
+        }
+        if (count < static_cast<size_t>(minPoints))
+            throw UsageError("--volume: " + Quoted(curves_.volumeText()) + " gives fewer than " +
+                             std::to_string(minPoints) + " points");
+        return static_cast<int>(count);
+    }
+
     std::vector<std::string> plugins_;
     std::string output_, points_ = "1000", yMin_, yMax_, title_, integerLabel_ = "integerValue";
     bool logY_ = false;
     CurveOptions curves_;
+    CLI::Option* pointsOption_ = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "facts.h"
+#include "grid.h"
 
 namespace vdfhost {
 
@@ -49,14 +50,24 @@ void CurveOptions::Register(CLI::App& app, const std::string& volumeHelp,
     fixed_.Register(app);
 }
 
-CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, bool withStep,
-                                  size_t maxIntegers) const
+CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, size_t maxIntegers) const
 {
     CurveSettings s;
     s.inputs = fixed_.Parse(fact);
-    s.volumes = RangeOption("--volume", volume_, withStep);
+    s.volumes = RangeOption("--volume", volume_);
     s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
     return s;
+}
+
+Range CurveOptions::Span(const Range& volumes, const std::string& command, size_t points,
+                         size_t maxPoints, size_t& count) const
+{
+    if (volumes.from == volumes.to)
+        throw UsageError("--volume: " + Quoted(volume_) + " is one value; " + command +
+                         " needs a range FROM:TO");
+    const Grid g = MakeGrid("--volume", volume_, volumes, points, maxPoints);
+    count = g.count;
+    return {g.from, g[g.count - 1], g.step};
 }
 
 } // namespace vdfhost

@@ -61,8 +61,14 @@ class CurveOptions {
 public:
     // `volumeHelp` and `integerHelp` say what the command makes of them.
     void Register(CLI::App& app, const std::string& volumeHelp, const std::string& integerHelp);
-    // `withStep`: the range has a STEP; at most `maxIntegers` integer values.
-    CurveSettings Parse(const talvo::PluginFact* fact, bool withStep, size_t maxIntegers) const;
+    // --volume a value or a range FROM:TO[:STEP]; at most `maxIntegers` integer values.
+    CurveSettings Parse(const talvo::PluginFact* fact, size_t maxIntegers) const;
+    // For commands that scan from FROM to TO (plot, check): the range as its grid ends, with the
+    // number of values from its STEP or from `points` (0: not given) in `count`; a single value
+    // is refused, naming `command`.
+    Range Span(const Range& volumes, const std::string& command, size_t points, size_t maxPoints,
+               size_t& count) const;
+    const std::string& volumeText() const { return volume_; }
 
 private:
     std::string volume_;

@@ -1,7 +1,9 @@
-// vdfhost sweep PLUGIN --volume FROM:TO:STEP: the curves as CSV, with the exact bits of every
-// result, one row a call, written as they come.
+// vdfhost sweep PLUGIN... --volume FROM:TO:STEP (or FROM:TO --points N, or one value): the curves
+// as CSV, with the exact bits of every result, one row a call, written as they come; with several
+// plug-ins a first column names each row's.
 #include "command.h"
 #include "facts.h"
+#include "grid.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
@@ -16,9 +18,10 @@ const char* const header =
     "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,"
     "result,result_hex,result_bits\n";
 
-void WriteRow(const talvo::CalcInputs& in, double r, std::ostream& csv)
+// The volume in the column's one notation; the other inputs are the same along a curve.
+void WriteRow(const Grid& g, const talvo::CalcInputs& in, double r, std::ostream& csv)
 {
-    csv << Shortest(in.volume) << "," << Shortest(in.volumeDivisor) << "," << in.integerValue
+    csv << g.Text(in.volume) << "," << Shortest(in.volumeDivisor) << "," << in.integerValue
         << "," << Shortest(in.capacity) << "," << Shortest(in.baseTime) << ","
         << Shortest(in.periodLength) << "," << Shortest(in.delayParameter) << "," << Shortest(r)
         << "," << HexFloat(r) << "," << HexBits(r) << "\n";
@@ -28,40 +31,54 @@ class Sweep : public Command {
 public:
     void Register(CLI::App& app) override
     {
-        app.add_option("PLUGIN", plugin_, "plug-in file")->required();
-        curves_.Register(app, "volumes FROM:TO:STEP",
+        app.add_option("PLUGIN", plugins_, "plug-in files (several: a plugin column)")->required();
+        curves_.Register(app, "volumes FROM:TO:STEP, FROM:TO with --points, or one value",
                          "integerValue, one, a list 13,22,23 or a range 12:41: " +
                              MeaningHelp("integerValue"));
+        app.add_option("--points", points_, "values from FROM to TO, both included");
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
     int Run() override
     {
-        const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
-        const CurveSettings s = curves_.Parse(FindFact(p->id()), true, maxIntegers);
-        const Range& v = s.volumes;
-        const double intervals = (v.to - v.from) / v.step;
-        if (!(intervals * s.integers.size() < maxSweepRows))
+        std::vector<std::unique_ptr<talvo::Plugin>> loaded;
+        std::vector<CurveSettings> curves; // each plug-in with its own defaults
+        size_t rows = 0;
+        for (const std::string& path : plugins_) {
+            loaded.push_back(LoadPlugin(path));
+            curves.push_back(curves_.Parse(FindFact(loaded.back()->id()), maxIntegers));
+            rows += curves.back().integers.size();
+        }
+        const int points = points_.empty() ? 0 : IntOption("--points", points_);
+        if (!points_.empty() && points < 1)
+            throw UsageError("--points: " + points_ + " is below 1");
+        const Grid g = MakeGrid("--volume", curves_.volumeText(), curves.front().volumes,
+                                static_cast<size_t>(points), maxSweepRows);
+        if (!(static_cast<double>(g.count) * static_cast<double>(rows) <=
+              static_cast<double>(maxSweepRows)))
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
-        const size_t n = static_cast<size_t>(intervals + 1e-9) + 1;
-        Output out(output_, {plugin_});
-        out.stream() << header;
-        talvo::CalcInputs in = s.inputs;
-        for (int32_t k : s.integers)
-            for (size_t i = 0; i < n; ++i) {
-                in.integerValue = k;
-                in.volume = v.from + v.step * static_cast<double>(i);
-                if (i + 1 == n && in.volume > v.to)
-                    in.volume = v.to;
-                WriteRow(in, p->calc(in), out.stream());
-            }
+        Output out(output_, plugins_);
+        const bool several = loaded.size() > 1;
+        out.stream() << (several ? "plugin," : "") << header;
+        for (size_t k = 0; k < loaded.size(); ++k) {
+            talvo::CalcInputs in = curves[k].inputs;
+            for (int32_t integer : curves[k].integers)
+                for (size_t i = 0; i < g.count; ++i) {
+                    in.integerValue = integer;
+                    in.volume = g[i];
+                    if (several)
+                        out.stream() << loaded[k]->id() << ",";
+                    WriteRow(g, in, loaded[k]->calc(in), out.stream());
+                }
+        }
         out.Finish();
         return exitDone;
     }
 
 private:
-    std::string plugin_, output_;
+    std::vector<std::string> plugins_;
+    std::string output_, points_;
     CurveOptions curves_;
 };
 

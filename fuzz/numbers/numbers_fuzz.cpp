@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     MayRefuse([&] { vdfhost::DoubleOption("--volume", text); });
     MayRefuse([&] { vdfhost::IntOption("--integer", text); });
-    MayRefuse([&] { vdfhost::RangeOption("--volume", text, false); });
-    MayRefuse([&] { vdfhost::RangeOption("--volume", text, true); });
+    MayRefuse([&] { vdfhost::RangeOption("--volume", text); });
     MayRefuse([&] { vdfhost::IntListOption("--integer", text, 1000); });
     return 0;
 }

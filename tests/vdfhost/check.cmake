@@ -3,6 +3,13 @@
 # --- check -----------------------------------------------------------------------------------
 vdfhost_case(check-step EXIT 1 ARGS check ${RvL3} --volume 0:1000
   STDOUT "jump up between 600 and 600.0000000000001: 10.048537[0-9]* -> 10.143353" "check: 1 finding\n")
+# The grid from the range's STEP or --points.
+vdfhost_case(check-grid-step EXIT 1 ARGS check ${RvL3} --volume 0:1000:0.5
+  STDOUT "^RvL_3armig \\(RvL_3armig\\), volume 0 to 1000 in 2000 steps of 0.5," "jump up between 600 and 600.0000000000001")
+vdfhost_case(check-grid-points EXIT 0 ARGS check ${Akc} --volume 0:3000 --points 1001
+  STDOUT "volume 0 to 3000 in 1000 steps of 3," "check: nothing found")
+vdfhost_case(bad-check-one-value EXIT 2 ARGS check ${RvL3} --volume 600 STDERR "'600' is one value. check needs a range FROM:TO")
+vdfhost_case(bad-check-two-grids EXIT 2 ARGS check ${RvL3} --volume 0:1000:1 --steps 500 STDERR "--steps and a STEP in --volume both set the grid: keep one")
 vdfhost_case(check-slope-change EXIT 0 ARGS check ${RvL4} --volume 0:1000
   STDOUT "slope change near 610.54006215711: slope 0.02033[0-9]* -> 0.02537" "check: nothing found")
 # 13 to 22 share one curve, which ends where the entry capacity reaches zero: the smallest

@@ -20,5 +20,6 @@ vdfhost_case(plot-default-by-plugin EXIT 0 ARGS plot ${KV4} ${Akc} --volume 0:10
   POST ${check_svg} ${out}/defaults.svg --gaps 0 --curves-at-least 2
        --label "KV_4armig, integerValue 20" --label "Akcelik_ZWert3, integerValue 1000" --label "impedance [s]")
 
-vdfhost_case(bad-range-empty EXIT 2 ARGS plot ${RvL4} --volume 10:0 -o ${out}/x.svg STDERR "FROM must be below TO")
+vdfhost_case(bad-range-empty EXIT 2 ARGS plot ${RvL4} --volume 10:0 -o ${out}/x.svg STDERR "FROM must not be above TO")
+vdfhost_case(bad-plot-one-value EXIT 2 ARGS plot ${RvL4} --volume 10 -o ${out}/x.svg STDERR "--volume: '10' is one value. plot needs a range FROM:TO")
 vdfhost_case(bad-points EXIT 2 ARGS plot ${RvL4} --volume 0:1 --points 0 -o ${out}/x.svg STDERR "--points: 0 is not between")

@@ -8,10 +8,25 @@ vdfhost_case(sweep-integers-to-file EXIT 0 ARGS sweep ${KV4} --volume 0:1000:100
   OUTPUT_MATCHES "\n0,1,12,1000,10,0.25,0.5,1e\\+11,0x1.74876e8p\\+36,0x4237487[0-9a-f]+\n"
                  "\n0,1,13,1000,10,0.25,0.5,10,0x1.4p\\+3,0x4024000000000000\n1000,1,13,[^\n]*\n$")
 
-vdfhost_case(bad-range EXIT 2 ARGS sweep ${RvL4} --volume 0:10 STDERR "'0:10' is not a range FROM:TO:STEP")
+# One range syntax: FROM + i STEP (no accumulated step), FROM:TO with --points, one value; one
+# notation in the volume column (600000, not 6e+05 after 590000); several plug-ins.
+vdfhost_case(sweep-no-accumulation EXIT 0 ARGS sweep ${RvL4} --volume 1500:1550:1.01
+  STDOUT "\n1548.48,1,20,[^\n]*\n1549.49,1,20,[^\n]*\n$")
+vdfhost_case(sweep-points EXIT 0 ARGS sweep ${RvL4} --volume 0:1 --points 4
+  STDOUT "\n0,1,[^\n]*\n0.3333333333333333,1,[^\n]*\n0.6666666666666666,1,[^\n]*\n1,1,[^\n]*\n$")
+vdfhost_case(sweep-one-value EXIT 0 ARGS sweep ${RvL4} --volume 700
+  STDOUT "result_bits\n700,1,20,1000,10,0.25,0.5,14.278000000000006,0x1.c8e5604189378p\\+3,0x402c8e5604189378\n$")
+vdfhost_case(sweep-fixed-notation EXIT 0 ARGS sweep ${RvL3} --volume 580000:600000:10000
+  STDOUT "\n580000,1,[^\n]*\n590000,1,[^\n]*\n600000,1,20,[^\n]*,inf,inf,0x7ff0000000000000\n$" STDOUT_NOT "e\\+05")
+vdfhost_case(sweep-plugins EXIT 0 ARGS sweep ${RvL3} ${RvL4} --volume 600
+  STDOUT "^plugin,volume,volumeDivisor,[^\n]*\nRvL_3armig,600,1,20,1000,10,0.25,0.5,10.048537467950391,[^\n]*\nRvL_4armig,600,1,20,1000,10,0.25,0.5,10.932999999999998,[^\n]*\n$")
+
+vdfhost_case(bad-range EXIT 2 ARGS sweep ${RvL4} --volume 0:10 STDERR "'0:10' needs a STEP \\(FROM:TO:STEP\\) or --points N")
+vdfhost_case(bad-range-step-and-points EXIT 2 ARGS sweep ${RvL4} --volume 0:10:1 --points 5 STDERR "'0:10:1' has a STEP, and --points is given too: keep one")
+vdfhost_case(bad-range-form EXIT 2 ARGS sweep ${RvL4} --volume 0:10:1:2 STDERR "'0:10:1:2' is not a value or a range FROM:TO\\[:STEP\\]")
 vdfhost_case(bad-step-zero EXIT 2 ARGS sweep ${RvL4} --volume 0:10:0 STDERR "the step of '0:10:0' must be a positive number")
 vdfhost_case(bad-step-negative EXIT 2 ARGS sweep ${RvL4} --volume 0:10:-1 STDERR "must be a positive number")
-vdfhost_case(bad-too-many-rows EXIT 2 ARGS sweep ${RvL4} --volume 0:1e9:0.001 STDERR "more than 1000000 rows")
+vdfhost_case(bad-too-many-rows EXIT 2 ARGS sweep ${RvL4} --volume 0:1e9:0.001 STDERR "more than 1000000 (values|rows)")
 vdfhost_case(bad-integer-range EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 --integer -2147483648:2147483647 STDERR "has more than 1000 values")
 vdfhost_case(bad-output EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${out}/no-such-dir/x.csv STDERR "cannot write [^\n]*no-such-dir")
 vdfhost_case(bad-missing-option EXIT 2 ARGS sweep ${RvL4} STDERR "--volume is required")
