@@ -33,5 +33,8 @@ python3 bench/report.py --machine "$machine" --load-before "$before" --load-afte
   --library "$library" --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
 # The Python package against the loader (Debian's interpreter, which has python3-numpy).
 /usr/bin/python3 bench/calc_many.py --build build/bench-linux-x64 >> docs/benchmarks.md
+# vdfhost table on generated tables of 10^4 to 10^6 rows (the Linux x86-64 build).
+cmake --preset linux-x64 >/dev/null && cmake --build --preset linux-x64 -j "$(nproc)" >/dev/null
+{ echo; python3 bench/table_bench.py build/linux-x64; } >> docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'
