@@ -120,6 +120,16 @@ bool Identity(const std::string& path, unsigned long long& device, unsigned long
 }
 #endif
 
+// A symbolic link is written through: the file it names is replaced, the link stays.
+std::string ThroughLinks(const std::string& path)
+{
+    std::error_code e;
+    if (!std::filesystem::is_symlink(path, e))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, e);
+    return e ? path : target.string();
+}
+
 } // namespace
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -163,8 +173,9 @@ Output::Output(const std::string& path, const std::vector<std::string>& inputs) 
             if (SameFile(path, input))
                 throw UsageError("will not write " + Quoted(path) + ": it is the input " +
                                  Quoted(input));
-        file_ = IsSpecialFile(path) ? std::fopen(path.c_str(), "wb")
-                                    : CreateTemporary(path, temporary_);
+        target_ = ThroughLinks(path);
+        file_ = IsSpecialFile(target_) ? std::fopen(target_.c_str(), "wb")
+                                       : CreateTemporary(target_, temporary_);
         if (!file_) {
             const int error = errno;
             if (!temporary_.empty())
@@ -209,7 +220,7 @@ void Output::Finish()
     file_ = nullptr;
     if (std::fclose(f) != 0)
         Fail(errno);
-    if (!temporary_.empty() && !Replace(temporary_, path_))
+    if (!temporary_.empty() && !Replace(temporary_, target_))
         Fail(errno);
     temporary_.clear();
 }

@@ -46,6 +46,7 @@ private:
     void Discard();
 
     std::string path_;      // as the user gave it
+    std::string target_;    // the file written: path_, or the file a symbolic link names
     std::string temporary_; // empty for standard output and devices, written in place
     std::FILE* file_ = nullptr;
     std::unique_ptr<Buffer> buffer_;

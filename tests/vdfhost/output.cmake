@@ -34,6 +34,12 @@ vdfhost_case(output-is-directory EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${w
   STDERR "^vdfhost: cannot write '[^\n]*/d': " DIR_HOLDS d)
 
 if(NOT WIN32)
+  # Through a symbolic link: the file it names gets the table, the link stays a link (a Linux
+  # link is a plain file to Windows programs under Wine).
+  set(work ${out}/through-link)
+  vdfhost_case(output-through-symlink EXIT 0 ARGS golden ${RvL4} -o ${work}/link.golden
+    WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/t.golden SYMLINK t.golden ${work}/link.golden
+    OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 1\nid RvL_4armig\n" DIR_HOLDS link.golden t.golden)
   # Standard output on a full device: every command that writes it says so.
   foreach(run "info;${RvL4}" "calc;${RvL4}" "sweep;${RvL4};--volume;0:1:1" "check;${RvL4};--volume;0:1"
               "verify;${RvL4};${data}/rvl_4armig.golden")

@@ -5,11 +5,13 @@
 #   -DSTDOUT=regex;regex...   each must match standard output (line ends without \r)
 #   -DSTDOUT_NOT=regex;...    none may match
 #   -DSTDERR=regex;...        each must match standard error
-#   -DOUTPUT=file -DOUTPUT_MATCHES=regex;...   a file the run writes, removed before it
+#   -DOUTPUT=file -DOUTPUT_MATCHES=regex;...   a file the run writes, removed before it (and
+#                             before COPY, which may put an old one there)
 #   -DPOST=command;arg;...    run afterwards (e.g. a checker of the written file), must exit 0
 #   -DWORKDIR=dir             emptied before the run
 #   -DCOPY=from;to;...        files copied before the run, in pairs
 #   -DHARDLINK=file;link      a second name for a file, made before the run
+#   -DSYMLINK=file;link       a symbolic link to a file, made before the run; still one after
 #   -DUNCHANGED=file;...      each must hold after the run what it held before
 #   -DDIR_HOLDS=name;...      after the run WORKDIR holds exactly these names (hidden ones too)
 #   -DSTDOUT_FILE=file        standard output goes there (/dev/full: every write fails)
@@ -18,6 +20,9 @@
 #
 # A run that fails with status 2 must say why in exactly one line on standard error, starting
 # "vdfhost: ", and write nothing to standard output.
+if(OUTPUT)
+  file(REMOVE ${OUTPUT})
+endif()
 if(WORKDIR)
   file(REMOVE_RECURSE ${WORKDIR})
   file(MAKE_DIRECTORY ${WORKDIR})
@@ -33,12 +38,14 @@ if(HARDLINK)
   list(GET HARDLINK 1 link)
   file(CREATE_LINK ${target} ${link})
 endif()
+if(SYMLINK)
+  list(GET SYMLINK 0 target)
+  list(GET SYMLINK 1 symlink)
+  file(CREATE_LINK ${target} ${symlink} SYMBOLIC)
+endif()
 foreach(f IN LISTS UNCHANGED)
   file(SHA256 ${f} before_${f})
 endforeach()
-if(OUTPUT)
-  file(REMOVE ${OUTPUT})
-endif()
 set(command ${EMULATOR} ${PROGRAM} ${ARGS})
 if(FILE_SIZE_LIMIT)
   # Lines, not ';': a ';' would split the CMake list.
@@ -103,6 +110,9 @@ foreach(f IN LISTS UNCHANGED)
     endif()
   endif()
 endforeach()
+if(SYMLINK AND NOT IS_SYMLINK ${symlink})
+  string(APPEND failures "${symlink} is no longer a symbolic link\n")
+endif()
 if(DIR_HOLDS_GIVEN)
   file(GLOB held RELATIVE ${WORKDIR} ${WORKDIR}/* ${WORKDIR}/.*)
   list(SORT held)
