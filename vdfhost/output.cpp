@@ -27,9 +27,14 @@ bool IsStandardOutput(const std::string& path) { return path.empty() || path == 
 bool IsSpecialFile(const std::string& path)
 {
 #ifdef _WIN32
-    struct _stat st;
-    return _stat(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG &&
-           (st.st_mode & _S_IFMT) != _S_IFDIR;
+    // NUL, CON, a named pipe: whatever is open and not a file on a disk.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const bool special = GetFileType(h) != FILE_TYPE_DISK;
+    CloseHandle(h);
+    return special;
 #else
     struct stat st;
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);

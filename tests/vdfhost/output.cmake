@@ -33,7 +33,11 @@ vdfhost_case(output-is-directory EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${w
   WORKDIR ${work} COPY ${data}/not-a-library.txt ${work}/d/keep.txt
   STDERR "^vdfhost: cannot write '[^\n]*/d': " DIR_HOLDS d)
 
-if(NOT WIN32)
+if(WIN32)
+  # NUL is written as it is, not replaced by a file of that name.
+  set(work ${out}/nul)
+  vdfhost_case(output-nul EXIT 0 ARGS golden ${RvL4} -o NUL WORKDIR ${work} DIR_HOLDS)
+else()
   # Through a symbolic link: the file it names gets the table, the link stays a link (a Linux
   # link is a plain file to Windows programs under Wine).
   set(work ${out}/through-link)

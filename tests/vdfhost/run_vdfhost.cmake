@@ -8,7 +8,7 @@
 #   -DOUTPUT=file -DOUTPUT_MATCHES=regex;...   a file the run writes, removed before it (and
 #                             before COPY, which may put an old one there)
 #   -DPOST=command;arg;...    run afterwards (e.g. a checker of the written file), must exit 0
-#   -DWORKDIR=dir             emptied before the run
+#   -DWORKDIR=dir             emptied before the run, and the directory it runs in
 #   -DCOPY=from;to;...        files copied before the run, in pairs
 #   -DHARDLINK=file;link      a second name for a file, made before the run
 #   -DSYMLINK=file;link       a symbolic link to a file, made before the run; still one after
@@ -51,12 +51,16 @@ if(FILE_SIZE_LIMIT)
   # Lines, not ';': a ';' would split the CMake list.
   set(command sh -c "trap '' XFSZ\nulimit -f ${FILE_SIZE_LIMIT}\nexec \"$0\" \"$@\"" ${command})
 endif()
+set(where "")
+if(WORKDIR)
+  set(where WORKING_DIRECTORY ${WORKDIR})
+endif()
 if(STDOUT_FILE)
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_FILE ${STDOUT_FILE}
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE status OUTPUT_FILE ${STDOUT_FILE}
                   ERROR_VARIABLE err)
   set(out "")
 else()
-  execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out
+  execute_process(COMMAND ${command} ${where} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
 endif()
 string(REPLACE "\r" "" out "${out}")
