@@ -4,17 +4,55 @@
 #include "facts.h"
 #include "numbers.h"
 #include "output.h"
+#include "result_status.h"
 #include "settings.h"
+
+#include <iostream>
+#include <vector>
 
 namespace vdfhost {
 namespace {
 
-std::string Describe(const talvo::CalcInputs& in)
+// The inputs the plug-in reads (all seven for a plug-in the list does not hold).
+std::string Describe(const talvo::CalcInputs& in, const talvo::PluginFact* fact)
 {
-    return "volume " + Shortest(in.volume) + ", volumeDivisor " + Shortest(in.volumeDivisor) +
-           ", integerValue " + std::to_string(in.integerValue) + ", capacity " +
-           Shortest(in.capacity) + ", baseTime " + Shortest(in.baseTime) + ", periodLength " +
-           Shortest(in.periodLength) + ", delayParameter " + Shortest(in.delayParameter);
+    const std::pair<const char*, std::string> inputs[] = {
+        {"volume", Shortest(in.volume)},
+        {"volumeDivisor", Shortest(in.volumeDivisor)},
+        {"integerValue", std::to_string(in.integerValue)},
+        {"capacity", Shortest(in.capacity)},
+        {"baseTime", Shortest(in.baseTime)},
+        {"periodLength", Shortest(in.periodLength)},
+        {"delayParameter", Shortest(in.delayParameter)}};
+    std::string text;
+    for (const auto& [name, value] : inputs)
+        if (!fact || FindArgument(fact, name))
+            text += (text.empty() ? "" : ", ") + std::string(name) + " " + value;
+    return text;
+}
+
+// What a modeller should know of this call: an option that changes nothing, a default whose
+// meaning depends on the plug-in, a result that is a sign of bad input.
+std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* fact,
+                               const std::vector<const InputOption*>& options,
+                               const talvo::CalcInputs& in, double r)
+{
+    std::vector<std::string> notes;
+    for (const InputOption* o : options) {
+        const talvo::ArgumentFact* a = FindArgument(fact, o->argument());
+        if (fact && !a && o->Given())
+            notes.push_back(p.id() + " does not read " + o->argument() + ": " + o->flag() +
+                            " changes nothing");
+        if (a && !o->Given() && !DefaultsByPlugin(o->argument()).empty())
+            notes.push_back(o->flag() + " not given: " + p.id() + " reads " + o->argument() +
+                            " as " + a->alias + (*a->unit ? std::string(" [") + a->unit + "]" : "") +
+                            " and takes its default " + a->defaultText);
+    }
+    const talvo::ResultStatus status = StatusOf(r, !fact || FindArgument(fact, "baseTime"), in.baseTime);
+    if (status != talvo::ResultStatus::Ok)
+        notes.push_back(std::string("the result is ") + FactOf(status).label + ": " +
+                        FactOf(status).meaning);
+    return notes;
 }
 
 class Calc : public Command {
@@ -36,12 +74,16 @@ public:
         in.integerValue = integer_.Int(fact);
         const double r = p->calc(in);
         Output out("-");
-        out.stream() << p->id() << ": Calc(" << Describe(in) << ")\n"
+        out.stream() << p->id() << ": Calc(" << Describe(in, fact) << ")\n"
                      << "result  " << Shortest(r) << "\n"
                      << "hex     " << HexFloat(r) << "\n";
         if (r == OutOfRangeImpedance)
             out.stream() << "OutOfRangeImpedance: the inputs lie outside the function's domain\n";
         out.Finish();
+        std::vector<const InputOption*> options = fixed_.Options();
+        options.insert(options.begin(), {&volume_, &integer_});
+        for (const std::string& note : Notes(*p, fact, options, in, r))
+            std::cerr << "vdfhost: note: " << note << "\n";
         return exitDone;
     }
 

@@ -288,16 +288,28 @@ std::string Title(const std::vector<const talvo::Plugin*>& plugins, const ChartS
     return title;
 }
 
-std::string Subtitle(const ChartSettings& s)
+// The fixed inputs that one of the plug-ins reads (a plug-in the list does not hold reads all).
+std::string Subtitle(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& s)
 {
     const talvo::CalcInputs& in = s.curves.front().inputs;
-    std::string subtitle = "volumeDivisor " + Shortest(in.volumeDivisor) + ", capacity " +
-                           Shortest(in.capacity) + ", baseTime " + Shortest(in.baseTime) +
-                           ", periodLength " + Shortest(in.periodLength) + ", delayParameter " +
-                           Shortest(in.delayParameter);
-    if (OneInteger(s))
+    const std::pair<const char*, double> fixed[] = {
+        {"volumeDivisor", in.volumeDivisor}, {"capacity", in.capacity}, {"baseTime", in.baseTime},
+        {"periodLength", in.periodLength}, {"delayParameter", in.delayParameter}};
+    const auto read = [&plugins](const char* name) {
+        for (const talvo::Plugin* p : plugins) {
+            const talvo::PluginFact* fact = FindFact(p->id());
+            if (!fact || FindArgument(fact, name))
+                return true;
+        }
+        return false;
+    };
+    std::string subtitle;
+    for (const auto& [name, value] : fixed)
+        if (read(name))
+            subtitle += (subtitle.empty() ? "" : ", ") + std::string(name) + " " + Shortest(value);
+    if (OneInteger(s) && read("integerValue"))
         subtitle = s.integerLabel + " " + std::to_string(s.curves.front().integers.front()) +
-                   ", " + subtitle;
+                   (subtitle.empty() ? "" : ", ") + subtitle;
     return subtitle;
 }
 
@@ -463,7 +475,7 @@ void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSet
 {
     const std::vector<Series> all = TraceAll(plugins, s);
     const Scale scale(s, FitValues(all, s));
-    WriteHead(all.size(), Title(plugins, s), Subtitle(s), out);
+    WriteHead(all.size(), Title(plugins, s), Subtitle(plugins, s), out);
     WriteAxes(s, scale, ValueTitle(plugins, s.logY), out);
     // Curves, then the bands of the stretches without a drawable value.
     WriteCurves(all, scale, out);

@@ -29,6 +29,8 @@ public:
     double Double(const talvo::PluginFact* fact) const { return DoubleOption(flag_, Text(fact)); }
     int32_t Int(const talvo::PluginFact* fact) const { return IntOption(flag_, Text(fact)); }
     const std::string& flag() const { return flag_; }
+    const std::string& argument() const { return argument_; }
+    bool Given() const { return option_ && option_->count() > 0; } // on the command line
 
 private:
     std::string flag_, argument_, text_;
@@ -41,6 +43,10 @@ public:
     void Register(CLI::App& app);
     // Every read input for the plug-in; volume and integerValue at its defaults.
     talvo::CalcInputs Parse(const talvo::PluginFact* fact) const;
+    std::vector<const InputOption*> Options() const
+    {
+        return {&divisor_, &capacity_, &baseTime_, &period_, &delay_};
+    }
 
 private:
     InputOption divisor_{"--divisor", "volumeDivisor"}, capacity_{"--capacity", "capacity"},

@@ -19,9 +19,13 @@ vdfhost_case(calc-negative-zero EXIT 0 ARGS calc ${RvL4} --volume -0
   STDOUT "volume -0," "result  8.189\nhex     0x1.060c49ba5e354p\\+3")
 vdfhost_case(calc-out-of-range EXIT 0 ARGS calc ${RvL4} --divisor 0
   STDOUT "result  1e\\+11\nhex     0x1.74876e8p\\+36\nOutOfRangeImpedance")
+# Only the arguments the plug-in reads are shown: the roundabouts never read capacity.
 vdfhost_case(calc-roundabout EXIT 0 ARGS calc ${KV4}
-  STDOUT "KV_4armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 20, capacity 1000, baseTime 10, periodLength 0.25, delayParameter 0.5\\)"
-         "result  10.80435959")
+  STDOUT "KV_4armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 20, baseTime 10, periodLength 0.25, delayParameter 0.5\\)"
+         "result  10.80435959"
+  STDOUT_NOT "capacity")
+vdfhost_case(calc-rvl-reads-two EXIT 0 ARGS calc ${RvL3} --volume 600
+  STDOUT "^RvL_3armig: Calc\\(volume 600, volumeDivisor 1\\)\nresult  10.048537467950391\n")
 vdfhost_case(calc-diameter-outside EXIT 0 ARGS calc ${KV3} --integer 41
   STDOUT "result  1e\\+11\n.*OutOfRangeImpedance")
 vdfhost_case(calc-akcelik EXIT 0 ARGS calc ${Akc} --capacity 1500 --volume 1200 --integer 1800
@@ -31,6 +35,38 @@ vdfhost_case(calc-akcelik EXIT 0 ARGS calc ${Akc} --capacity 1500 --volume 1200 
 vdfhost_case(calc-akcelik-default EXIT 0 ARGS calc ${Akc}
   STDOUT "integerValue 1000," "result  38.460498941")
 vdfhost_case(calc-nan EXIT 0 ARGS calc ${Akc} --capacity nan STDOUT "result  nan\nhex     nan")
+
+# calc speaks up on standard error: an option that changes nothing, a default whose meaning
+# depends on the plug-in, and every result that is a sign of bad input (values as documented:
+# Akcelik Q 0 infinite, Q -1000 at x 0.5 8.185364886, the 3-arm roundabout at D 41 out of range;
+# the 4-arm roundabout at 5008.69565 about 1.45e12 from tests/conformance/data/reference.py).
+vdfhost_case(calc-note-unread-option EXIT 0 ARGS calc ${KV4} --integer 20 --capacity 5
+  STDERR "^vdfhost: note: KV_4armig does not read capacity: --capacity changes nothing\n$")
+vdfhost_case(calc-note-default-meaning EXIT 0 ARGS calc ${Akc}
+  STDERR "^vdfhost: note: --integer not given: Akcelik_ZWert3 reads integerValue as Q \\[veh/h\\] and takes its default 1000\n$")
+foreach(c "infinite|${Akc}|--volume,500,--integer,0|result  inf"
+          "nan|${Akc}|--capacity,nan,--integer,1000|result  nan"
+          "below_base_time|${Akc}|--volume,500,--integer,-1000|result  8.18536488"
+          "out_of_range|${KV3}|--integer,41|result  1e\\+11"
+          "above_out_of_range|${KV4}|--volume,5008.69565,--integer,20|result  14545075503")
+  string(REPLACE "|" ";" c "${c}")
+  list(GET c 0 label)
+  list(GET c 1 plugin)
+  list(GET c 2 options)
+  list(GET c 3 result)
+  string(REPLACE "," ";" options "${options}")
+  vdfhost_case(calc-note-${label} EXIT 0 ARGS calc ${plugin} ${options}
+    STDOUT "${result}" STDERR "^vdfhost: note: the result is ${label}: [^\n]+\n$")
+endforeach()
+vdfhost_case(calc-note-ok EXIT 0 ARGS calc ${Akc} --integer 1000 STDERR "^$")
+# A path read from a CRLF file ends in a carriage return: messages show it (through a shell, so
+# that the carriage return reaches vdfhost as typed).
+if(NOT WIN32)
+  add_test(NAME vdfhost.calc-path-quoted
+           COMMAND sh -c "\"$0\" calc \"$(printf 'no-such.so\\r')\"; echo \"exit $?\"" $<TARGET_FILE:vdfhost>)
+  set_tests_properties(vdfhost.calc-path-quoted PROPERTIES
+    PASS_REGULAR_EXPRESSION "^vdfhost: cannot read 'no-such.so\\\\r': [^\n]+\nexit 2\n$")
+endif()
 
 vdfhost_case(bad-number EXIT 2 ARGS calc ${RvL4} --volume 12x STDERR "--volume: '12x' is not a number")
 vdfhost_case(bad-integer EXIT 2 ARGS calc ${RvL4} --integer 2.5 STDERR "--integer: '2.5' is not a 32-bit integer")

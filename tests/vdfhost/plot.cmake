@@ -23,3 +23,9 @@ vdfhost_case(plot-default-by-plugin EXIT 0 ARGS plot ${KV4} ${Akc} --volume 0:10
 vdfhost_case(bad-range-empty EXIT 2 ARGS plot ${RvL4} --volume 10:0 -o ${out}/x.svg STDERR "FROM must not be above TO")
 vdfhost_case(bad-plot-one-value EXIT 2 ARGS plot ${RvL4} --volume 10 -o ${out}/x.svg STDERR "--volume: '10' is one value. plot needs a range FROM:TO")
 vdfhost_case(bad-points EXIT 2 ARGS plot ${RvL4} --volume 0:1 --points 0 -o ${out}/x.svg STDERR "--points: 0 is not between")
+
+# The subtitle names only the fixed inputs the plotted plug-ins read.
+vdfhost_case(plot-subtitle-reads EXIT 0 ARGS plot ${RvL3} --volume 0:1000 -o ${out}/rvl3.svg
+  OUTPUT ${out}/rvl3.svg OUTPUT_MATCHES ">volumeDivisor 1<")
+vdfhost_case(plot-subtitle-roundabout EXIT 0 ARGS plot ${KV4} --volume 0:1000 --integer-label diameter -o ${out}/kv4.svg
+  OUTPUT ${out}/kv4.svg OUTPUT_MATCHES ">diameter 20, volumeDivisor 1, baseTime 10, periodLength 0.25, delayParameter 0.5<")
