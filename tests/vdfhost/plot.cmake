@@ -29,3 +29,5 @@ vdfhost_case(plot-subtitle-reads EXIT 0 ARGS plot ${RvL3} --volume 0:1000 -o ${o
   OUTPUT ${out}/rvl3.svg OUTPUT_MATCHES ">volumeDivisor 1<")
 vdfhost_case(plot-subtitle-roundabout EXIT 0 ARGS plot ${KV4} --volume 0:1000 --integer-label diameter -o ${out}/kv4.svg
   OUTPUT ${out}/kv4.svg OUTPUT_MATCHES ">diameter 20, volumeDivisor 1, baseTime 10, periodLength 0.25, delayParameter 0.5<")
+vdfhost_case(bad-plot-step-and-points EXIT 2 ARGS plot ${RvL4} --volume 0:1000:10 --points 50 -o ${out}/x.svg
+  STDERR "'0:1000:10' has a STEP, and --points is given too: keep one")

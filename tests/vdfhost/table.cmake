@@ -103,3 +103,9 @@ if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
   set_tests_properties(vdfhost.doc-examples-catch PROPERTIES
     PASS_REGULAR_EXPRESSION "--- vdfhost:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
 endif()
+
+# The output is never the input it reads.
+set(work ${out}/table-same)
+vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o ${work}/t.csv
+  WORKDIR ${work} COPY ${examples}/roundabouts.csv ${work}/t.csv
+  STDERR "will not write '[^']*/t.csv': it is the input" UNCHANGED ${work}/t.csv DIR_HOLDS t.csv)
