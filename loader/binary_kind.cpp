@@ -1,5 +1,7 @@
 #include "binary_kind.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -15,9 +17,11 @@ constexpr unsigned peI386 = 0x14c, peAmd64 = 0x8664, peDll = 0x2000;
 constexpr size_t headerBytes = 512;
 
 unsigned U16(const unsigned char* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
-unsigned long U32(const unsigned char* p)
+// In 64 bits, so that an offset read from a header plus a length cannot wrap (unsigned long is
+// 32 bits on 64-bit Windows).
+uint64_t U32(const unsigned char* p)
 {
-    return static_cast<unsigned long>(U16(p)) | static_cast<unsigned long>(U16(p + 2)) << 16;
+    return static_cast<uint64_t>(U16(p)) | static_cast<uint64_t>(U16(p + 2)) << 16;
 }
 
 BinaryKind ElfKind(const unsigned char* h)
@@ -51,11 +55,11 @@ BinaryKind PeKind(const unsigned char* pe)
 // first block read.
 BinaryKind DosKind(std::FILE* f, const unsigned char* h, size_t n)
 {
-    const unsigned long at = U32(h + 0x3c);
+    const uint64_t at = U32(h + 0x3c);
     unsigned char pe[24] = {};
     if (at + sizeof pe <= n)
         std::memcpy(pe, h + at, sizeof pe);
-    else if (at == 0 || std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 ||
+    else if (at == 0 || at > LONG_MAX || std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 ||
              std::fread(pe, 1, sizeof pe, f) != sizeof pe)
         return {};
     return PeKind(pe);

@@ -1,9 +1,8 @@
 #include "plugin.h"
 
+#include "plugin_file.h"
 #include "quoted.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -39,7 +38,12 @@ void* OpenLibrary(const std::string& path, std::string& error)
         size_t n = std::strlen(text);
         while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' '))
             text[--n] = '\0';
-        error = "cannot load " + Quoted(path) + ": " + (n ? text : "error " + std::to_string(code));
+        // Some messages have a place for the file name ("Bad EXE format for %1."), which the
+        // system leaves unfilled when asked to ignore inserts: it is filled here.
+        std::string said = n ? text : "error " + std::to_string(code);
+        for (size_t at; (at = said.find("%1")) != std::string::npos;)
+            said.replace(at, 2, "the file");
+        error = "cannot load " + Quoted(path) + ": " + said;
     }
     return reinterpret_cast<void*>(h);
 }
@@ -64,15 +68,6 @@ void* FindSymbol(void* h, const char* name) { return dlsym(h, name); }
 void CloseLibrary(void* h) { dlclose(h); }
 #endif
 
-bool Readable(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
-
 // Why this build does not hand the file to the platform loader; empty when it does.
 std::string Unloadable(const std::string& path, const BinaryKind& kind)
 {
@@ -91,11 +86,14 @@ std::string Unloadable(const std::string& path, const BinaryKind& kind)
 
 std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error)
 {
-    if (!Readable(path)) {
-        error = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    error = Unloadable(path, ReadBinaryKind(path));
+    // A FIFO or device is refused before anything opens it for reading, which could block; a
+    // file of another build is named, not checked further; a truncated or damaged file is
+    // refused before the platform loader maps it.
+    error = FileTypeFault(path);
+    if (error.empty())
+        error = Unloadable(path, ReadBinaryKind(path));
+    if (error.empty())
+        error = DamageFault(path);
     if (!error.empty())
         return nullptr;
     std::unique_ptr<Plugin> p(new Plugin);

@@ -1,5 +1,7 @@
 #include "plugin_file.h"
 
+#include "quoted.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -144,8 +146,6 @@ struct OpenFile {
     ~OpenFile();
     bool ReadAt(uint64_t offset, unsigned char* out, size_t n) const;
 };
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 #ifdef _WIN32
 OpenFile::OpenFile(const std::string& path)

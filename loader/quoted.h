@@ -1,6 +1,6 @@
 // A file name or value as messages show it: in single quotes, with control characters written
 // as \r, \n, \t or \xNN, so that a trailing carriage return (a name read from a CRLF file) or a
-// tab can be seen.
+// tab can be seen, a newline cannot break a one-line message and a NUL byte cannot cut it short.
 #ifndef TALVO_LOADER_QUOTED_H
 #define TALVO_LOADER_QUOTED_H
 
@@ -9,9 +9,10 @@
 
 namespace talvo {
 
-inline std::string Quoted(std::string_view text)
+// The text with its control characters written out, without the quotes.
+inline std::string Escaped(std::string_view text)
 {
-    std::string out = "'";
+    std::string out;
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (c == '\r')
@@ -27,8 +28,10 @@ inline std::string Quoted(std::string_view text)
         } else
             out += c;
     }
-    return out + "'";
+    return out;
 }
+
+inline std::string Quoted(std::string_view text) { return "'" + Escaped(text) + "'"; }
 
 } // namespace talvo
 

@@ -287,7 +287,7 @@ talvo::CalcInputs ReadRow(GoldenReader& r, double& want)
                          &c.periodLength, &c.delayParameter, &want};
     for (int k = 0; k < 8; ++k)
         if (k == 2 ? !ParseInt32(t[k], c.integerValue) : !ParseDouble(t[k], *doubles[k]))
-            throw r.Malformed("'" + t[k] + "' is not a number");
+            throw r.Malformed(Quoted(t[k]) + " is not a number");
     return c;
 }
 

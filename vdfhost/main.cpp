@@ -73,8 +73,8 @@ std::string UnknownCommand(const std::string& word)
     if (prefixOf > 1 && best > 2)
         nearest.clear();
     if (!nearest.empty())
-        return "unknown command '" + word + "'; did you mean '" + nearest + "'?";
-    return "unknown command '" + word + "'; the commands are " + list + " (vdfhost --help)";
+        return "unknown command " + Quoted(word) + "; did you mean '" + nearest + "'?";
+    return "unknown command " + Quoted(word) + "; the commands are " + list + " (vdfhost --help)";
 }
 
 bool IsCommand(const std::string& word)
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         return vdfhost::Run(argc, argv);
     } catch (const std::exception& e) {
         std::cout << std::flush;
-        std::cerr << "vdfhost: " << e.what() << "\n";
+        std::cerr << "vdfhost: " << talvo::Escaped(e.what()) << "\n"; // one line, whatever it quotes
         return vdfhost::exitMistake;
     }
 }

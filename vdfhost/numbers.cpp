@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace vdfhost {
@@ -66,10 +67,14 @@ std::string HexBits(double v)
     return buf;
 }
 
-bool ParseDouble(const std::string& text, double& v)
+namespace {
+
+// ParseDouble, telling a text that is no number (invalid_argument) from a number outside the
+// doubles (result_out_of_range).
+std::errc ParseNumber(const std::string& text, double& v)
 {
     if (text.empty())
-        return false;
+        return std::errc::invalid_argument;
     size_t at = 0;
     bool negative = false;
     if (text[0] == '+' || text[0] == '-') {
@@ -80,27 +85,50 @@ bool ParseDouble(const std::string& text, double& v)
     if (rest == "inf" || rest == "infinity") {
         v = negative ? -std::numeric_limits<double>::infinity()
                      : std::numeric_limits<double>::infinity();
-        return true;
+        return std::errc();
     }
     if (rest == "nan") {
         v = negative ? -std::numeric_limits<double>::quiet_NaN()
                      : std::numeric_limits<double>::quiet_NaN();
-        return true;
+        return std::errc();
     }
     const bool hex = rest.compare(0, 2, "0x") == 0;
     const char* first = rest.c_str() + (hex ? 2 : 0);
     const char* last = rest.c_str() + rest.size();
     if (first == last || *first == '+' || *first == '-')
-        return false;
+        return std::errc::invalid_argument;
     double magnitude = 0.0;
     const auto r = std::from_chars(first, last, magnitude,
                                    hex ? std::chars_format::hex : std::chars_format::general);
     // Out of range: from_chars leaves the value alone; a number beyond the largest double is a
-    // mistake, not infinity.
-    if (r.ec != std::errc() || r.ptr != last)
-        return false;
+    // mistake, not infinity, and one nearer 0 than the smallest is a mistake, not 0.
+    if (r.ptr != last)
+        return std::errc::invalid_argument;
+    if (r.ec != std::errc())
+        return r.ec;
     v = negative ? -magnitude : magnitude;
-    return true;
+    return std::errc();
+}
+
+// Why `text` is no double, for messages: "is not a number", or which end of the doubles a
+// number lies beyond.
+std::string NotADouble(const std::string& text)
+{
+    double v;
+    if (ParseNumber(text, v) != std::errc::result_out_of_range)
+        return "is not a number";
+    // from_chars says only "out of range"; strtod tells which end (a well-formed number here,
+    // read the same in the C locale vdfhost runs in).
+    const double nearest = std::strtod(text.c_str(), nullptr);
+    return std::fabs(nearest) > 1 ? "is beyond the largest double, 1.7976931348623157e+308"
+                                  : "underflows: it lies nearer 0 than the smallest double, 5e-324";
+}
+
+} // namespace
+
+bool ParseDouble(const std::string& text, double& v)
+{
+    return ParseNumber(text, v) == std::errc();
 }
 
 bool ParseInt32(const std::string& text, int32_t& v)
@@ -109,7 +137,8 @@ bool ParseInt32(const std::string& text, int32_t& v)
     const char* last = first + text.size();
     if (first != last && *first == '+')
         ++first;
-    if (first == last)
+    // from_chars reads a '-' of its own: "+-5" is no integer.
+    if (first == last || (first != text.c_str() && *first == '-'))
         return false;
     const auto r = std::from_chars(first, last, v);
     return r.ec == std::errc() && r.ptr == last;
@@ -119,7 +148,7 @@ double DoubleOption(const std::string& what, const std::string& text)
 {
     double v;
     if (!ParseDouble(text, v))
-        throw UsageError(what + ": '" + text + "' is not a number");
+        throw UsageError(what + ": " + Quoted(text) + " " + NotADouble(text));
     return v;
 }
 
@@ -127,7 +156,7 @@ int32_t IntOption(const std::string& what, const std::string& text)
 {
     int32_t v;
     if (!ParseInt32(text, v))
-        throw UsageError(what + ": '" + text + "' is not a 32-bit integer");
+        throw UsageError(what + ": " + Quoted(text) + " is not a 32-bit integer");
     return v;
 }
 
@@ -152,20 +181,21 @@ Range RangeOption(const std::string& what, const std::string& text)
 {
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() > 3)
-        throw UsageError(what + ": '" + text + "' is not a value or a range FROM:TO[:STEP]");
+        throw UsageError(what + ": " + Quoted(text) + " is not a value or a range FROM:TO[:STEP]");
     Range r;
     double* fields[] = {&r.from, &r.to, &r.step};
     for (size_t i = 0; i < parts.size(); ++i)
         if (!ParseDouble(parts[i], *fields[i]))
-            throw UsageError(what + ": '" + parts[i] + "' in '" + text + "' is not a number");
+            throw UsageError(what + ": " + Quoted(parts[i]) + " in " + Quoted(text) + " " +
+                             NotADouble(parts[i]));
     if (parts.size() == 1)
         r.to = r.from;
     if (!std::isfinite(r.from) || !std::isfinite(r.to))
-        throw UsageError(what + ": the bounds of '" + text + "' must be finite");
+        throw UsageError(what + ": the bounds of " + Quoted(text) + " must be finite");
     if (r.from > r.to)
-        throw UsageError(what + ": '" + text + "' is empty: FROM must not be above TO");
+        throw UsageError(what + ": " + Quoted(text) + " is empty: FROM must not be above TO");
     if (parts.size() == 3 && !(r.step > 0.0 && std::isfinite(r.step)))
-        throw UsageError(what + ": the step of '" + text + "' must be a positive number");
+        throw UsageError(what + ": the step of " + Quoted(text) + " must be a positive number");
     return r;
 }
 
@@ -176,16 +206,16 @@ std::vector<int32_t> IntListOption(const std::string& what, const std::string& t
     if (range.size() == 2) {
         const int32_t from = IntOption(what, range[0]), to = IntOption(what, range[1]);
         if (from > to)
-            throw UsageError(what + ": '" + text + "' is empty: FROM must not exceed TO");
+            throw UsageError(what + ": " + Quoted(text) + " is empty: FROM must not exceed TO");
         if (static_cast<int64_t>(to) - from >= static_cast<int64_t>(limit))
-            throw UsageError(what + ": '" + text + "' has more than " + std::to_string(limit) +
+            throw UsageError(what + ": " + Quoted(text) + " has more than " + std::to_string(limit) +
                              " values");
         for (int64_t i = from; i <= to; ++i)
             values.push_back(static_cast<int32_t>(i));
         return values;
     }
     if (range.size() > 2)
-        throw UsageError(what + ": '" + text + "' is neither a list nor a range FROM:TO");
+        throw UsageError(what + ": " + Quoted(text) + " is neither a list nor a range FROM:TO");
     for (const std::string& part : Split(text, ','))
         values.push_back(IntOption(what, part));
     if (values.size() > limit)

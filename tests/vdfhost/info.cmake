@@ -15,9 +15,9 @@ foreach(fake win32:32-bit:Windows:dll win64:64-bit:Windows:dll elf32:32-bit:Linu
   list(GET f 2 os)
   list(GET f 3 ext)
   if(os STREQUAL native_os AND bits STREQUAL "${TALVO_BITS}-bit")
-    # Its own kind, but only a header: the platform loader refuses it, and vdfhost says so.
+    # Its own kind, but only a header: refused before the platform loader sees it.
     vdfhost_case(info-broken-${tag} EXIT 2 ARGS info ${data}/fake-${tag}.${ext}
-      STDERR "cannot load [^\n]*fake-${tag}")
+      STDERR "^vdfhost: '[^\n]*fake-${tag}.${ext}' is truncated or damaged: [^\n]+\n$")
   else()
     vdfhost_case(info-foreign-${tag} EXIT 2 ARGS info ${data}/fake-${tag}.${ext}
       STDERR "'[^\n]*fake-${tag}.${ext}' is a ${bits} ${os} [^:]+: use the ${bits} ${os} vdfhost")
