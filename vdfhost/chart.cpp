@@ -50,10 +50,13 @@ std::string Label(double v)
     return buf;
 }
 
-// Ticks at 1, 2 or 5 times a power of ten, about `count` of them.
+// Ticks at 1, 2 or 5 times a power of ten, about `count` of them and never more than
+// 2 count + 2. The width is taken in halves: an axis across the doubles does not overflow.
 std::vector<double> LinearTicks(double lo, double hi, int count)
 {
-    const double raw = (hi - lo) / count;
+    const double raw = (hi / 2 - lo / 2) / count * 2;
+    if (!(raw > 0 && std::isfinite(raw)))
+        return {};
     const double p = std::pow(10.0, std::floor(std::log10(raw)));
     double step = p;
     for (double m : {1.0, 2.0, 5.0, 10.0})
@@ -62,7 +65,9 @@ std::vector<double> LinearTicks(double lo, double hi, int count)
             break;
         }
     std::vector<double> ticks;
-    for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9; t += step)
+    const size_t most = 2 * static_cast<size_t>(count) + 2;
+    for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9 && ticks.size() < most;
+         t += step)
         ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
     return ticks;
 }
@@ -88,9 +93,8 @@ bool Drawable(double v, bool logY) { return KindOf(v) == ValueKind::Finite && (!
 void Narrow(const Curve& c, bool logY, double& lo, double& hi)
 {
     const bool leftDrawable = Drawable(c(lo), logY);
-    while (OrderKey(hi) - OrderKey(lo) > 1) {
-        const int64_t a = OrderKey(lo), b = OrderKey(hi);
-        const double m = FromOrderKey(a + (b - a) / 2);
+    while (UlpDistance(lo, hi) > 1) {
+        const double m = MidDouble(lo, hi);
         (Drawable(c(m), logY) == leftDrawable ? lo : hi) = m;
     }
 }
@@ -197,8 +201,15 @@ struct ValueAxis {
     double lo, hi, glo, ghi;
 };
 
+// Doubles from lo to hi, counted.
+uint64_t DoublesBetween(double lo, double hi) { return UlpDistance(lo, hi); }
+
+// The decades a log axis may end at: powers of ten that are positive finite doubles.
+constexpr double lowestDecade = -323, highestDecade = 308;
+
 // The value range over what is drawn, then the user's limits; rounded out to whole decades on
-// a log scale, a little room at the open ends on a linear one.
+// a log scale, a little room at the open ends on a linear one, and on a linear scale at least
+// minAxisDoubles wide.
 ValueAxis FitValues(const std::vector<Series>& all, const ChartSettings& s)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -216,20 +227,22 @@ ValueAxis FitValues(const std::vector<Series>& all, const ChartSettings& s)
         lo = s.yMin;
     if (s.hasYMax)
         hi = s.yMax;
+    constexpr double largest = std::numeric_limits<double>::max();
     if (s.logY) {
-        lo = std::pow(10.0, std::floor(std::log10(lo)));
-        hi = std::pow(10.0, std::ceil(std::log10(hi)));
-        if (hi <= lo)
-            hi = lo * 10;
-    } else if (hi == lo) {
-        lo -= std::max(1.0, std::fabs(lo) * 0.1);
-        hi += std::max(1.0, std::fabs(hi) * 0.1);
+        const double elo =
+            std::min(highestDecade - 1, std::max(lowestDecade, std::floor(std::log10(lo))));
+        const double ehi = std::min(highestDecade, std::max(elo + 1, std::ceil(std::log10(hi))));
+        lo = std::pow(10.0, elo);
+        hi = std::pow(10.0, ehi);
+    } else if (DoublesBetween(lo, hi) < minAxisDoubles) {
+        lo = std::max(-largest, lo - std::max(1.0, std::fabs(lo) * 0.1));
+        hi = std::min(largest, hi + std::max(1.0, std::fabs(hi) * 0.1));
     } else {
-        const double pad = (hi - lo) * 0.04;
+        const double pad = (hi / 2 - lo / 2) * 0.08;
         if (!s.hasYMin)
-            lo -= pad;
+            lo = std::max(-largest, lo - pad);
         if (!s.hasYMax)
-            hi += pad;
+            hi = std::min(largest, hi + pad);
     }
     return {lo, hi, s.logY ? std::log10(lo) : lo, s.logY ? std::log10(hi) : hi};
 }
@@ -246,7 +259,9 @@ public:
     double Y(double v) const
     {
         const double g = logY_ ? std::log10(v) : v;
-        const double y = bottom - (g - axis_.glo) / (axis_.ghi - axis_.glo) * (bottom - top);
+        // In halves, exact but for subnormals: the axis may span more than the largest double.
+        const double y =
+            bottom - (g / 2 - axis_.glo / 2) / (axis_.ghi / 2 - axis_.glo / 2) * (bottom - top);
         return std::max(top - 20, std::min(bottom + 20, y));
     }
     const ValueAxis& axis() const { return axis_; }
@@ -469,6 +484,29 @@ void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::
 }
 
 } // namespace
+
+void CheckAxes(const ChartSettings& s)
+{
+    const Range& v = s.curves.volumes;
+    if (DoublesBetween(v.from, v.to) < minAxisDoubles)
+        throw UsageError("--volume: " + Shortest(v.from) + " to " + Shortest(v.to) + " holds " +
+                         std::to_string(DoublesBetween(v.from, v.to) + 1) +
+                         " doubles; a chart needs at least " + std::to_string(minAxisDoubles));
+    if (s.hasYMin && s.hasYMax && !s.logY && DoublesBetween(s.yMin, s.yMax) < minAxisDoubles)
+        throw UsageError("--y-min " + Shortest(s.yMin) + " to --y-max " + Shortest(s.yMax) +
+                         " holds " + std::to_string(DoublesBetween(s.yMin, s.yMax) + 1) +
+                         " doubles; a chart needs at least " + std::to_string(minAxisDoubles));
+    if (!s.logY)
+        return;
+    if (s.hasYMin && std::floor(std::log10(s.yMin)) < lowestDecade)
+        throw UsageError("--y-min: " + Shortest(s.yMin) +
+                         " on a log scale: the axis would end at a power of ten below 1e-323, "
+                         "which is 0 as a double");
+    if (s.hasYMax && std::ceil(std::log10(s.yMax)) > highestDecade)
+        throw UsageError("--y-max: " + Shortest(s.yMax) +
+                         " on a log scale: the axis would end at 1e309, beyond the largest "
+                         "double");
+}
 
 void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& s,
                 std::ostream& out)

@@ -8,6 +8,7 @@
 #include "plugin.h"
 #include "settings.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ struct ChartSettings {
 
     const Range& volumes() const { return curves.front().volumes; }
 };
+
+// The fewest doubles an axis spans, from one end to the other: fewer cannot be told apart along
+// the chart's width of about 600 points, and tick steps below one unit in the last place would
+// not advance.
+constexpr uint64_t minAxisDoubles = 1000;
+
+// Throws UsageError when the axes the settings ask for cannot be drawn: a volume range or
+// --y-min to --y-max holding fewer than minAxisDoubles doubles, or a log axis that would end
+// at a power of ten beyond the doubles (0 or infinity).
+void CheckAxes(const ChartSettings& settings);
 
 void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& settings,
                 std::ostream& out);

@@ -194,6 +194,10 @@ Range RangeOption(const std::string& what, const std::string& text)
         throw UsageError(what + ": the bounds of " + Quoted(text) + " must be finite");
     if (r.from > r.to)
         throw UsageError(what + ": " + Quoted(text) + " is empty: FROM must not be above TO");
+    // Every command divides the width: it must be a double itself.
+    if (!std::isfinite(r.to - r.from))
+        throw UsageError(what + ": " + Quoted(text) +
+                         " is wider than the largest double: TO - FROM overflows");
     if (parts.size() == 3 && !(r.step > 0.0 && std::isfinite(r.step)))
         throw UsageError(what + ": the step of " + Quoted(text) + " must be a positive number");
     return r;
@@ -244,6 +248,11 @@ uint64_t UlpDistance(double a, double b)
     const int64_t ka = OrderKey(a), kb = OrderKey(b);
     return ka > kb ? static_cast<uint64_t>(ka) - static_cast<uint64_t>(kb)
                    : static_cast<uint64_t>(kb) - static_cast<uint64_t>(ka);
+}
+
+double MidDouble(double lo, double hi)
+{
+    return FromOrderKey(OrderKey(lo) + static_cast<int64_t>(UlpDistance(lo, hi) / 2));
 }
 
 bool SameResult(double a, double b)

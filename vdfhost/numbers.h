@@ -50,6 +50,9 @@ double FromOrderKey(int64_t k);
 // Distance in doubles between a and b; -0 and +0 are one apart, NaN from anything is the maximum
 // and two NaNs are the same.
 uint64_t UlpDistance(double a, double b);
+// The double halfway from lo to hi (lo <= hi, neither NaN) in the order above, without
+// overflow however far apart they are.
+double MidDouble(double lo, double hi);
 bool SameResult(double a, double b); // equal bits, or both NaN
 
 } // namespace vdfhost

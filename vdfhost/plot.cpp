@@ -73,6 +73,7 @@ private:
             throw UsageError("--y-min must be below --y-max");
         s.title = title_;
         s.integerLabel = integerLabel_;
+        CheckAxes(s);
         return s;
     }
 

@@ -31,13 +31,7 @@ std::string Signed(double v, int digits = 6)
     return (v >= 0 ? "+" : "") + Num(v, digits);
 }
 
-double Midpoint(double lo, double hi)
-{
-    const int64_t a = OrderKey(lo), b = OrderKey(hi);
-    return FromOrderKey(a + (b - a) / 2);
-}
-
-bool Neighbours(double lo, double hi) { return OrderKey(hi) - OrderKey(lo) <= 1; }
+bool Neighbours(double lo, double hi) { return UlpDistance(lo, hi) <= 1; }
 
 struct Sampled {
     std::vector<double> x, f;
@@ -60,7 +54,7 @@ void NarrowKindChange(const Curve& curve, double& lo, double& hi)
 {
     const ValueKind left = KindOf(curve(lo));
     while (!Neighbours(lo, hi)) {
-        const double m = Midpoint(lo, hi);
+        const double m = MidDouble(lo, hi);
         (KindOf(curve(m)) == left ? lo : hi) = m;
     }
 }
@@ -176,7 +170,7 @@ private:
     {
         double lo = s_.x[i], hi = s_.x[i + 1], flo = s_.f[i], fhi = s_.f[i + 1];
         while (!Neighbours(lo, hi)) {
-            const double m = Midpoint(lo, hi);
+            const double m = MidDouble(lo, hi);
             const double fm = curve_(m);
             if (KindOf(fm) != ValueKind::Finite)
                 return; // a stretch of another kind too short for the grid; NaN etc. elsewhere
@@ -347,21 +341,39 @@ bool SameCurve(const std::vector<double>& a, const std::vector<double>& b)
     return true;
 }
 
-// Checks each run of neighbouring integers that give the same curve once; keeps every curve's
-// samples in `curves` for the comparison from one integer to the next.
-int CheckEachCurve(const talvo::Plugin& plugin, const CheckSettings& settings,
-                   std::vector<std::vector<double>>& curves, std::ostream& out)
+// How the curve changes from one integer to the next, pair by pair: the median relative
+// difference where both are finite (NaN where they never are), and its sign's counterpart.
+struct Changes {
+    std::vector<double> size, signedSize;
+    void Add(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        double s;
+        size.push_back(MedianChange(a, b, s));
+        signedSize.push_back(s);
+    }
+};
+
+// Checks each run of neighbouring integers that give the same curve once, and notes the change
+// of every pair of neighbouring integers in `changes`. Holds the samples of three curves at a
+// time, however many integers there are: the first of the run, the one before and the next.
+int CheckEachCurve(const talvo::Plugin& plugin, const CheckSettings& settings, Changes& changes,
+                   std::ostream& out)
 {
     int findings = 0;
     const std::vector<int32_t>& ints = settings.curves.integers;
+    std::vector<double> first, previous, next;
     for (size_t g = 0; g < ints.size();) {
-        curves.push_back(SampleValues(plugin, settings, ints[g]));
+        first = next.empty() ? SampleValues(plugin, settings, ints[g]) : std::move(next);
+        next.clear();
+        previous = first;
         size_t last = g;
         while (last + 1 < ints.size()) {
-            std::vector<double> next = SampleValues(plugin, settings, ints[last + 1]);
-            if (!SameCurve(next, curves[g]))
+            next = SampleValues(plugin, settings, ints[last + 1]);
+            changes.Add(previous, next);
+            if (!SameCurve(next, first))
                 break;
-            curves.push_back(std::move(next));
+            previous = std::move(next);
+            next.clear();
             ++last;
         }
         out << "integerValue " << ints[g];
@@ -402,15 +414,14 @@ std::string StandsOut(const std::vector<int32_t>& ints, const std::vector<double
 }
 
 // From one integerValue to the next: a change that stands out against its neighbours.
-int CheckIntegerChanges(const std::vector<int32_t>& ints,
-                        const std::vector<std::vector<double>>& curves, std::ostream& out)
+int CheckIntegerChanges(const std::vector<int32_t>& ints, const Changes& changes,
+                        std::ostream& out)
 {
     if (ints.size() < 3)
         return 0;
     const size_t pairs = ints.size() - 1;
-    std::vector<double> change(pairs), signedChange(pairs);
-    for (size_t p = 0; p < pairs; ++p)
-        change[p] = MedianChange(curves[p], curves[p + 1], signedChange[p]);
+    const std::vector<double>& change = changes.size;
+    const std::vector<double>& signedChange = changes.signedSize;
     int findings = 0;
     for (size_t p = 0; p < pairs; ++p) {
         if (!(change[p] > 0))
@@ -435,9 +446,9 @@ int CheckCurves(const talvo::Plugin& plugin, const CheckSettings& settings, std:
     out << plugin.id() << " (" << plugin.name() << "), volume " << Shortest(v.from) << " to "
         << Shortest(v.to) << " in " << settings.steps << " steps of " << Num(h, 6)
         << ", then narrowed to neighbouring doubles\n";
-    std::vector<std::vector<double>> curves;
-    int findings = CheckEachCurve(plugin, settings, curves, out);
-    findings += CheckIntegerChanges(settings.curves.integers, curves, out);
+    Changes changes;
+    int findings = CheckEachCurve(plugin, settings, changes, out);
+    findings += CheckIntegerChanges(settings.curves.integers, changes, out);
     out << "check: "
         << (findings == 0 ? "nothing found"
                           : std::to_string(findings) + (findings == 1 ? " finding" : " findings"))

@@ -17,7 +17,10 @@
 #   -DSTDOUT_FILE=file        standard output goes there (/dev/full: every write fails)
 #   -DFILE_SIZE_LIMIT=blocks  the run may write no bigger file (ulimit -f, SIGXFSZ ignored, so
 #                             that a write fails with EFBIG instead of ending the program)
+#   -DMEMORY_LIMIT=kilobytes  the run may map no more memory (ulimit -v)
+#   -DFIFO=path               a named pipe made there before the run (no writer ever opens it)
 #
+# A run that has not ended after 60 s is stopped and fails: it hangs.
 # A run that fails with status 2 must say why in exactly one line on standard error, starting
 # "vdfhost: ", and write nothing to standard output.
 if(OUTPUT)
@@ -46,10 +49,24 @@ endif()
 foreach(f IN LISTS UNCHANGED)
   file(SHA256 ${f} before_${f})
 endforeach()
+if(FIFO)
+  file(REMOVE ${FIFO})
+  execute_process(COMMAND mkfifo ${FIFO} RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "cannot make the FIFO ${FIFO}")
+  endif()
+endif()
 set(command ${EMULATOR} ${PROGRAM} ${ARGS})
+# Lines, not ';': a ';' would split the CMake list.
+set(limits "")
 if(FILE_SIZE_LIMIT)
-  # Lines, not ';': a ';' would split the CMake list.
-  set(command sh -c "trap '' XFSZ\nulimit -f ${FILE_SIZE_LIMIT}\nexec \"$0\" \"$@\"" ${command})
+  string(APPEND limits "trap '' XFSZ\nulimit -f ${FILE_SIZE_LIMIT}\n")
+endif()
+if(MEMORY_LIMIT)
+  string(APPEND limits "ulimit -v ${MEMORY_LIMIT}\n")
+endif()
+if(limits)
+  set(command sh -c "${limits}exec \"$0\" \"$@\"" ${command})
 endif()
 set(where "")
 if(WORKDIR)
@@ -57,11 +74,11 @@ if(WORKDIR)
 endif()
 if(STDOUT_FILE)
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE status OUTPUT_FILE ${STDOUT_FILE}
-                  ERROR_VARIABLE err)
+                  ERROR_VARIABLE err TIMEOUT 60)
   set(out "")
 else()
   execute_process(COMMAND ${command} ${where} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
+                  ERROR_VARIABLE err TIMEOUT 60)
 endif()
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")

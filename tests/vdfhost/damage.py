@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Damaged inputs for the vdfhost tests, made at build time from this build's files.
+
+    damage.py PLUGIN GOLDEN OUTDIR CUT...
+
+OUTDIR/cut-<k>.<ext>        the first k/50 of PLUGIN, as a half-copied file is, for each CUT k
+OUTDIR/cut-last-byte.<ext>  PLUGIN without its last byte
+OUTDIR/mz-offset-wrap.dll   512 bytes starting "MZ" whose PE header offset (at 0x3c) is
+                            0xfffffff0: the offset plus the header's length wraps in 32 bits
+OUTDIR/nul-byte.golden      GOLDEN with a NUL byte in the first number of its first row
+"""
+import os
+import struct
+import sys
+
+
+def main():
+    plugin, golden, out, cuts = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    ext = os.path.splitext(plugin)[1]
+    with open(plugin, "rb") as f:
+        data = f.read()
+    os.makedirs(out, exist_ok=True)
+
+    def write(name, content):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(content)
+
+    for k in cuts:
+        write("cut-%s%s" % (k, ext), data[: len(data) * int(k) // 50])
+    write("cut-last-byte" + ext, data[:-1])
+    mz = bytearray(512)
+    mz[0:2] = b"MZ"
+    struct.pack_into("<I", mz, 0x3C, 0xFFFFFFF0)
+    write("mz-offset-wrap.dll", bytes(mz))
+    with open(golden, "rb") as f:
+        lines = f.read().split(b"\n")
+    row = next(i for i, line in enumerate(lines) if line.startswith(b"0x"))
+    lines[row] = lines[row][:3] + b"\0" + lines[row][3:]
+    write("nul-byte.golden", b"\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
