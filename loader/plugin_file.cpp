@@ -86,7 +86,8 @@ std::string ElfFault(uint64_t size, const ReadAt& read, const unsigned char* h)
 }
 
 // PE: the COFF header after the signature at e_lfanew, the optional header's SizeOfHeaders,
-// and the section table with each section's raw data.
+// the section table with each section's raw data, and the COFF symbol and string tables that
+// some linkers append (not mapped, but a file cut inside them is cut all the same).
 std::string PeFault(uint64_t size, const ReadAt& read, uint64_t at)
 {
     unsigned char coff[24];
@@ -112,6 +113,15 @@ std::string PeFault(uint64_t size, const ReadAt& read, uint64_t at)
         if (rawSize != 0 && !Inside(rawAt, rawSize, size))
             return Outside("section " + std::to_string(i), rawAt, rawSize, size);
     }
+    const uint64_t symbols = Le(coff + 12, 4), symbolBytes = Le(coff + 16, 4) * 18;
+    if (symbols == 0)
+        return "";
+    unsigned char stringBytes[4]; // the string table's length, itself included
+    if (!Inside(symbols, symbolBytes + 4, size) ||
+        !read(symbols + symbolBytes, stringBytes, sizeof stringBytes))
+        return Outside("the symbol table", symbols, symbolBytes + 4, size);
+    if (!Inside(symbols + symbolBytes, Le(stringBytes, 4), size))
+        return Outside("the string table", symbols + symbolBytes, Le(stringBytes, 4), size);
     return "";
 }
 

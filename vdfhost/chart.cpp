@@ -487,7 +487,7 @@ void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::
 
 void CheckAxes(const ChartSettings& s)
 {
-    const Range& v = s.curves.volumes;
+    const Range& v = s.volumes();
     if (DoublesBetween(v.from, v.to) < minAxisDoubles)
         throw UsageError("--volume: " + Shortest(v.from) + " to " + Shortest(v.to) + " holds " +
                          std::to_string(DoublesBetween(v.from, v.to) + 1) +

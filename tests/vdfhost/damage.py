@@ -8,6 +8,8 @@ OUTDIR/cut-last-byte.<ext>  PLUGIN without its last byte
 OUTDIR/mz-offset-wrap.dll   512 bytes starting "MZ" whose PE header offset (at 0x3c) is
                             0xfffffff0: the offset plus the header's length wraps in 32 bits
 OUTDIR/nul-byte.golden      GOLDEN with a NUL byte in the first number of its first row
+OUTDIR/bad-magic.dll        for a DLL: PLUGIN with an optional header of no known kind (magic
+                            0x1234), whole and in place, which only the platform loader refuses
 """
 import os
 import struct
@@ -37,6 +39,10 @@ def main():
     row = next(i for i, line in enumerate(lines) if line.startswith(b"0x"))
     lines[row] = lines[row][:3] + b"\0" + lines[row][3:]
     write("nul-byte.golden", b"\n".join(lines))
+    if data[:2] == b"MZ":
+        bad = bytearray(data)
+        struct.pack_into("<H", bad, struct.unpack_from("<I", data, 0x3C)[0] + 24, 0x1234)
+        write("bad-magic.dll", bytes(bad))
 
 
 if __name__ == "__main__":

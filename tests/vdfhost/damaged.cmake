@@ -20,6 +20,9 @@ set(fixtures ${damaged}/cut-last-byte.${ext} ${damaged}/mz-offset-wrap.dll
 foreach(k IN LISTS cuts)
   list(APPEND fixtures ${damaged}/cut-${k}.${ext})
 endforeach()
+if(WIN32)
+  list(APPEND fixtures ${damaged}/bad-magic.dll)
+endif()
 add_custom_command(OUTPUT ${fixtures}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/damage.py ${Akc}
           ${data}/rvl_4armig.golden ${damaged} ${cuts}
@@ -49,6 +52,13 @@ vdfhost_case(damaged-verify EXIT 2 ARGS verify ${damaged}/cut-25.${ext} ${data}/
 # once wrapped the offset in 32 bits and read far outside its buffer).
 vdfhost_case(damaged-offset-wrap EXIT 2 ARGS info ${damaged}/mz-offset-wrap.dll
   STDERR "'[^\n]*mz-offset-wrap.dll' is not a library")
+
+# What the Windows loader says of a file it refuses, with the place for the file name in its
+# message ("Bad EXE format for %1.") filled.
+if(WIN32)
+  vdfhost_case(damaged-loader-message EXIT 2 ARGS info ${damaged}/bad-magic.dll
+    STDERR "^vdfhost: cannot load '[^\n]*bad-magic.dll': [^%\n]+\n$")
+endif()
 
 # A FIFO as the plug-in, which no one ever writes: refused without opening it (Wine does not see
 # it at all).
