@@ -100,7 +100,7 @@ vdfhost_case(damaged-underflow EXIT 2 ARGS calc ${KV4} --volume 1e-999
 vdfhost_case(damaged-newline EXIT 2 ARGS calc ${KV4} --volume "1\n2"
   STDERR "^vdfhost: --volume: '1\\\\n2' is not a number\n$")
 vdfhost_case(damaged-nul-byte EXIT 2 ARGS verify ${RvL4} ${damaged}/nul-byte.golden
-  STDERR "'0x0\\\\0p\\+0' is not a number\n$")
+  STDERR "'0x0\\\\x00p\\+0' is not a number\n$")
 
 if(NOT WIN32)
   # check keeps the samples of a few curves, not of every curve: 300 curves of 200001 samples
