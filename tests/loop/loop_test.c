@@ -62,14 +62,17 @@ static uint64_t bits_of(double d)
     return b;
 }
 
+static double double_of(uint64_t b)
+{
+    double d;
+    memcpy(&d, &b, sizeof d);
+    return d;
+}
+
 static double number(const char* text)
 {
-    if (strncmp(text, "nan(", 4) == 0) {
-        const uint64_t b = strtoull(text + 4, NULL, 16);
-        double d;
-        memcpy(&d, &b, sizeof d);
-        return d;
-    }
+    if (strncmp(text, "nan(", 4) == 0)
+        return double_of(strtoull(text + 4, NULL, 16));
     return strtod(text, NULL);
 }
 
@@ -156,7 +159,7 @@ static void test_plugin(const char* project, const char* file, const char* data,
     check(f_talvo_loop_calc(p, plain, 7, t->count, got) == 0, "calc over columns");
     for (int i = 0; i < t->count; ++i) {
         snprintf(what, sizeof what, "%s exact.txt:%d: wanted %a (%s), got %a over records, %a over columns",
-                 project, t->line[i], *(const double*)&t->want[i], t->anyNan[i] ? "any NaN" : "bits",
+                 project, t->line[i], double_of(t->want[i]), t->anyNan[i] ? "any NaN" : "bits",
                  out[i], got[i]);
         check(same(t, i, out[i]) && same(t, i, got[i]), what);
     }
