@@ -111,6 +111,27 @@ def test_without_the_native_loop_one_clear_error(tmp_path, build, plugin_file):
     assert "ImportError" in last and "talvo_loopx64.so" in last and "scripts/dist.sh" in last, last
 
 
+# A file in dist/ under the native loop's name that is not it: (what it is, its bytes from the
+# build, words of the message).
+WRONG_LOOPS = [
+    ("text", lambda build: b"not a library\n", ["cannot use", "talvo_loopx64.so"]),
+    ("a plug-in", lambda build: (build / "TalvoVDF_RvL_3armigx64.so").read_bytes(),
+     ["cannot use", "talvo_loop_version"]),
+]
+
+
+@pytest.mark.parametrize("what, content, words", WRONG_LOOPS, ids=[w[0] for w in WRONG_LOOPS])
+def test_a_wrong_native_loop_one_clear_error(tmp_path, build, plugin_file, what, content, words):
+    path_entry = checkout(tmp_path, build, True)
+    (tmp_path / "dist" / "talvo_loopx64.so").write_bytes(content(build))
+    code = f"import talvo_vdf; talvo_vdf.load({str(plugin_file('RvL_3armig'))!r})"
+    done = run_python(code, path_entry, cwd="/")
+    last = done.stderr.strip().splitlines()[-1]
+    assert done.returncode == 1 and last.startswith("ImportError: talvo_vdf:"), done.stderr
+    for w in words:
+        assert w in last, last
+
+
 def test_without_numpy_calc_works_and_calc_many_says_why(site, plugin_file):
     code = ("sys.modules['numpy'] = None\nimport talvo_vdf\n"
             f"p = talvo_vdf.load({str(plugin_file('RvL_4armig'))!r})\n"
