@@ -17,15 +17,15 @@ set -uo pipefail
 targets=(
   "linux-x64 112"
   "linux-x86 103"
-  "windows-x86 96"
-  "windows-x64 96"
+  "windows-x86 97"
+  "windows-x64 97"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
   "linux-x64-fuzz 6"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
-python_minimum=70
+python_minimum=74
 # The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
 # targets of the cross-target check.
 fuzz=(linux-x64-fuzz)
