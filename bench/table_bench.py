@@ -34,17 +34,33 @@ def write_table(path, rows, mixed):
                     f"{r.randint(600, 1800)},{r.randint(600, 1800)}\n")
 
 
+def high_water(pid):
+    """The process's peak resident memory so far in KiB (VmHWM), 0 once it has ended."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 def run(command):
-    """Wall seconds and peak resident memory in MiB of one run."""
+    """Wall seconds and peak resident memory in MiB of one run. The memory is read from /proc
+    while it runs: the kernel's figure for a child (wait4) would include this script's own."""
     start = time.perf_counter()
     p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(p.pid, 0)
+    peak = 0
+    while p.poll() is None:
+        peak = max(peak, high_water(p.pid))
+        time.sleep(0.001)
     seconds = time.perf_counter() - start
     err = p.stderr.read().decode()
     p.stderr.close()
-    if status != 0:
+    if p.returncode != 0:
         sys.exit(f"{' '.join(command)} failed:\n{err}")
-    return seconds, usage.ru_maxrss / 1024.0
+    return seconds, peak / 1024.0
 
 
 def main(argv):
@@ -57,7 +73,7 @@ def main(argv):
     reps = int(os.environ.get("TALVO_BENCH_REPETITIONS", "5"))
     lines = ["## vdfhost table", "",
              f"`vdfhost table` of the Linux x86-64 build ({build.name}), writing a file, median of "
-             f"{reps} runs; the peak resident memory is the largest of the runs.", "",
+             f"{reps} runs; the peak resident memory (VmHWM) is the largest of the runs.", "",
              "| rows | plug-ins | seconds | rows per second | peak memory (MiB) |",
              "|---:|---|---:|---:|---:|"]
     with tempfile.TemporaryDirectory() as tmp:

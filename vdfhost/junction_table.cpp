@@ -8,6 +8,7 @@
 #include "result_status.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -26,13 +27,11 @@ constexpr size_t shownBadRows = 10;        // with --keep-going, messages for th
 constexpr size_t outputChunk = size_t{1} << 16;
 
 // How column and argument names are matched: without surrounding blanks, in any case.
+std::string_view Trimmed(std::string_view s);
+
 std::string Normal(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    std::string out(s);
+    std::string out(Trimmed(s));
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -74,23 +73,38 @@ std::vector<ReadArgument> ArgumentsOf(const talvo::PluginFact* fact)
     return args;
 }
 
-// Why `text` is not a value of the argument (empty when it is one); the value goes to `in`.
-std::string ParseValue(std::string_view text, const ReadArgument& a, char separator,
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Why `text` is not a value (empty when it is one); the value goes to in.*real, or to
+// in.integerValue when `real` is null.
+std::string ParseValue(std::string_view text, double talvo::CalcInputs::*real, char separator,
                        talvo::CalcInputs& in)
 {
-    std::string t = Normal(text);
+    const std::string_view t = Trimmed(text);
     if (t.empty())
         return "no value";
-    // A semicolon file from a spreadsheet set to a decimal comma: 12,5 is 12.5.
-    if (separator == ';' && t.find('.') == std::string::npos && t.find(',') == t.rfind(','))
-        for (char& c : t)
-            if (c == ',')
-                c = '.';
     double v;
-    if (!ParseDouble(t, v))
-        return Quoted(text) + " is not a number";
-    if (!a.isInteger) {
-        in.*RealField(a.name) = v;
+    // A plain decimal in one step; hex floats, a sign before inf and decimal commas below.
+    const auto fast = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (fast.ec != std::errc() || fast.ptr != t.data() + t.size()) {
+        std::string s(t);
+        // A semicolon file from a spreadsheet set to a decimal comma: 12,5 is 12.5.
+        if (separator == ';' && s.find('.') == std::string::npos && s.find(',') == s.rfind(','))
+            for (char& c : s)
+                if (c == ',')
+                    c = '.';
+        if (!ParseDouble(s, v))
+            return Quoted(text) + " is not a number";
+    }
+    if (real) {
+        in.*real = v;
         return {};
     }
     if (!(v == std::floor(v)))
@@ -124,7 +138,7 @@ std::vector<Assignment> ParseAssignments(const std::string& option,
 // Where one of Calc's read inputs comes from in every row.
 struct Feed {
     size_t column;
-    ReadArgument argument;
+    double talvo::CalcInputs::*real; // null: integerValue
 };
 
 // One plug-in with the columns feeding it and the values of the arguments that have none.
@@ -251,7 +265,7 @@ void Table::BindArgument(Binding& b, const ReadArgument& a)
     };
     if (set) {
         set->used = true;
-        const std::string why = ParseValue(set->text, a, ',', b.base);
+        const std::string why = ParseValue(set->text, RealField(a.name), ',', b.base);
         if (!why.empty())
             throw UsageError("--set " + Quoted(set->argument + "=" + set->text) + ": " + why);
         add(b.fromSet, a.name + " " + set->text);
@@ -273,13 +287,13 @@ void Table::BindArgument(Binding& b, const ReadArgument& a)
         column = byName ? byName : byAlias;
     }
     if (column) {
-        b.feeds.push_back({*column, a});
+        b.feeds.push_back({*column, RealField(a.name)});
         add(b.fromColumns, a.name + " from " + Quoted(header_.fields[*column]));
         return;
     }
     if (a.name == "volume")
         throw UsageError(Quoted(s_.inputName) + " has no column volume: name it with --map volume=COLUMN");
-    ParseValue(a.defaultText, a, ',', b.base);
+    ParseValue(a.defaultText, RealField(a.name), ',', b.base);
     add(b.fromDefaults, a.name + " " + a.defaultText);
 }
 
@@ -291,7 +305,7 @@ Binding Table::Bind(const talvo::Plugin& plugin)
     const talvo::PluginFact* fact = FindFact(b.id);
     // The arguments it does not read get vdfhost's usual values too, though they change nothing.
     for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
-        ParseValue(DefaultText(fact, a.name), {a.name, a.name, "", a.isInteger}, ',', b.base);
+        ParseValue(DefaultText(fact, a.name), RealField(a.name), ',', b.base);
     b.names = {Normal(b.id), Normal(plugin.name())};
     if (fact)
         for (const char* n : {fact->project, fact->output})
@@ -426,7 +440,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], f.argument, sep, in);
+        const std::string why = ParseValue(record_.fields[f.column], f.real, sep, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
