@@ -22,7 +22,7 @@ targets=(
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
-  "linux-x64-fuzz 6"
+  "linux-x64-fuzz 7"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
 python_minimum=74
