@@ -79,7 +79,7 @@ def pe_header(machine, dll):
 FILES = [
     ("missing.so", lambda path, build: None, ["cannot read", "No such file"]),
     ("notes.so", lambda path, build: path.write_text("not a library\n"), ["is not a library"]),
-    ("folder.so", lambda path, build: path.mkdir(), ["folder.so"]),
+    ("folder.so", lambda path, build: path.mkdir(), ["is a directory, not a plug-in file"]),
     ("32bit.so", lambda path, build: path.write_bytes(elf_header(1, 3)),
      ["32-bit Linux shared library", "not the 64-bit Linux shared library"]),
     ("program", lambda path, build: path.write_bytes(elf_header(2, 2)), ["64-bit Linux program, not a library"]),
@@ -88,6 +88,8 @@ FILES = [
     ("plugin32.dll", lambda path, build: path.write_bytes(pe_header(0x14C, True)), ["32-bit Windows DLL"]),
     ("talvo_loopx64.so", lambda path, build: shutil.copy(build / "loop" / "talvo_loopx64.so", path),
      ["does not export Calc"]),
+    ("cut.so", lambda path, build: path.write_bytes(
+        (build / "TalvoVDF_RvL_3armigx64.so").read_bytes()[:2000]), ["truncated or damaged"]),
     ("foreign.so", lambda path, build: shutil.copy(build / "tests" / "loop" / "foreign_plugin.so", path),
      ["the plug-in 'Foreign'", "not in the plug-in list"]),
 ]
