@@ -4,7 +4,7 @@ on whole numpy arrays, and tell what each result means.
     >>> import talvo_vdf
     >>> p = talvo_vdf.load("dist/TalvoVDF_Kreisverkehr_4armigx64.so")
     >>> p.calc(volume=1200, diameter=20)
-    11.223348181859894
+    11.223348178116282
 
 Arguments are keywords, by Calc's own names (volume, capacity, integerValue, baseTime,
 periodLength, delayParameter, volumeDivisor) or by the plug-in's names for them (diameter, Q, T,
