@@ -3,7 +3,8 @@
 # Declares every plug-in of the list plugins/plugins.json with talvo_plugin(): its project, its
 # identity, its body in its folder and its compile definitions.
 #
-# talvo_plugin(<project> ID <identifier> NAME <display name> SOURCES <body>... [DEFINITIONS ...])
+# talvo_plugin(<project> ID <identifier> NAME <display name> SOURCES <body>... [DEFINITIONS ...]
+#              [OPTIONS <compile option>...] [TARGET <target> OUTPUT_NAME <file name>])
 #
 # Declares the plug-in <project>: its Calc body, the frame's other eight exports with the given
 # identity, and the frame's exponential, built as TalvoVDF_<project> (32-bit) or
@@ -30,30 +31,40 @@ file(CONFIGURE OUTPUT ${TALVO_VERSION_SCRIPT}
      CONTENT "{\n  global:\n    ${_globals};\n  local: *;\n};\n")
 
 function(talvo_plugin project)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME" "SOURCES;DEFINITIONS")
-  add_library(${project} MODULE ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
-  target_link_libraries(${project} PRIVATE talvo_frame talvo_plugin_code)
-  target_compile_definitions(${project} PRIVATE
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME;TARGET;OUTPUT_NAME" "SOURCES;DEFINITIONS;OPTIONS")
+  # TARGET and OUTPUT_NAME make a test-only build of the plug-in under another target and file
+  # name (tests/drift/): not in the list of plug-ins, not installed.
+  if(NOT P_TARGET)
+    set(P_TARGET ${project})
+    set(P_OUTPUT_NAME TalvoVDF_${project}${TALVO_ARCH_SUFFIX})
+  endif()
+  set(target ${P_TARGET})
+  add_library(${target} MODULE ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
+  target_link_libraries(${target} PRIVATE talvo_frame talvo_plugin_code)
+  target_compile_definitions(${target} PRIVATE
     TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
-  set_target_properties(${project} PROPERTIES
-    PREFIX "" OUTPUT_NAME TalvoVDF_${project}${TALVO_ARCH_SUFFIX}
+  target_compile_options(${target} PRIVATE ${P_OPTIONS})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${P_OUTPUT_NAME}
     CXX_VISIBILITY_PRESET hidden)
 
   if(WIN32)
-    target_sources(${project} PRIVATE ${TALVO_EXPORTS_DEF})
+    target_sources(${target} PRIVATE ${TALVO_EXPORTS_DEF})
     if(MINGW)
       # Nothing but KERNEL32.dll and msvcrt.dll may be imported: no libgcc, libstdc++ or
       # winpthread DLL exists on a modeller's machine.
-      target_link_options(${project} PRIVATE -static -static-libgcc -static-libstdc++)
+      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
     endif()
   else()
-    target_link_options(${project} PRIVATE
+    target_link_options(${target} PRIVATE
       -Wl,--version-script=${TALVO_VERSION_SCRIPT} -Wl,--as-needed -Wl,-z,defs -static-libgcc)
-    set_property(TARGET ${project} APPEND PROPERTY LINK_DEPENDS ${TALVO_VERSION_SCRIPT})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TALVO_VERSION_SCRIPT})
   endif()
 
-  set_property(GLOBAL APPEND PROPERTY TALVO_PLUGINS ${project})
-  install(TARGETS ${project} LIBRARY DESTINATION . COMPONENT plugins)
+  if(target STREQUAL project)
+    set_property(GLOBAL APPEND PROPERTY TALVO_PLUGINS ${target})
+    install(TARGETS ${target} LIBRARY DESTINATION . COMPONENT plugins)
+  endif()
 endfunction()
 
 set(TALVO_PLUGIN_LIST ${CMAKE_CURRENT_LIST_DIR}/../plugins/plugins.json)

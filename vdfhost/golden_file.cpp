@@ -1,6 +1,10 @@
 #include "golden_file.h"
 
+#include "bits.h"
+#include "dense_golden.h"
 #include "facts.h"
+#include "differences.h"
+#include "input_set.h"
 #include "numbers.h"
 
 #include <cmath>
@@ -20,15 +24,18 @@ constexpr double tiny = 0x1p-1074;          // the smallest subnormal
 constexpr double smallest = 0x1p-1022;      // the smallest normal double
 constexpr double largest = 0x1.fffffffffffffp+1023;
 constexpr int32_t baseInteger = 20; // the integerValue of the base row
+// The RvL 4-arm switch point s = sqrt(1191.1240382809774) + 576.0273972602739.
+constexpr double rvlSwitch = 0x1.314520c1bb499p+9;
 
 double Next(double v, int n)
 {
     return FromOrderKey(OrderKey(v) + n);
 }
 
-// Volumes: the points where a curve of a listed plug-in changes at the base integerValue (the
-// RvL switch points, the volumes where a roundabout entry's capacity reaches zero) with the
-// doubles on either side, a spread over six decades, and the special values.
+// Volumes: the switch points 320, s and 600 with the doubles on either side, the conflicting
+// flow where a 4-arm roundabout entry's capacity reaches zero at the base diameter, a spread over
+// six decades, and the special values. These are frozen, not taken from the plug-in list: files
+// of this format already written hold exactly these rows, and verify checks them row for row.
 std::vector<double> Volumes()
 {
     std::vector<double> v = {0.0, -0.0, tiny, smallest, 1e-300, 1e-6, 0.5, 1, 10, 100, 250,
@@ -36,7 +43,7 @@ std::vector<double> Volumes()
                              1200.0000000001, 1221.0801, 1440, 1500, 2000, 3000, 4000, 5000,
                              6000, 10000, 40000, 100000, 590000, 591000, 1e6, 1e10, 1e300,
                              largest, inf, -1, -100, -500, -1e6, -largest, -inf, nan};
-    for (double p : VolumeSwitchPoints(baseInteger))
+    for (double p : {320.0, 600.0, rvlSwitch, 1440 / 0x1.2666666666666p-2})
         for (int n = -2; n <= 2; ++n)
             v.push_back(Next(p, n));
     return v;
@@ -135,11 +142,14 @@ void AddVaried(std::vector<talvo::CalcInputs>& rows, double talvo::CalcInputs::*
 }
 
 // A fixed pseudo-random spread of all seven inputs.
+// The last rows of the table: a pseudo-random spread.
+constexpr size_t kSpreadRows = 2000;
+
 void AddSpread(std::vector<talvo::CalcInputs>& rows)
 {
     Sequence r;
     talvo::CalcInputs in;
-    for (int k = 0; k < 2000; ++k) {
+    for (size_t k = 0; k < kSpreadRows; ++k) {
         in.volume = r.Next() % 8 == 0 ? -r.Decades(1, 1e4) : r.Decades(1, 1e5);
         in.volumeDivisor = r.Decades(0.1, 10);
         in.integerValue = r.Next() % 2 ? static_cast<int32_t>(12 + r.Next() % 30)
@@ -189,18 +199,13 @@ std::string RowText(const talvo::CalcInputs& in)
 
 } // namespace
 
-void WriteGolden(const talvo::Plugin& plugin, std::ostream& out)
+void WriteGolden(const talvo::Plugin& plugin, uint64_t rows, std::ostream& out)
 {
-    const std::vector<talvo::CalcInputs> inputs = GoldenInputs();
-    out << magic << "\n"
-        << "id " << plugin.id() << "\n"
-        << "name " << plugin.name() << "\n"
-        << "build " << talvo::KindText(talvo::NativeBinaryKind()) << " " << BaseName(plugin.path()) << "\n"
-        << columns << "\n"
-        << "rows " << inputs.size() << "\n";
-    for (const talvo::CalcInputs& in : inputs)
-        out << RowText(in) << " " << HexFloat(plugin.calc(in)) << "\n";
-    out << "end\n";
+    const talvo::PluginFact* fact = FindFact(plugin.id());
+    if (!fact)
+        throw UsageError(Quoted(plugin.path()) + " is " + plugin.id() + ", not a plug-in of the "
+                         "list this vdfhost knows: it has no input set for it");
+    WriteDenseGolden(plugin, *fact, rows, out);
 }
 
 namespace {
@@ -241,6 +246,7 @@ public:
 
     const std::string& file() const { return file_; }
     size_t lineNo() const { return lineNo_; }
+    std::istream& stream() { return in_; }
 
 private:
     std::string file_;
@@ -254,12 +260,10 @@ struct GoldenHeader {
     int32_t rows = 0;
 };
 
-// Reads up to the row count; the file must be the table of this plug-in.
-GoldenHeader ReadHeader(GoldenReader& r, const talvo::Plugin& plugin)
+// Reads up to the row count, after the magic; the file must be the table of this plug-in, with
+// as many rows as GoldenInputs().
+GoldenHeader ReadHeader(GoldenReader& r, const talvo::Plugin& plugin, size_t derivedRows)
 {
-    if (r.Next() != magic)
-        throw UsageError(Quoted(r.file()) + " is not a vdfhost golden file (it does not start with '" +
-                         magic + "')");
     const std::string id = r.Field("id"), name = r.Field("name");
     GoldenHeader h;
     h.build = r.Field("build");
@@ -270,6 +274,9 @@ GoldenHeader ReadHeader(GoldenReader& r, const talvo::Plugin& plugin)
         throw r.Malformed("unexpected column list");
     if (!ParseInt32(r.Field("rows"), h.rows) || h.rows < 0)
         throw r.Malformed("the row count is not a number");
+    if (static_cast<size_t>(h.rows) != derivedRows)
+        throw r.Malformed("'rows " + std::to_string(h.rows) + "': a golden file of this format has " +
+                          std::to_string(derivedRows) + " rows");
     return h;
 }
 
@@ -298,17 +305,16 @@ struct Differences {
     uint64_t worst = 0;
     std::ostringstream details;
 
-    void Add(size_t lineNo, const talvo::CalcInputs& c, double want, double got)
+    void Add(size_t lineNo, const talvo::PluginFact* fact, const talvo::CalcInputs& c,
+             double want, double got)
     {
         const uint64_t d = UlpDistance(want, got);
         worst = std::max(worst, d);
         if (count++ >= shownRows)
             return;
-        details << "  line " << lineNo << ": " << RowText(c) << ": wanted " << HexFloat(want)
-                << ", got " << HexFloat(got) << " ("
-                << (d == std::numeric_limits<uint64_t>::max() ? std::string("NaN against a number")
-                                                              : std::to_string(d) + " ulp")
-                << ")\n";
+        details << "  line " << lineNo << ": " << DescribeRow(fact, c) << "\n    wanted "
+                << DescribeResult(want) << ", got " << DescribeResult(got) << ": "
+                << Describe(Classify(want, got)) << "\n";
     }
 
     void Report(std::ostream& out) const
@@ -328,27 +334,62 @@ struct Differences {
     }
 };
 
+// Whether a row of a file of the first format holds the inputs derived for it. The spread's
+// volume, volumeDivisor, capacity and periodLength come from the C library's pow, which differs
+// by an ulp or so between targets: those may be up to 4 ulp from this target's; every other
+// input must have the same bits.
+bool SameInputs(const talvo::CalcInputs& a, const talvo::CalcInputs& b, bool spread)
+{
+    auto same = [](double x, double y) { return talvo::BitsOf(x) == talvo::BitsOf(y); };
+    auto near = [&](double x, double y) {
+        return same(x, y) || (spread && std::isfinite(x) && std::isfinite(y) && UlpDistance(x, y) <= 4);
+    };
+    return a.integerValue == b.integerValue && near(a.volume, b.volume) &&
+           near(a.volumeDivisor, b.volumeDivisor) && near(a.capacity, b.capacity) &&
+           same(a.baseTime, b.baseTime) && near(a.periodLength, b.periodLength) &&
+           same(a.delayParameter, b.delayParameter);
+}
+
+size_t VerifyFirstFormat(const talvo::Plugin& plugin, GoldenReader& r, std::ostream& out)
+{
+    const std::vector<talvo::CalcInputs> derived = GoldenInputs();
+    const GoldenHeader h = ReadHeader(r, plugin, derived.size());
+    const talvo::PluginFact* fact = FindFact(plugin.id());
+    Differences differ;
+    for (int32_t row = 0; row < h.rows; ++row) {
+        double want;
+        const talvo::CalcInputs c = ReadRow(r, want);
+        if (!SameInputs(c, derived[row], static_cast<size_t>(row) >= derived.size() - kSpreadRows))
+            throw r.Malformed("the inputs are not those of row " + std::to_string(row + 1) +
+                              " of the table (" + RowText(derived[row]) + "): the file was edited");
+        const double got = plugin.calc(c);
+        // The first format wrote every NaN as "nan": any NaN matches it.
+        if (!SameResult(want, got))
+            differ.Add(r.lineNo(), fact, c, want, got);
+    }
+    if (r.Next() != "end")
+        throw r.Malformed("expected 'end' after " + std::to_string(h.rows) + " rows");
+    if (r.stream().peek() != std::char_traits<char>::eof())
+        throw UsageError(Quoted(r.file()) + ": data after 'end' at line " + std::to_string(r.lineNo() + 1));
+    out << "verify " << plugin.id() << " (" << BaseName(plugin.path()) << ", "
+        << talvo::KindText(talvo::NativeBinaryKind()) << ") against " << BaseName(r.file()) << " ("
+        << h.build << "): " << h.rows << " rows, ";
+    differ.Report(out);
+    return differ.count;
+}
+
 } // namespace
 
 size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::ostream& out)
 {
     GoldenReader r(file);
-    const GoldenHeader h = ReadHeader(r, plugin);
-    Differences differ;
-    for (int32_t row = 0; row < h.rows; ++row) {
-        double want;
-        const talvo::CalcInputs c = ReadRow(r, want);
-        const double got = plugin.calc(c);
-        if (!SameResult(want, got))
-            differ.Add(r.lineNo(), c, want, got);
-    }
-    if (r.Next() != "end")
-        throw r.Malformed("expected 'end' after " + std::to_string(h.rows) + " rows");
-    out << "verify " << plugin.id() << " (" << BaseName(plugin.path()) << ", "
-        << talvo::KindText(talvo::NativeBinaryKind()) << ") against " << BaseName(file) << " ("
-        << h.build << "): " << h.rows << " rows, ";
-    differ.Report(out);
-    return differ.count;
+    const std::string first = r.Next();
+    if (first == kDenseGoldenMagic)
+        return VerifyDenseGolden(plugin, r.stream(), file, out);
+    if (first != magic)
+        throw UsageError(Quoted(file) + " is not a vdfhost golden file (it does not start with '" +
+                         kDenseGoldenMagic + "' or '" + magic + "')");
+    return VerifyFirstFormat(plugin, r, out);
 }
 
 } // namespace vdfhost

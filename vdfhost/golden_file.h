@@ -1,7 +1,8 @@
-// The golden table of vdfhost golden and verify: a boundary-rich table of Calc inputs with the exact results of one
-// build, and the comparison of another build (rebuilt, other bitness, other platform) with it.
-//
-// The file is text, one row a call, every double as an exact hex float:
+// The golden files of vdfhost golden and verify: the results of one build on a set of Calc
+// inputs, and the comparison of another build (rebuilt, other bitness, other platform) with
+// them. golden writes dense files (dense_golden.h); verify reads those and the first format,
+// still read so that files already written keep working: text, one row a call, every double as
+// an exact hex float (every NaN as "nan"), the rows those of GoldenInputs(), all of them:
 //
 //     vdfhost golden 1
 //     id KV_4armig
@@ -17,6 +18,7 @@
 
 #include "plugin.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,11 +35,12 @@ struct GoldenRow {
 // subnormal and infinite values of each input, and a fixed pseudo-random spread.
 std::vector<talvo::CalcInputs> GoldenInputs();
 
-void WriteGolden(const talvo::Plugin& plugin, std::ostream& out);
+// Writes the dense golden file of `rows` rows (dense_golden.h).
+void WriteGolden(const talvo::Plugin& plugin, uint64_t rows, std::ostream& out);
 
-// Compares the plug-in with the table in `file`; writes the report and returns the number of
-// rows that differ. Throws UsageError for a file that cannot be read, is malformed or belongs to
-// another plug-in.
+// Compares the plug-in with the golden file `file` of either format; writes the report and returns the number of
+// rows that differ. Throws UsageError for a file that cannot be read, is malformed, incomplete
+// or edited, holds anything after 'end', or belongs to another plug-in.
 size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::ostream& out);
 
 } // namespace vdfhost

@@ -1,7 +1,7 @@
 // vdfhost: loads a volume-delay plug-in through the platform loader and evaluates, sweeps,
-// plots and checks its curves, and compares builds bit for bit through golden tables.
+// plots and checks its curves, and compares builds bit for bit (compare, golden files).
 //
-// Exit status: 0 done (nothing found), 1 check or verify found something, 2 a usage, file or
+// Exit status: 0 done (nothing found), 1 check, verify or compare found something, 2 a usage, file or
 // plug-in error, reported as one line on standard error.
 #include "command.h"
 #include "numbers.h"
@@ -23,7 +23,8 @@ namespace vdfhost {
     X(check)                \
     X(golden)               \
     X(verify)               \
-    X(table)
+    X(table)                \
+    X(compare)
 
 #define VDFHOST_DECLARE(name) extern const CommandEntry name##Command;
 VDFHOST_COMMANDS(VDFHOST_DECLARE)

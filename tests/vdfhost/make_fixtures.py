@@ -3,11 +3,10 @@
 
 - Headers of binaries vdfhost must recognise but not load: a 32-bit and a 64-bit Windows DLL,
   a 32-bit and a 64-bit Linux shared library, an ARM64 Linux library; and a text file.
-- Golden files of the RvL 4-arm curve, whose results are derived here from its published
-  formula in Python's IEEE double arithmetic (no exp involved, so every bit is known):
-  rvl_4armig.golden (all rows right), rvl_4armig-differs.golden (two rows wrong: one by one
-  unit in the last place, one NaN instead of a number), and malformed, truncated and
-  other-plug-in files.
+- A golden file that names another plug-in (kv_3armig.golden), with a row of the RvL 4-arm
+  curve whose result is derived here from its published formula in Python's IEEE double
+  arithmetic. (The tests' stored file of the first format, rvl_4armig-format1.golden.tar.gz,
+  is as vdfhost 1.0 wrote it; golden_mutants.py damages copies of it.)
 
     make_fixtures.py            rewrite the files in data/
     make_fixtures.py --check    exit 1, naming each file, when one is not what it would write
@@ -108,17 +107,6 @@ def fixtures():
         "not-a-library.txt": b"This is a text file, not a plug-in.\n",
     }
     rows = golden_rows()
-    differs = [list(r) for r in rows]
-    at700 = [i for i, (v, d) in enumerate(CASES) if v == 700][0]
-    at320 = [i for i, (v, d) in enumerate(CASES) if v == 320][0]
-    differs[at700][7] = hexf(math.nextafter(rvl_4armig(700.0, 1.0), 1e9))
-    differs[at320][7] = "nan"
-    bad = [list(r) for r in rows]
-    bad[3][0] = "0x1.8q+3"
-    files["rvl_4armig.golden"] = golden(rows).encode()
-    files["rvl_4armig-differs.golden"] = golden(differs).encode()
-    files["rvl_4armig-malformed.golden"] = golden(bad).encode()
-    files["rvl_4armig-truncated.golden"] = golden(rows[:5], count=len(rows), end=False).encode()
     files["kv_3armig.golden"] = golden(rows[:1], "KV_3armig", "Kreisverkehr_3armig").encode()
     return files
 

@@ -27,7 +27,7 @@ vdfhost_case(output-is-plugin-sweep EXIT 2 ARGS sweep ${work}/p.so --volume 0:1:
 set(work ${out}/replace)
 vdfhost_case(output-replaces EXIT 0 ARGS golden ${RvL4} -o ${work}/t.golden
   WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/t.golden
-  OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 1\nid RvL_4armig\n" DIR_HOLDS t.golden)
+  OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 2\nid RvL_4armig\n" DIR_HOLDS t.golden)
 set(work ${out}/into-directory)
 vdfhost_case(output-is-directory EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${work}/d
   WORKDIR ${work} COPY ${data}/not-a-library.txt ${work}/d/keep.txt
@@ -46,11 +46,12 @@ else()
     OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 1\nid RvL_4armig\n" DIR_HOLDS link.golden t.golden)
   # Standard output on a full device: every command that writes it says so.
   foreach(run "info;${RvL4}" "calc;${RvL4}" "sweep;${RvL4};--volume;0:1:1" "check;${RvL4};--volume;0:1"
-              "verify;${RvL4};${data}/rvl_4armig.golden")
+              "verify;${RvL4};${out}/rvl_4armig-format1.golden")
     list(GET run 0 command)
     vdfhost_case(full-stdout-${command} EXIT 2 ARGS ${run} STDOUT_FILE /dev/full
       STDERR "^vdfhost: cannot write standard output: No space left on device\n$")
   endforeach()
+  set_tests_properties(vdfhost.full-stdout-verify PROPERTIES FIXTURES_REQUIRED vdfhost_stored_golden)
   # A device is written in place, not replaced.
   vdfhost_case(full-device EXIT 2 ARGS golden ${RvL4} -o /dev/full
     STDERR "^vdfhost: cannot write '/dev/full': No space left on device\n$")
@@ -58,7 +59,7 @@ else()
   # file stays as it was and no temporary file is left.
   set(work ${out}/too-large)
   vdfhost_case(output-fails-half-way EXIT 2 ARGS golden ${KV3} -o ${work}/t.golden
-    WORKDIR ${work} COPY ${data}/rvl_4armig.golden ${work}/t.golden FILE_SIZE_LIMIT 64
+    WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/t.golden FILE_SIZE_LIMIT 64
     STDERR "^vdfhost: cannot write '[^\n]*/t.golden': File too large\n$"
     UNCHANGED ${work}/t.golden DIR_HOLDS t.golden)
   set(work ${out}/too-large-new)

@@ -537,6 +537,23 @@ def shared_inputs(project, rng):
                       [(-500.0, 320.0), (320.0, 620.0), (600.0, 3000.0), (3000.0, 1e7)], rng)
 
 
+# Volumes and diameters of the 4-arm roundabout where a C library's exp (64-bit MinGW's) was seen to
+# round away from the nearest double, so that a build with it instead of the frame's exponential
+# returns another result (found by vdfhost compare of such a build).
+LIBRARY_EXP_MISSES = [
+    ("0x1.2e11fc7b615fep+11", 13),
+    ("0x1.a723717b615fep+11", 13),
+    ("0x1.ae57b5fb615fep+11", 13),
+    ("0x1.e79f34fb615fep+11", 13),
+    ("0x1.159770bdb0affp+12", 13),
+    ("0x1.1dfe813db0affp+12", 13),
+    ("0x1.1e8836fdb0affp+12", 13),
+    ("0x1.38c9dafdb0affp+12", 13),
+    ("0x1.e763312168f2cp+10", 14),
+    ("0x1.0fb87590b4796p+11", 14),
+]
+
+
 def named_points():
     """The switch points with their neighbouring doubles, and the zero of C."""
     out = []
@@ -546,6 +563,9 @@ def named_points():
         out.append(("RvL_4armig", [0.0, 0.0, v, 0, 0.0, 0.0, 1.0], "flat limit 320"))
     for v in neighbours(RVL4_SWITCH, 1):
         out.append(("RvL_4armig", [0.0, 0.0, v, 0, 0.0, 0.0, 1.0], "switch point s"))
+    for v, D in LIBRARY_EXP_MISSES:
+        out.append(("Kreisverkehr_4armig", [1000.0, 10.0, float.fromhex(v), D, 0.25, 0.5, 1.0],
+                    "a C library's exp rounds away from the nearest here"))
     for project, share in (("Kreisverkehr_4armig", SHARE_4), ("Kreisverkehr_3armig", SHARE_3)):
         for D in (13, 22, 23, 30, 40):
             zero = first_true(lambda v: entry_capacity(v * share, D) <= 0.0, 1.0, 1e9)
