@@ -17,9 +17,9 @@ namespace vdfhost {
 // fraction p = 2^-16 of its arguments goes unseen only if none of the calls that reach the
 // exponential with distinct arguments, and whose result moves when the exponential moves by
 // one ulp, hits one of them: (1 - p)^n < 1e-6 needs n > ln(1e6) / -ln(1 - p) = 905,404 such
-// calls. The default set of the 4-arm roundabout has about 7.5 million of them (its test counts
-// them with a build whose exponential is one ulp off everywhere), so it misses with a
-// probability near e^-114.
+// calls. Of the 4-arm roundabout's default set, 3,174,364 are such calls (the test suite counts
+// them with a build whose exponential is one ulp off everywhere, tests/drift/), so it misses with
+// a probability near e^-48.
 constexpr uint64_t kDefaultCalls = 10000000;
 
 // Calls both plug-ins on every row of `set`, spread over `threads` threads.

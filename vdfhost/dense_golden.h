@@ -6,8 +6,8 @@
 //     id KV_4armig
 //     name Kreisverkehr_4armig
 //     build 64-bit Linux shared library TalvoVDF_Kreisverkehr_4armigx64.so
-//     inputs dense 1 seed 0x07a1e0c0ffee5eed rows 2097152
-//     results 512 blocks of 4096 rows
+//     inputs dense 1 seed 0x07a1e0c0ffee5eed rows 3145728
+//     results 768 blocks of 4096 rows
 //     block 0 inputs 3f1c0d5e2b7a9140 results 91e4f0a7c35b2d68
 //     <the block's results, packed, in base64 lines of 76 characters>
 //     block 1 ...
@@ -36,7 +36,10 @@ namespace vdfhost {
 
 constexpr const char* kDenseGoldenMagic = "vdfhost golden 2";
 constexpr uint64_t kBlockRows = 4096;
-// The default row count of a dense golden file (see VerifyDense for what it catches).
+// The default row count of a dense golden file. Of the 4-arm roundabout's rows, 1,011,881 reach
+// the exponential with a result that moves with its last bit (counted by tests/drift/), more than
+// the 905,405 that make an exponential one ulp off on one argument in 65,536 missed with a
+// probability below one in a million (compare.h): e^-15.4, about 2e-7.
 constexpr uint64_t kDefaultGoldenRows = 3 * (uint64_t{1} << 20);
 
 double Predict(const double* before, size_t count);
