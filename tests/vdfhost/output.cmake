@@ -43,7 +43,7 @@ else()
   set(work ${out}/through-link)
   vdfhost_case(output-through-symlink EXIT 0 ARGS golden ${RvL4} -o ${work}/link.golden
     WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/t.golden SYMLINK t.golden ${work}/link.golden
-    OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 1\nid RvL_4armig\n" DIR_HOLDS link.golden t.golden)
+    OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 2\nid RvL_4armig\n" DIR_HOLDS link.golden t.golden)
   # Standard output on a full device: every command that writes it says so.
   foreach(run "info;${RvL4}" "calc;${RvL4}" "sweep;${RvL4};--volume;0:1:1" "check;${RvL4};--volume;0:1"
               "verify;${RvL4};${out}/rvl_4armig-format1.golden")
