@@ -25,8 +25,9 @@ if(WIN32)
 endif()
 add_custom_command(OUTPUT ${fixtures}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/damage.py ${Akc}
-          ${data}/rvl_4armig.golden ${damaged} ${cuts}
-  DEPENDS Akcelik_ZWert3_UserVDF ${CMAKE_CURRENT_SOURCE_DIR}/damage.py ${data}/rvl_4armig.golden)
+          ${data}/rvl_4armig-format1.golden.tar.gz ${damaged} ${cuts}
+  DEPENDS Akcelik_ZWert3_UserVDF ${CMAKE_CURRENT_SOURCE_DIR}/damage.py
+          ${data}/rvl_4armig-format1.golden.tar.gz)
 add_custom_target(vdfhost_damaged_inputs ALL DEPENDS ${fixtures})
 
 foreach(cut IN LISTS cuts ITEMS last-byte)
@@ -45,7 +46,7 @@ foreach(run "info" "calc;--volume;500" "sweep;--volume;0:10:1;-o;out.csv"
     WORKDIR ${work} COPY ${damaged}/cut-25.${ext} ${work}/p.${ext}
     STDERR "'[^\n]*p.${ext}' is truncated or damaged" UNCHANGED ${work}/p.${ext} DIR_HOLDS p.${ext})
 endforeach()
-vdfhost_case(damaged-verify EXIT 2 ARGS verify ${damaged}/cut-25.${ext} ${data}/rvl_4armig.golden
+vdfhost_case(damaged-verify EXIT 2 ARGS verify ${damaged}/cut-25.${ext} ${data}/kv_3armig.golden
   STDERR "is truncated or damaged")
 
 # A PE header offset of 0xfffffff0: no header there, on every build (the 64-bit Windows build
