@@ -4,8 +4,9 @@
 ** Reduction: x = k ln2/512 + r, k = 512 e + j, 0 <= j < 512, |k| < 2^20, |r| <= (1/2 + 2^-33)
 ** ln2/512 < 2^-10.52 (k comes from a rounded product), so e^x = 2^e T e^r with T = 2^(j/512)
 ** and the mantissa m = T e^r in [0.9993, 1.9987]. With c0 = ln2/512 rounded, rh = x - k c0 is
-** exact (both are multiples of 2^-63 and the difference is below 2^-10.5), and rl = (k c0
-** rounded - k c0, exact from c0's two exact pieces) - k c3 is below 2^-43: r = rh + rl to 2^-96.
+** exact (both are multiples of 2^-63 and the difference is below 2^-10.5); with c1, c0's first
+** 33 bits, and c2 = ln2/512 - c1 rounded, rl = (k c0 rounded - k c1) - k c2 rounded is below
+** 2^-43, both subtractions exact: r = rh + rl within 2^-77 + 2^-78.3 (k c2's rounding, c2's).
 **
 ** Fast path, for 2^-54 <= |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
 **   e^rh = 1 + rh + rh^2 (1/2 + rh/6) + rh^4 (1/24 + rh/120) + ep, |ep| <= rh^6/720 e^|rh|
@@ -17,8 +18,9 @@
 **         rh/120), R = t rl ((1 + rh) + rh^2/2), each rounded as written;
 **   m - h - l: T ep 2^-71.66, B's five roundings (5u |B|, |B| < 2^-21.05) 2^-71.73, t - T on
 **         the terms after rh (< 2^-22.04) 2^-75, the four sums (below 2^-21, 2^-21, 2^-26 and
-**         2^-20.97) 2^-75 + 2^-75 + 2^-80 + 2^-74, T er 2^-76, t1 (1 + rh) 2^-78, et 2^-79,
-**         t0 r2 2^-81, E and R below 2^-93: in all below 1.6 2^-71.
+**         2^-20.97) 2^-75 + 2^-75 + 2^-80 + 2^-74, the reduction (times m) 2^-75.6, T er
+**         2^-76, t1 (1 + rh) 2^-78, et 2^-79, t0 r2 2^-81, E and R below 2^-93: in all below
+**         1.65 2^-71.
 ** The rounding test adds and subtracts fastPathError = 2^-70 to l, which rounds within 2^-74:
 ** h + (l - 2^-70) <= m <= h + (l + 2^-70), rounding is monotonic, so when the two sides round
 ** to the same double, so do m and h + l, which lie between them. The fast path multiplies the
@@ -277,7 +279,7 @@ TALVO_EXP_COLD double AccurateExp(double x)
     return result;
 }
 
-/* e^x = 2^e (h + l), within 1.6 2^-71 2^e (see the top of this file). Scaled, h and l come
+/* e^x = 2^e (h + l), within 1.65 2^-71 2^e (see the top of this file). Scaled, h and l come
 ** multiplied by s = 2^e, exactly for -970 <= e <= 969; unscaled, s = 1. */
 struct Approximation {
     int e;
@@ -295,12 +297,11 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const int e = ki >> 9; /* floor(k / 512): an arithmetic shift on every target we build */
     const double s = scaled ? TwoToQuotient(kShifted) : 1.0;
 
-    /* r = rh + rl = x - k ln2/512, rh = x - k c0 exactly; rl is the rounding error of k c0, exact
-    ** from its two exact pieces, less k c3. */
+    /* r = rh + rl = x - k ln2/512, rh = x - k c0 exactly, rl = (k c0 rounded - k c1) - k c2. */
     const double* c = expLn2By512;
     const double kc = k * c[0];
     const double rh = x - kc;
-    const double rl = ((kc - k * c[1]) - k * c[2]) - k * c[3];
+    const double rl = (kc - k * c[1]) - k * c[2];
 
     /* rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits: t0 r1 and t0 + t0 r1 are exact. */
     const double t0 = expTwoPowers512Head[j] * s, t1 = expTwoPowers512Tail[j] * s;

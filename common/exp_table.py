@@ -54,13 +54,12 @@ LN2 = Fraction(Decimal(2).ln())
 def fast_path_tables():
     ln2 = LN2
     cc = nearest(ln2 / 512)
-    c0 = nearest(cc, 33)
-    print("/* ln(2)/512 for the fast path's reduction: [0] the nearest double; [1] its first 33 significant")
-    print("** bits and [2] the rest of it (at most 20 bits), so that k * [1] and k * [2] are exact for")
-    print("** |k| < 2^20; [3] the double nearest to ln(2)/512 - [0]. [0] + [3] is within 2^-109 of ln(2)/512,")
-    print("** relatively. */")
-    print("static const double expLn2By512[4] = {")
-    for p in (cc, c0, cc - c0, nearest(ln2 / 512 - cc)):
+    c1 = nearest(cc, 33)
+    print("/* ln(2)/512 for the fast path's reduction: [0] the nearest double; [1] its first 33")
+    print("** significant bits, so that k * [1] is exact for |k| < 2^20; [2] the double nearest to")
+    print("** ln(2)/512 - [1]. [1] + [2] is within 2^-88 of ln(2)/512, relatively. */")
+    print("static const double expLn2By512[3] = {")
+    for p in (cc, c1, nearest(ln2 / 512 - c1)):
         print(f"    {hexf(p)},")
     print("};")
     print()

@@ -142,11 +142,9 @@ TEST(ExpTables, FastPathMatchesItsDefinitions)
     mpfr_const_log2(v, MPFR_RNDN);
     mpfr_div_ui(v, v, 512, MPFR_RNDN);
     EXPECT_EQ(expLn2By512[0], mpfr_get_d(v, MPFR_RNDN)) << "ln2/512, the nearest double";
-    EXPECT_EQ(expLn2By512[1] + expLn2By512[2], expLn2By512[0]) << "its two pieces, exactly";
-    EXPECT_LE(SignificantBits(expLn2By512[1]), 33);
-    EXPECT_LE(SignificantBits(expLn2By512[2]), 33);
-    const double pieces[] = {expLn2By512[0], expLn2By512[3]};
-    EXPECT_LT(RelativeErrorLog2(pieces, 2, v), -109) << "ln2/512 to the rest";
+    EXPECT_LE(SignificantBits(expLn2By512[1]), 33) << "its head";
+    EXPECT_EQ(expLn2By512[1], std::ldexp(std::round(std::ldexp(expLn2By512[0], 42)), -42));
+    EXPECT_LT(RelativeErrorLog2(&expLn2By512[1], 2, v), -88) << "head and rest";
     mpfr_ui_div(d, 1, v, MPFR_RNDN);
     EXPECT_EQ(expInvLn2By512, mpfr_get_d(d, MPFR_RNDN)) << "512/ln2";
     for (int j = 0; j < 512; ++j) {
