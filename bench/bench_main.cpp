@@ -23,6 +23,7 @@
 */
 #include "calc_loop.h"
 #include "correctly_rounded_exp.h"
+#include "exp_ranges.h"
 #include "regions.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +84,7 @@ void ExpLatency(benchmark::State& state, F f, const std::vector<double>& args)
     double r = 0.0;
     size_t i = 0;
     for (auto _ : state) {
-        r = f(FromBits(ToBits(a[i]) | (ToBits(r) & zero)));
+        r = f(talvo::DoubleOf(talvo::BitsOf(a[i]) | (talvo::BitsOf(r) & zero)));
         i = (i + 1) & mask;
     }
     benchmark::DoNotOptimize(r);
@@ -155,19 +156,12 @@ void RegisterCalc(std::vector<Subject>& subjects, const talvo::Plugin& empty)
 
 void RegisterExp()
 {
-    struct Range {
-        const char* name;
-        std::vector<double> args;
-    };
-    static const Range ranges[] = {
-        /* the roundabouts pass -1 .. 0, the RvL curves 0 .. 12 in their regions */
-        {"plug-in range", ExpArguments(-2.0, 12.0)},
-        /* every argument whose result is finite and not zero */
-        {"whole range", ExpArguments(-745.0, 709.0)},
-    };
-    for (const Range& r : ranges) {
-        const std::string base = std::string("exp/") + r.name + "/";
-        const std::vector<double>* args = &r.args;
+    static std::vector<std::vector<double>> arguments;
+    for (const ExpRange& r : expRanges)
+        arguments.push_back(ExpArguments(r.lo, r.hi));
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string base = std::string("exp/") + expRanges[i].name + "/";
+        const std::vector<double>* args = &arguments[i];
         benchmark::RegisterBenchmark((base + "latency/frame").c_str(), [=](benchmark::State& st) {
             ExpLatency(st, CorrectlyRoundedExp, *args);
         });

@@ -12,13 +12,13 @@
 #ifndef TALVO_BENCH_CALC_LOOP_H
 #define TALVO_BENCH_CALC_LOOP_H
 
+#include "bits.h"
 #include "plugin.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -37,20 +37,6 @@ inline double Invoke(F&& calc, const talvo::CalcInputs& in)
                 in.integerValue, 0, in.periodLength, in.delayParameter, in.volumeDivisor);
 }
 
-inline uint64_t ToBits(double d)
-{
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-inline double FromBits(uint64_t b)
-{
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
 template <bool chained = false, class F>
 inline void CalcLoop(benchmark::State& state, F&& calc, const Region& region)
 {
@@ -63,7 +49,7 @@ inline void CalcLoop(benchmark::State& state, F&& calc, const Region& region)
     for (auto _ : state) {
         if (chained) {
             talvo::CalcInputs c = in[i];
-            c.volume = FromBits(ToBits(c.volume) | (ToBits(r) & zero));
+            c.volume = talvo::DoubleOf(talvo::BitsOf(c.volume) | (talvo::BitsOf(r) & zero));
             r = Invoke(calc, c);
         } else {
             r = Invoke(calc, in[i]);

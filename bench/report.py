@@ -2,11 +2,12 @@
 """Turns talvo_bench's JSON results into docs/benchmarks.md.
 
     report.py --machine TEXT --load-before TEXT --load-after TEXT [--library VERSION] [--notes FILE]
-              TARGET=results.json...
+              [--exp-profile TARGET=DIRECTORY]... TARGET=results.json...
 
 Every figure is the median of the repetitions (Google Benchmark's median aggregate), all taken in
 one run per target with the repetitions randomly interleaved. The goals are checked here, on those
-medians; the notes file (the analysis of the goals that are missed) is appended as it stands.
+medians; the notes file (the analysis of the goals that are missed) is appended as it stands. An
+exp profile directory holds the callgrind profiles of exp_profile (see callgrind_profile.py).
 """
 import argparse
 import csv
@@ -14,8 +15,14 @@ import json
 import pathlib
 import re
 
+import callgrind_profile
+
 CALC_GOAL = 1.15  # Calc through the loader's pointer against its inlined body
-EXP_GOAL = 1.5  # the frame's exponential against the C library's
+# The frame's exponential against the C library's, latency and throughput, by target; and its
+# subnormal results against its whole range.
+EXP_GOALS = {"linux-x64": 1.25, "linux-x86": 0.6}
+SUBNORMAL_GOAL = 2.0
+SUBNORMAL_RANGE = "subnormal results"
 THREAD_GOAL = 0.9  # calls per second per thread against one thread
 
 # The order of the tables: the plug-ins as the list declares them, the regions from typical to
@@ -87,17 +94,41 @@ def chained_table(runs):
 
 
 def exp_table(runs):
-    rows, worst = [], 0.0
-    for name in sorted(runs, key=lambda n: (not n.startswith("exp/plug-in"), n)):
+    """The table; the worst frame / C library ratio outside the subnormal results; the worst
+    ratio of the frame's subnormal results to its whole range."""
+    rows, worst, subnormal = [], 0.0, 0.0
+    for name in runs:  # in the order talvo_bench registers them: bench/exp_ranges.h's
         m = re.match(r"exp/([^/]+)/([^/]+)/frame$", name)
         if not m:
             continue
         f, c = ns(runs[name]), ns(runs[name[:-5] + "libc"])
-        worst = max(worst, f / c)
+        if m.group(1) == SUBNORMAL_RANGE:
+            subnormal = max(subnormal, f / ns(runs["exp/whole range/%s/frame" % m.group(2)]))
+        else:
+            worst = max(worst, f / c)
         rows.append("| %s | %s | %.2f | %.2f | **%.2f** |" % (m.group(1), m.group(2), f, c, f / c))
     head = ("| arguments | measure | frame ns | C library ns | frame / C library |\n"
             "|---|---|---:|---:|---:|")
-    return head + "\n" + "\n".join(rows), worst
+    return head + "\n" + "\n".join(rows), worst, subnormal
+
+
+def exp_section(target, runs, profile):
+    """The exponential's section of one target, and its two goal cells."""
+    table, worst, subnormal = exp_table(runs)
+    goal = EXP_GOALS.get(target)
+    cells = ["%s: worst %.2f" % (verdict(worst <= goal), worst) if goal else "no goal: %.2f" % worst,
+             "%s: worst %.2f" % (verdict(subnormal <= SUBNORMAL_GOAL), subnormal)]
+    text = ["### The frame's exponential against the C library's\n",
+            "Plug-in range: arguments in [-2, 12], what the plug-ins pass; whole range: [-745, 709], "
+            "every argument with a finite non-zero result; subnormal results: [-745, -709]. Latency: "
+            "each argument depends on the previous result; throughput: independent calls.\n",
+            table + "\n"]
+    if profile:
+        text += ["Where the instructions go (callgrind on `exp_profile`, a new argument each call, "
+                 "the loop around the calls left out; instructions, not cycles: this machine's "
+                 "profiler sees no cycle counter):\n",
+                 callgrind_profile.profile_rows(profile) + "\n"]
+    return text, cells
 
 
 def thread_table(runs):
@@ -135,9 +166,11 @@ def main():
     ap.add_argument("--load-after", required=True)
     ap.add_argument("--library", default="(version unknown)")
     ap.add_argument("--notes")
+    ap.add_argument("--exp-profile", action="append", default=[])
     ap.add_argument("results", nargs="+")
     a = ap.parse_args()
 
+    profiles = dict(p.split("=", 1) for p in a.exp_profile)
     targets = []
     for r in a.results:
         target, path = r.split("=", 1)
@@ -162,15 +195,16 @@ def main():
     summary = ["| goal | " + " | ".join(t[0] for t in targets) + " |",
                "|---|" + "---|" * len(targets)]
     sections = []
-    goal_rows = {"calc": [], "chained": [], "exp": [], "threads": []}
+    goal_rows = {"calc": [], "chained": [], "exp": [], "subnormal": [], "threads": []}
     for target, ctx, runs in targets:
         calc, worst, met, total = calc_table(runs)
         chained, chained_worst = chained_table(runs)
-        exp, exp_worst = exp_table(runs)
+        exp, (exp_cell, subnormal_cell) = exp_section(target, runs, profiles.get(target))
         threads, eff, cores = thread_table(runs)
         goal_rows["calc"].append("%s: worst %.2f, %d of %d within" % (verdict(worst <= CALC_GOAL), worst, met, total))
         goal_rows["chained"].append("%s: worst %.2f" % (verdict(chained_worst <= CALC_GOAL), chained_worst))
-        goal_rows["exp"].append("%s: worst %.2f" % (verdict(exp_worst <= EXP_GOAL), exp_worst))
+        goal_rows["exp"].append(exp_cell)
+        goal_rows["subnormal"].append(subnormal_cell)
         goal_rows["threads"].append("%s: lowest %.3f up to %d threads" % (verdict(eff >= THREAD_GOAL), eff, cores))
         sections.append("## %s (%s)\n" % (target, ctx.get("plugin kind", "")))
         sections.append("### Calc, cost per call\n")
@@ -188,11 +222,7 @@ def main():
         sections.append("Typical inputs again, each call's volume depending on the previous result, so "
                         "that no two calls overlap: the latency of one call.\n")
         sections.append(chained + "\n")
-        sections.append("### The frame's exponential against the C library's\n")
-        sections.append("Plug-in range: arguments in [-2, 12], what the plug-ins pass; whole range: "
-                        "[-745, 709], every argument with a finite non-zero result. Latency: each "
-                        "argument depends on the previous result; throughput: independent calls.\n")
-        sections.append(exp + "\n")
+        sections.extend(exp)
         sections.append("### Threads\n")
         sections.append("Every plug-in's `Calc` once a turn on its typical inputs, from each thread; "
                         "calls per second of all threads together (wall clock) and the efficiency "
@@ -202,7 +232,11 @@ def main():
 
     summary.append("| each `Calc` within %.2f × its inlined arithmetic, independent calls | %s |" % (CALC_GOAL, " | ".join(goal_rows["calc"])))
     summary.append("| the same, each call waiting for the last (typical inputs) | %s |" % " | ".join(goal_rows["chained"]))
-    summary.append("| frame's exponential within %.1f × the C library's | %s |" % (EXP_GOAL, " | ".join(goal_rows["exp"])))
+    summary.append("| frame's exponential against the C library's, latency and throughput outside the "
+                   "subnormal results: x86-64 within %.2f ×, i686 within %.2f × | %s |" % (
+                       EXP_GOALS["linux-x64"], EXP_GOALS["linux-x86"], " | ".join(goal_rows["exp"])))
+    summary.append("| frame's exponential, subnormal results within %.0f × its whole range | %s |" % (
+        SUBNORMAL_GOAL, " | ".join(goal_rows["subnormal"])))
     summary.append("| thread efficiency at least %.1f up to the core count | %s |" % (THREAD_GOAL, " | ".join(goal_rows["threads"])))
     out.append("## Goals\n")
     out.append("\n".join(summary) + "\n")

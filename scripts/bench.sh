@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks for Linux x86-64 and i686 (release, in build/bench-linux-x64 and
-# build/bench-linux-x86), runs each once with interleaved repetitions, and writes the figures,
-# the goals and whether they are met to docs/benchmarks.md. About four minutes; run it on a quiet
-# machine (the load average is recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions.
+# build/bench-linux-x86), runs each once with interleaved repetitions, profiles the exponential
+# under callgrind, and writes the figures, the profiles, the goals and whether they are met to
+# docs/benchmarks.md. About five minutes; run it on a quiet machine (the load average is
+# recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,8 +11,28 @@ cd "$(dirname "$0")/.."
 reps=${TALVO_BENCH_REPETITIONS:-10}
 targets=(linux-x64 linux-x86)
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# profile TARGET: callgrind's count of the instructions of each function, per call of either
+# exponential on each of the ranges of bench/exp_ranges.h, collected inside the loop only.
+calls=1000000
+profile() {
+  local dir=build/bench-$1/exp-profile program=build/bench-$1/bench/exp_profile
+  rm -rf "$dir" && mkdir -p "$dir"
+  printf 'range\tfunction\tcalls\tfile\n' > "$dir/index.tsv"
+  "$program" --ranges | while IFS= read -r range; do
+    for f in frame libc; do
+      local file="$f-${range// /-}.callgrind"
+      valgrind --tool=callgrind --toggle-collect='*Run(*' --compress-strings=no --compress-pos=no \
+        --callgrind-out-file="$dir/$file" "$program" "$f" "$range" "$calls" >/dev/null 2>"$dir/$file.log"
+      printf '%s\t%s\t%s\t%s\n' "$range" "$f" "$calls" "$file" >> "$dir/index.tsv"
+    done
+  done
+  profiles+=(--exp-profile "$1=$dir")
+}
+
 before=$(load)
 results=()
+profiles=()
 for t in "${targets[@]}"; do
   echo "== $t"
   cmake --preset "bench-$t" >/dev/null
@@ -23,14 +44,19 @@ for t in "${targets[@]}"; do
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null
   results+=("$t=$out")
 done
+after=$(load)
+for t in "${targets[@]}"; do
+  echo "== $t: profile of the exponential"
+  profile "$t"
+done
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 hv=$(lscpu 2>/dev/null | sed -n 's/^Hypervisor vendor:[[:space:]]*//p')
 machine="$cpu${hv:+ (virtual machine, $hv)}, $(uname -sr)"
 mkdir -p docs
 library=$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo "(version unknown)")
-python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$(load)" \
-  --library "$library" --notes bench/analysis.md "${results[@]}" > docs/benchmarks.md
+python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$after" \
+  --library "$library" --notes bench/analysis.md "${profiles[@]}" "${results[@]}" > docs/benchmarks.md
 # The Python package against the loader (Debian's interpreter, which has python3-numpy).
 /usr/bin/python3 bench/calc_many.py --build build/bench-linux-x64 >> docs/benchmarks.md
 # vdfhost table on generated tables of 10^4 to 10^6 rows (the Linux x86-64 build).
