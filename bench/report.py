@@ -23,6 +23,9 @@ CALC_GOAL = 1.15  # Calc through the loader's pointer against its inlined body
 EXP_GOALS = {"linux-x64": 1.25, "linux-x86": 0.6}
 SUBNORMAL_GOAL = 2.0
 SUBNORMAL_RANGE = "subnormal results"
+# The exponential's argument ranges, in their order, as talvo_bench names them.
+EXP_RANGES = re.findall(r'\{"([^"]+)", (-?[0-9.]+), (-?[0-9.]+)\}',
+                        (pathlib.Path(__file__).resolve().parent / "exp_ranges.h").read_text())
 THREAD_GOAL = 0.9  # calls per second per thread against one thread
 
 # The order of the tables: the plug-ins as the list declares them, the regions from typical to
@@ -97,10 +100,10 @@ def exp_table(runs):
     """The table; the worst frame / C library ratio outside the subnormal results; the worst
     ratio of the frame's subnormal results to its whole range."""
     rows, worst, subnormal = [], 0.0, 0.0
-    for name in runs:  # in the order talvo_bench registers them: bench/exp_ranges.h's
+    names = [n for n in runs if re.match(r"exp/[^/]+/[^/]+/frame$", n)]
+    order = [r[0] for r in EXP_RANGES]
+    for name in sorted(names, key=lambda n: (order.index(n.split("/")[1]), n)):
         m = re.match(r"exp/([^/]+)/([^/]+)/frame$", name)
-        if not m:
-            continue
         f, c = ns(runs[name]), ns(runs[name[:-5] + "libc"])
         if m.group(1) == SUBNORMAL_RANGE:
             subnormal = max(subnormal, f / ns(runs["exp/whole range/%s/frame" % m.group(2)]))
@@ -119,9 +122,9 @@ def exp_section(target, runs, profile):
     cells = ["%s: worst %.2f" % (verdict(worst <= goal), worst) if goal else "no goal: %.2f" % worst,
              "%s: worst %.2f" % (verdict(subnormal <= SUBNORMAL_GOAL), subnormal)]
     text = ["### The frame's exponential against the C library's\n",
-            "Plug-in range: arguments in [-2, 12], what the plug-ins pass; whole range: [-745, 709], "
-            "every argument with a finite non-zero result; subnormal results: [-745, -709]. Latency: "
-            "each argument depends on the previous result; throughput: independent calls.\n",
+            "Arguments spread over %s (`bench/exp_ranges.h`). Latency: each argument depends on "
+            "the previous result; throughput: independent calls.\n" % "; ".join(
+                "%s [%s, %s]" % r for r in EXP_RANGES),
             table + "\n"]
     if profile:
         text += ["Where the instructions go (callgrind on `exp_profile`, a new argument each call, "
