@@ -160,7 +160,7 @@ struct OpenFile {
 #ifdef _WIN32
 OpenFile::OpenFile(const std::string& path)
 {
-    struct _stat64 st;
+    struct _stat64 st = {};
     if (_stat64(path.c_str(), &st) != 0)
         fault = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     else if ((st.st_mode & _S_IFMT) == _S_IFDIR)
