@@ -3,12 +3,14 @@
 # Declares every plug-in of the list plugins/plugins.json with talvo_plugin(): its project, its
 # identity, its body in its folder and its compile definitions.
 #
-# talvo_plugin(<project> ID <identifier> NAME <display name> SOURCES <body>... [DEFINITIONS ...]
-#              [OPTIONS <compile option>...] [TARGET <target> OUTPUT_NAME <file name>])
+# talvo_plugin(<project> ID <identifier> NAME <display name> [DESCRIPTION <text>]
+#              SOURCES <body>... [DEFINITIONS ...] [OPTIONS <compile option>...]
+#              [TARGET <target> OUTPUT_NAME <file name>])
 #
 # Declares the plug-in <project>: its Calc body, the frame's other eight exports with the given
 # identity, and the frame's exponential, built as TalvoVDF_<project> (32-bit) or
-# TalvoVDF_<project>x64 (64-bit), with the platform's extension and no prefix. The export table
+# TalvoVDF_<project>x64 (64-bit), with the platform's extension and no prefix. A DLL's version
+# resource describes it as "<text>, <identifier>". The export table
 # is common/exports.def: given to the linker as it stands on Windows, turned into a version script
 # with `local: *` on ELF targets, so that nothing else is exported.
 
@@ -31,7 +33,7 @@ file(CONFIGURE OUTPUT ${TALVO_VERSION_SCRIPT}
      CONTENT "{\n  global:\n    ${_globals};\n  local: *;\n};\n")
 
 function(talvo_plugin project)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME;TARGET;OUTPUT_NAME" "SOURCES;DEFINITIONS;OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME;DESCRIPTION;TARGET;OUTPUT_NAME" "SOURCES;DEFINITIONS;OPTIONS")
   # TARGET and OUTPUT_NAME make a test-only build of the plug-in under another target and file
   # name (tests/drift/): not in the list of plug-ins, not installed.
   if(NOT P_TARGET)
@@ -47,6 +49,9 @@ function(talvo_plugin project)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${P_OUTPUT_NAME}
     CXX_VISIBILITY_PRESET hidden)
+  if(P_DESCRIPTION)
+    talvo_version_resource(${target} "${P_DESCRIPTION}, ${P_ID}")
+  endif()
 
   if(WIN32)
     target_sources(${target} PRIVATE ${TALVO_EXPORTS_DEF})
@@ -76,7 +81,7 @@ function(talvo_plugins)
   math(EXPR _last "${_count} - 1")
   foreach(_i RANGE ${_last})
     string(JSON _p GET "${_list}" plugins ${_i})
-    foreach(_key project id name folder output)
+    foreach(_key project id name description folder output)
       string(JSON _${_key} GET "${_p}" ${_key})
     endforeach()
     if(NOT _output STREQUAL "TalvoVDF_${_project}")
@@ -98,6 +103,7 @@ function(talvo_plugins)
         list(APPEND _definitions ${_d})
       endforeach()
     endif()
-    talvo_plugin(${_project} ID ${_id} NAME ${_name} SOURCES ${_sources} DEFINITIONS ${_definitions})
+    talvo_plugin(${_project} ID ${_id} NAME ${_name} DESCRIPTION "${_description}"
+                 SOURCES ${_sources} DEFINITIONS ${_definitions})
   endforeach()
 endfunction()

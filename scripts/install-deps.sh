@@ -7,7 +7,8 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ g++-multilib python3 python3-numpy python3-pytest file bsdextrautils clang libclang-rt-14-dev
+  cmake ninja-build g++ g++-multilib python3 python3-numpy python3-pytest python3-pefile file bsdextrautils
+  unzip clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev libbenchmark1debian:i386 valgrind
   wine wine64 wine32:i386

@@ -1,0 +1,40 @@
+# talvo_version_resource(<target> <description>)
+#
+# Gives a Windows DLL or program a VERSIONINFO resource (cmake/version.rc.in, compiled by
+# windres): the project version as file and product version, the project's description as
+# product name, <description> and the file's own name. What Windows shows in a file's
+# properties and what `vdfhost info` reads back. Does nothing on other platforms.
+set(TALVO_VERSION_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
+
+function(talvo_version_resource target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  get_target_property(RC_NAME ${target} OUTPUT_NAME)
+  if(NOT RC_NAME)
+    set(RC_NAME ${target})
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(RC_FILE_TYPE 0x1)
+  elseif(type MATCHES "^(MODULE|SHARED)_LIBRARY$")
+    set(RC_FILE_TYPE 0x2)
+  else()
+    message(FATAL_ERROR "talvo_version_resource: ${target} is a ${type}")
+  endif()
+  get_target_property(prefix ${target} PREFIX)
+  if(NOT prefix)
+    set(prefix "")
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(RC_FILE_NAME ${RC_NAME}${CMAKE_EXECUTABLE_SUFFIX})
+  else()
+    set(RC_FILE_NAME ${prefix}${RC_NAME}${CMAKE_SHARED_MODULE_SUFFIX})
+  endif()
+  # A string in a resource script doubles its quotes.
+  string(REPLACE "\"" "\"\"" RC_DESCRIPTION "${description}")
+  set(RC_VERSION_NUMBERS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.version.rc)
+  configure_file(${TALVO_VERSION_RC_TEMPLATE} ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
