@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test of every target: Linux x86-64 and i686 natively, Windows i686 and
 # x86-64 under Wine, the sanitizer and native builds, then the checks that need more than one
-# target: the cross-target comparison and the docs that scripts/dist.sh writes. Ends with one
-# line "tests: N passed, N failed"; the exit status is non-zero when anything failed, and a test
-# that did not run counts as failed.
+# target: the cross-target comparison, the docs that scripts/dist.sh writes and the release
+# (scripts/release-check.sh). Ends with one line "tests: N passed, N failed"; the exit status is
+# non-zero when anything failed, and a test that did not run counts as failed.
 #
 #   scripts/test.sh              everything (TALVO_JOBS sets the parallel jobs, default nproc)
 #   scripts/test.sh --preflight  only the checks made before anything is built
@@ -98,18 +98,34 @@ run_target() {
   count "$t" "$(verdict "$ran" "$f" "$skipped" "${defined:-0}" "$minimum")"
 }
 
-# Every target's plug-ins against the golden tables of Linux x86-64.
-cross_target() {
-  local out line p f
-  echo "== cross-target"
-  out=$(./scripts/cross-target-check.sh "$@" 2>&1); echo "$out"
-  line=$(grep -E '^cross-target: [0-9]+ passed, [0-9]+ failed' <<<"$out" | tail -n 1)
+# tally NAME OUTPUT: adds the line "NAME: N passed, N failed" that a check script ends with to
+# the totals; a script that did not print it counts as one failure.
+tally() {
+  local name=$1 line p f
+  line=$(grep -E "^$name: [0-9]+ passed, [0-9]+ failed" <<<"$2" | tail -n 1)
   if [ -z "$line" ]; then
-    failed=$((failed + 1)); summary+=("cross-target: did not run"); return
+    failed=$((failed + 1)); summary+=("$name: did not run"); return
   fi
   p=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\1/' <<<"$line")
   f=$(sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed.*/\2/' <<<"$line")
-  passed=$((passed + p)); failed=$((failed + f)); summary+=("cross-target: $p passed, $f failed")
+  passed=$((passed + p)); failed=$((failed + f)); summary+=("$name: $p passed, $f failed")
+}
+
+# Every target's plug-ins against the golden tables of Linux x86-64.
+cross_target() {
+  local out
+  echo "== cross-target"
+  out=$(./scripts/cross-target-check.sh "$@" 2>&1); echo "$out"
+  tally cross-target "$out"
+}
+
+# The release as a modeller receives it: built again in another folder to the same bytes, the
+# released binaries the tested ones, the unpacked archives checked and verified.
+release_check() {
+  local out
+  echo "== release"
+  out=$(./scripts/release-check.sh 2>&1); echo "$out"
+  tally release "$out"
 }
 
 # pytest_verdict LAST_LINE STATUS MINIMUM: "PASSED FAILED REASON" for pytest's summary line.
@@ -184,6 +200,7 @@ main() {
   python_tests
   cross_target "${built[@]}"
   docs_current
+  release_check
 
   echo
   printf '%s\n' "${summary[@]}"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the release of this source tree and writes, into release/ (or the folder given):
+#   talvo-vdf-<version>-windows.zip   the ten DLLs, vdfhost.exe for 32-bit and 64-bit Windows, a
+#                                     golden table per plug-in, the README, the change log, the
+#                                     modellers' guide and the vdfhost manual
+#   talvo-vdf-<version>-linux.tar.gz  the ten Linux libraries, vdfhost for Linux x86-64 and i686,
+#                                     the README and the change log
+#   SHA256SUMS                        of both archives and of every file in them, in name order
+# The version is project()'s in CMakeLists.txt. Every byte depends on the sources alone: the
+# binaries are reproducible (cmake/Reproducible.cmake) and the archives carry one time stamp,
+# SOURCE_DATE_EPOCH (the time of the commit when not set), fixed modes and no owner.
+# The four targets build in build/release-<target>, without the tests, side by side.
+#
+#   scripts/release.sh [FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-release}")
+./scripts/install-deps.sh
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
+    echo "release: not in a git checkout: set SOURCE_DATE_EPOCH to the release commit's time" >&2
+    exit 2
+  fi
+  if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "release: warning: uncommitted changes; this is not the release of $(git rev-parse --short HEAD)" >&2
+  fi
+fi
+export SOURCE_DATE_EPOCH
+
+targets=(linux-x64 linux-x86 windows-x86 windows-x64)
+jobs=$(( ($(nproc) + ${#targets[@]} - 1) / ${#targets[@]} ))
+mkdir -p build
+for t in "${targets[@]}"; do
+  { cmake --preset "$t" -B "build/release-$t" -DTALVO_BUILD_TESTS=OFF &&
+    cmake --build "build/release-$t" -j "$jobs"; } >"build/release-$t.log" 2>&1 &
+done
+for t in "${targets[@]}"; do
+  if ! wait -n; then
+    kill $(jobs -p) 2>/dev/null || true
+    for l in "${targets[@]}"; do tail -n 30 "build/release-$l.log"; done
+    echo "release: a build failed (logs in build/release-<target>.log)" >&2
+    exit 1
+  fi
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release-linux-x64/CMakeCache.txt)
+if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
+  echo "release: CHANGELOG.md has no section \"## [$version] - DATE\"" >&2
+  exit 1
+fi
+docs=(README.md CHANGELOG.md docs/vdfhost.md docs/curves/*.svg)
+if [ -f docs/modelling.md ]; then
+  docs+=(docs/modelling.md)
+else
+  echo "release: warning: no docs/modelling.md, the archive goes without the modellers' guide" >&2
+fi
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+win=$stage/talvo-vdf-$version-windows linux=$stage/talvo-vdf-$version-linux
+mkdir -p "$win/golden" "$linux"
+for t in "${targets[@]}"; do
+  case $t in windows-*) dest=$win ;; *) dest=$linux ;; esac
+  cmake --install "build/release-$t" --prefix "$dest" --component plugins >/dev/null
+  cmake --install "build/release-$t" --prefix "$dest/vdfhost/$t" --component vdfhost >/dev/null
+done
+for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; done
+for f in README.md CHANGELOG.md; do install -m 644 "$f" "$linux/$f"; done
+
+# A golden table per plug-in, written by the Linux x86-64 build; each Windows build verifies
+# against it (vdfhost verify).
+for so in build/release-linux-x64/TalvoVDF_*.so; do
+  project=$(basename "$so" .so); project=${project#TalvoVDF_}; project=${project%x64}
+  build/release-linux-x64/vdfhost/vdfhost golden "$so" -o "$win/golden/$project.golden" >/dev/null
+done
+
+rm -rf "$out"; mkdir -p "$out"
+python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
+python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
+cp "$out"/*.zip "$out"/*.tar.gz "$stage/"
+(cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$out/SHA256SUMS"
+
+echo "release $version in $out:"
+(cd "$out" && for f in *; do printf '  %-36s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)
+echo "  $(wc -l <"$out/SHA256SUMS") files in SHA256SUMS"
