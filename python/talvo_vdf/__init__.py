@@ -24,6 +24,7 @@ import threading
 
 from . import _native
 from . import plugin_list
+from ._version import __version__  # the project's, written by cmake/python-version.cmake
 
 __all__ = ["load", "Plugin", "LoadError", "status", "Argument", "SwitchPoint", "STATUSES",
            "OUT_OF_RANGE_IMPEDANCE", "INTERFACE_VERSION"]
