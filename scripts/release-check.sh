@@ -5,8 +5,8 @@
 #      same bytes in both, and every binary in them is the one the tests ran (build/<target>).
 #   2. The archives unpacked into an empty folder match SHA256SUMS (sha256sum -c).
 #   3. From the unpacked archives, each plug-in of the list is there for every target and its
-#      vdfhost (the Windows ones under Wine) shows its identity (info) and verifies it against
-#      its golden table (verify).
+#      vdfhost (the Windows ones under Wine) shows its identity, SHA-256 and version (info),
+#      verifies it against its golden table (verify) and checks the list (check-sums).
 # One check per file or command; ends with "release: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -45,9 +45,20 @@ fi
 unpacked=$work/unpacked
 mkdir "$unpacked" && cp "$work/here"/* "$unpacked/"
 (cd "$unpacked" && unzip -q ./*-windows.zip && tar -xzf ./*-linux.tar.gz)
+windows=$(ls -d "$unpacked"/*-windows) linux=$(ls -d "$unpacked"/*-linux)
+version=${windows##*/talvo-vdf-}; version=${version%-windows}
 if out=$(cd "$unpacked" && sha256sum -c --quiet SHA256SUMS 2>&1); then pass; else
   echo "$out" | sed 's/^/    /'; fail "sha256sum -c SHA256SUMS"
 fi
+
+# ... and so does each unpacked vdfhost, the Windows ones with the paths taken from the list's
+# folder under Wine.
+for host in $(cd "$unpacked" && ls -d ./*/vdfhost/*/vdfhost.exe ./*/vdfhost/*/vdfhost); do
+  case $host in *.exe) run=("$here/cmake/wine-run" "$host") ;; *) run=("$host") ;; esac
+  if (cd "$unpacked" && "${run[@]}" check-sums SHA256SUMS) >"$work/sums" 2>&1; then pass; else
+    sed 's/^/    /' "$work/sums"; fail "$host check-sums SHA256SUMS"
+  fi
+done
 
 # The released binaries are the tested ones.
 while read -r sum path; do
@@ -64,7 +75,6 @@ while read -r sum path; do
 done <"$unpacked/SHA256SUMS"
 
 # 3. Each plug-in, for every target, as the archive holds it.
-windows=$(ls -d "$unpacked"/*-windows) linux=$(ls -d "$unpacked"/*-linux)
 while IFS=$'\t' read -r project id _ _ output _; do
   for t in windows-x86 windows-x64 linux-x86 linux-x64; do
     case $t in
@@ -75,9 +85,13 @@ while IFS=$'\t' read -r project id _ _ output _; do
     if [ ! -f "$dir/$file" ]; then fail "$t: no $file in the archive"; continue; fi
     # Output into files, not pipes: Wine's service processes keep a pipe open after the program.
     (cd "$dir" && "${host[@]}" info "$file") >"$work/info" 2>&1
-    if tr -d '\r' <"$work/info" | grep -qE "^  identifier +$id\$"; then pass; else
-      sed 's/^/    /' "$work/info"; fail "$t: vdfhost info $file does not show $id"
-    fi
+    want=("^  identifier +$id\$" "^  sha256 +$(sha256sum "$dir/$file" | cut -d' ' -f1)\$")
+    [ "$ext" = dll ] && want+=("^  FileVersion +$version\$")
+    for w in "${want[@]}"; do
+      if tr -d '\r' <"$work/info" | grep -qE "$w"; then pass; else
+        sed 's/^/    /' "$work/info"; fail "$t: vdfhost info $file shows no line $w"
+      fi
+    done
     if (cd "$dir" && "${host[@]}" verify "$file" "$windows/golden/$project.golden") >"$work/verify" 2>&1; then
       line=$(tr -d '\r' <"$work/verify" | head -n 1); echo "  $t $file: ${line##*: }"; pass
     else

@@ -1,6 +1,8 @@
-// vdfhost info PLUGIN...: identity, interface version, flags, build and exports of each file; for
-// a file this build cannot load, what it is and which vdfhost loads it.
+// vdfhost info PLUGIN...: identity, interface version, flags, build and exports of each file, its
+// SHA-256 and, for a DLL, its version resource; for a file this build cannot load, what it is and
+// which vdfhost loads it.
 #include "command.h"
+#include "file_facts.h"
 #include "output.h"
 
 #include <iostream>
@@ -24,6 +26,7 @@ void Describe(const talvo::Plugin& p, std::ostream& out)
     TALVO_FOR_EACH_EXPORT(VDFHOST_LIST_EXPORT)
 #undef VDFHOST_LIST_EXPORT
     out << " (all " << found << ")\n";
+    DescribeFile(p.path(), out);
 }
 
 class Info : public Command {
@@ -60,7 +63,7 @@ private:
 } // namespace
 
 extern const CommandEntry infoCommand = {
-    "info", "identity, flags, build and exports of plug-ins",
+    "info", "identity, flags, build, exports, SHA-256 and version resource of plug-ins",
     [] { return std::unique_ptr<Command>(new Info); }};
 
 } // namespace vdfhost

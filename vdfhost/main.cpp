@@ -5,6 +5,7 @@
 // plug-in error, reported as one line on standard error.
 #include "command.h"
 #include "numbers.h"
+#include "talvo_version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,7 +25,8 @@ namespace vdfhost {
     X(golden)               \
     X(verify)               \
     X(table)                \
-    X(compare)
+    X(compare)              \
+    X(check_sums)
 
 #define VDFHOST_DECLARE(name) extern const CommandEntry name##Command;
 VDFHOST_COMMANDS(VDFHOST_DECLARE)
@@ -98,7 +100,7 @@ int Run(int argc, char** argv)
     app.require_subcommand(1);
     // Plug-in paths may start with '/' on every platform: no /option syntax.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "vdfhost 1.0, " +
+    app.set_version_flag("--version", "vdfhost " TALVO_VERSION ", " +
                                           talvo::KindText(talvo::NativeBinaryKind()) + " loader");
     std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> registered;
     for (const CommandEntry* c : commands) {

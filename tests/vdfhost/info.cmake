@@ -31,3 +31,10 @@ vdfhost_case(info-not-a-library EXIT 2 ARGS info ${data}/not-a-library.txt
   STDERR "not-a-library.txt' is not a library")
 vdfhost_case(info-missing-export EXIT 2 ARGS info $<TARGET_FILE:vdfhost_incomplete_plugin>
   STDERR "does not export SetTsysInfo")
+
+# What each file is: its SHA-256 and, for a DLL, its version resource.
+vdfhost_case(info-file-facts EXIT 0 ARGS info ${KV4} ${KV3} ${Akc} ${RvL3} ${RvL4}
+  STDOUT_FILE ${out}/info-file-facts.txt
+  POST ${CMAKE_COMMAND} -DINFO=${out}/info-file-facts.txt "-DFILES=${KV4}|${KV3}|${Akc}|${RvL3}|${RvL4}"
+       -DLIST=${PROJECT_SOURCE_DIR}/plugins/plugins.json -DVERSION=${PROJECT_VERSION}
+       -DWINDOWS=${WIN32} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_info_facts.cmake)

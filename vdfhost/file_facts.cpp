@@ -1,0 +1,36 @@
+#include "file_facts.h"
+
+#include "sha256.h"
+#include "version_resource.h"
+
+namespace vdfhost {
+namespace {
+
+constexpr size_t labelWidth = 19; // "  interface version  " less its indent
+
+void Line(std::ostream& out, const std::string& label, const std::string& value)
+{
+    out << "  " << label << std::string(label.size() < labelWidth ? labelWidth - label.size() : 1, ' ')
+        << value << "\n";
+}
+
+} // namespace
+
+void DescribeFile(const std::string& path, std::ostream& out)
+{
+    Line(out, "sha256", Sha256OfFile(path));
+    const VersionResource v = ReadVersionResource(path);
+    if (!v.isPe)
+        return;
+    if (!v.found) {
+        Line(out, "version resource", "none");
+        return;
+    }
+    const auto& n = v.fileVersion;
+    Line(out, "FILEVERSION", std::to_string(n[0]) + "." + std::to_string(n[1]) + "." +
+                                 std::to_string(n[2]) + "." + std::to_string(n[3]));
+    for (const auto& [key, value] : v.strings)
+        Line(out, key, value);
+}
+
+} // namespace vdfhost

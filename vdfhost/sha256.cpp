@@ -1,0 +1,128 @@
+// SHA-256 as the Secure Hash Standard (FIPS 180-4, section 6.2) defines it.
+#include "sha256.h"
+
+#include "numbers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vdfhost {
+namespace {
+
+// The first 32 bits of the fractional parts of the cube roots of the first 64 primes.
+constexpr uint32_t roundConstants[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+// The first 32 bits of the fractional parts of the square roots of the first 8 primes.
+constexpr std::array<uint32_t, 8> initialState = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                                  0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+constexpr uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+} // namespace
+
+Sha256::Sha256() : state_(initialState) {}
+
+void Sha256::Block(const unsigned char* block)
+{
+    uint32_t w[64];
+    for (int t = 0; t < 16; ++t)
+        w[t] = uint32_t(block[4 * t]) << 24 | uint32_t(block[4 * t + 1]) << 16 |
+               uint32_t(block[4 * t + 2]) << 8 | uint32_t(block[4 * t + 3]);
+    for (int t = 16; t < 64; ++t) {
+        const uint32_t s0 = Rotr(w[t - 15], 7) ^ Rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
+        const uint32_t s1 = Rotr(w[t - 2], 17) ^ Rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
+        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+    }
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
+    for (int t = 0; t < 64; ++t) {
+        const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) +
+                            roundConstants[t] + w[t];
+        const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    const uint32_t worked[8] = {a, b, c, d, e, f, g, h};
+    for (int i = 0; i < 8; ++i)
+        state_[i] += worked[i];
+}
+
+void Sha256::Update(const unsigned char* data, size_t size)
+{
+    length_ += size;
+    while (size > 0) {
+        if (pendingSize_ == 0 && size >= 64) {
+            Block(data);
+            data += 64;
+            size -= 64;
+            continue;
+        }
+        const size_t take = std::min(size, pending_.size() - pendingSize_);
+        std::memcpy(pending_.data() + pendingSize_, data, take);
+        pendingSize_ += take;
+        data += take;
+        size -= take;
+        if (pendingSize_ == pending_.size()) {
+            Block(pending_.data());
+            pendingSize_ = 0;
+        }
+    }
+}
+
+std::array<uint8_t, 32> Sha256::Digest()
+{
+    // Padding: one 1 bit, zeros up to 56 bytes into a block, the message length in bits.
+    const uint64_t bits = length_ * 8;
+    const unsigned char one = 0x80, zero = 0;
+    Update(&one, 1);
+    while (pendingSize_ != 56)
+        Update(&zero, 1);
+    unsigned char tail[8];
+    for (int i = 0; i < 8; ++i)
+        tail[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+    Update(tail, 8);
+    std::array<uint8_t, 32> digest;
+    for (int i = 0; i < 32; ++i)
+        digest[i] = static_cast<uint8_t>(state_[i / 4] >> (24 - 8 * (i % 4)));
+    return digest;
+}
+
+std::string Sha256OfFile(const std::string& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f)
+        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
+    Sha256 hash;
+    unsigned char buffer[1 << 16];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+        hash.Update(buffer, got);
+    if (std::ferror(f.get()))
+        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : hash.Digest()) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+} // namespace vdfhost

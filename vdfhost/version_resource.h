@@ -1,0 +1,29 @@
+// The version resource of a Windows file (what Windows shows in the file's properties), read
+// from the file's bytes without loading it, so that it works on any file and on every target.
+#ifndef VDFHOST_VERSION_RESOURCE_H
+#define VDFHOST_VERSION_RESOURCE_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vdfhost {
+
+struct VersionResource {
+    bool isPe = false;    // the file is a PE file (DLL or program)
+    bool found = false;   // ... and holds a well-formed version resource
+    std::array<uint16_t, 4> fileVersion{}; // FILEVERSION, most significant first
+    // The strings of the first string table ("FileDescription", "FileVersion", ...), in file
+    // order, as UTF-8.
+    std::vector<std::pair<std::string, std::string>> strings;
+};
+
+// Reads the file's resource; throws UsageError naming the file when it cannot be read. A file
+// that is no PE file, or whose resource is missing or damaged, gives found == false.
+VersionResource ReadVersionResource(const std::string& path);
+
+} // namespace vdfhost
+
+#endif
