@@ -2,7 +2,8 @@
 # Builds the release of this source tree and writes, into release/ (or the folder given):
 #   talvo-vdf-<version>-windows.zip   the ten DLLs, vdfhost.exe for 32-bit and 64-bit Windows, a
 #                                     golden table per plug-in, the README, the change log, the
-#                                     modellers' guide and the vdfhost manual
+#                                     modellers' guide and the vdfhost manual (with their curves
+#                                     and example tables)
 #   talvo-vdf-<version>-linux.tar.gz  the ten Linux libraries, vdfhost for Linux x86-64 and i686,
 #                                     the README and the change log
 #   SHA256SUMS                        of both archives and of every file in them, in name order
@@ -49,12 +50,11 @@ if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
   echo "release: CHANGELOG.md has no section \"## [$version] - DATE\"" >&2
   exit 1
 fi
-docs=(README.md CHANGELOG.md docs/vdfhost.md docs/curves/*.svg)
-if [ -f docs/modelling.md ]; then
-  docs+=(docs/modelling.md)
-else
-  echo "release: warning: no docs/modelling.md, the archive goes without the modellers' guide" >&2
-fi
+# The modellers' guide and the manual with the pictures and example tables they show.
+docs=(README.md CHANGELOG.md docs/modelling.md docs/vdfhost.md docs/curves/*.svg docs/examples/*.csv)
+for f in "${docs[@]}"; do
+  [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
+done
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
