@@ -15,10 +15,10 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 112"
-  "linux-x86 103"
-  "windows-x86 97"
-  "windows-x64 97"
+  "linux-x64 216"
+  "linux-x86 204"
+  "windows-x86 201"
+  "windows-x64 201"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
