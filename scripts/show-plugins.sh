@@ -48,7 +48,9 @@ impedance_row() {
   [ "$integer_default" = - ] || args=(--integer "$integer_default")
   printf '%s|%s|%s|' "$id" "$integer_default" "$unit"
   for v in "${volumes[@]}"; do
-    r=$("$host" calc "$file" --volume "$v" "${args[@]}" | sed -n 's/^result  //p')
+    # calc's notes on standard error repeat what the table shows; its errors still reach it.
+    r=$("$host" calc "$file" --volume "$v" "${args[@]}" 2> >(grep -v '^vdfhost: note:' >&2) |
+        sed -n 's/^result  //p')
     if [ "$r" = "1e+11" ]; then printf 'out of range|'; else printf '%.6g|' "$r"; fi
   done
   printf '\n'
