@@ -142,13 +142,6 @@ TALVO_EXP_INLINE void TwoSum(double a, double b, double& s, double& e)
     e = (a - (s - bb)) + (b - bb);
 }
 
-/* s + e = a + b exactly, for |a| >= |b| or a == 0. */
-TALVO_EXP_INLINE void FastTwoSum(double a, double b, double& s, double& e)
-{
-    s = a + b;
-    e = b - (s - a);
-}
-
 /* Veltkamp's split: a = hi + lo, each with at most 26 significant bits (|a| < 2^995). */
 void Split(double a, double& hi, double& lo)
 {

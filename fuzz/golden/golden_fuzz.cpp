@@ -4,7 +4,7 @@
 #include "golden_file.h"
 #include "memory_file.h"
 #include "numbers.h"
-#include "plugin.h"
+#include "fuzz_plugin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +19,7 @@ std::unique_ptr<talvo::Plugin> plugin;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string error;
-    plugin = talvo::Plugin::Load(FUZZ_PLUGIN, error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
+    plugin = fuzz::LoadFuzzPlugin();
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "csv.h"
 #include "junction_table.h"
 #include "numbers.h"
-#include "plugin.h"
+#include "fuzz_plugin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +36,7 @@ std::FILE* Open(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string error;
-    plugin = talvo::Plugin::Load(FUZZ_PLUGIN, error);
-    if (!plugin) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
+    plugin = fuzz::LoadFuzzPlugin();
     return 0;
 }
 
