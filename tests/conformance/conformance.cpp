@@ -292,17 +292,16 @@ TEST(SharedTable, BitForBit)
     }
 }
 
-// All given plug-ins called from many threads at once, each thread walking all rows of all of
-// them from its own starting point, together with the other exports: every result as in a run
-// on one thread.
-TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
+struct Call {
+    const PluginUnderTest* plugin;
+    const talvo::CalcInputs* in;
+    uint64_t bits; // the single-threaded result
+};
+
+// Every row of every plug-in's exact and shared tables, round robin over the plug-ins so that
+// neighbouring calls go to different libraries, each with its result on one thread.
+std::vector<Call> InterleavedCalls()
 {
-    struct Call {
-        const PluginUnderTest* plugin;
-        const talvo::CalcInputs* in;
-        uint64_t bits; // the single-threaded result
-    };
-    // Round robin over the plug-ins, so that neighbouring calls go to different libraries.
     std::vector<std::vector<Call>> perPlugin;
     for (const PluginUnderTest& p : Plugins()) {
         perPlugin.emplace_back();
@@ -319,9 +318,29 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
                 ++added;
             }
     }
-    ASSERT_FALSE(mixed.empty());
     for (Call& c : mixed)
         c.bits = talvo::BitsOf(c.plugin->plugin->calc(*c.in));
+    return mixed;
+}
+
+// The identity and flag exports answer as on one thread; false when one does not.
+bool IdentityHolds(const PluginUnderTest& p)
+{
+    const talvo::Exports& e = p.exports();
+    const Identity* id = IdentityOf(p.project);
+    const bool holds = id && std::strcmp(e.GetID(), id->id) == 0 && e.IsThreadSafe() &&
+                       !e.DependsOnTSys() && e.GetInterfaceVersion() == 1 && e.Init();
+    e.SetTsysInfo();
+    return holds;
+}
+
+// All given plug-ins called from many threads at once, each thread walking all rows of all of
+// them from its own starting point, together with the other exports: every result as in a run
+// on one thread.
+TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
+{
+    const std::vector<Call> mixed = InterleavedCalls();
+    ASSERT_FALSE(mixed.empty());
 
     const unsigned threads = 12;
     const int passes = 3;
@@ -334,21 +353,14 @@ TEST(Concurrency, ManyThreadsGiveTheSingleThreadResults)
             while (ready.load() < threads)
                 std::this_thread::yield();
             const size_t n = mixed.size();
-            for (int pass = 0; pass < passes; ++pass) {
+            for (int pass = 0; pass < passes; ++pass)
                 for (size_t i = 0; i < n; ++i) {
                     const Call& c = mixed[(i + t * n / threads + pass * 7919) % n];
                     if (talvo::BitsOf(c.plugin->plugin->calc(*c.in)) != c.bits)
                         ++differing[t];
-                    if (i % 61 == 0) {
-                        const talvo::Exports& e = c.plugin->exports();
-                        const Identity* id = IdentityOf(c.plugin->project);
-                        if (!id || std::strcmp(e.GetID(), id->id) != 0 || !e.IsThreadSafe() ||
-                            e.DependsOnTSys() || e.GetInterfaceVersion() != 1 || !e.Init())
-                            ++identityFaults[t];
-                        e.SetTsysInfo();
-                    }
+                    if (i % 61 == 0 && !IdentityHolds(*c.plugin))
+                        ++identityFaults[t];
                 }
-            }
         });
     }
     for (std::thread& th : pool)

@@ -49,11 +49,7 @@ foreach(c "infinite|${Akc}|--volume,500,--integer,0|result  inf"
           "below_base_time|${Akc}|--volume,500,--integer,-1000|result  8.18536488"
           "out_of_range|${KV3}|--integer,41|result  1e\\+11"
           "above_out_of_range|${KV4}|--volume,5008.69565,--integer,20|result  14545075503")
-  string(REPLACE "|" ";" c "${c}")
-  list(GET c 0 label)
-  list(GET c 1 plugin)
-  list(GET c 2 options)
-  list(GET c 3 result)
+  vdfhost_fields("${c}" label plugin options result)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(calc-note-${label} EXIT 0 ARGS calc ${plugin} ${options}
     STDOUT "${result}" STDERR "^vdfhost: note: the result is ${label}: [^\n]+\n$")

@@ -14,9 +14,7 @@ set(list "")
 set(upper "") # the same with upper-case digits and Windows line ends, as an editor may leave it
 set(k 0)
 foreach(entry IN LISTS standard)
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 text)
-  list(GET entry 1 digest)
+  vdfhost_fields("${entry}" text digest)
   file(WRITE ${sums}/standard-${k}.txt "${text}")
   string(APPEND list "${digest}  standard-${k}.txt\n")
   string(TOUPPER ${digest} digest)
@@ -76,10 +74,7 @@ foreach(bad
     "parent|e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  sub/../../x.dll|'sub/../../x.dll' is not a file in the list's folder"
     "drive|e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  C:x.dll|'C:x.dll' is not a file"
     "empty||lists no file")
-  string(REPLACE "|" ";" bad "${bad}")
-  list(GET bad 0 name)
-  list(GET bad 1 line)
-  list(GET bad 2 message)
+  vdfhost_fields("${bad}" name line message)
   file(WRITE ${sums}/${name}.sums "${line}\n")
   vdfhost_case(check-sums-bad-${name} EXIT 2 ARGS check-sums ${sums}/${name}.sums
     STDERR "${name}.sums'[^\n]*${message}")

@@ -40,11 +40,7 @@ set(mutant_cases
   "dense-other-seed|2|${KV3}|the inputs this vdfhost derives for rows [0-9]+ to [0-9]+ are not those the file was written with"
   "dense-after-end|2|${KV3}|data after 'end' at line")
 foreach(case IN LISTS mutant_cases)
-  string(REPLACE "|" ";" c "${case}")
-  list(GET c 0 name)
-  list(GET c 1 status)
-  list(GET c 2 plugin_file)
-  list(GET c 3 wanted)
+  vdfhost_fields("${case}" name status plugin_file wanted)
   if(status EQUAL 1)
     vdfhost_case(verify-${name} EXIT 1 ARGS verify ${plugin_file} ${out}/${name}.golden STDOUT "${wanted}")
   else()

@@ -8,13 +8,9 @@ vdfhost_case(info-all EXIT 0 ARGS info ${KV4} ${KV3} ${Akc} ${RvL3} ${RvL4}
          "identifier +RvL_4armig\n +name +RvL_4armig\n +interface version +1\n +IsThreadSafe +true\n +DependsOnTSys +false\n +build +${native_kind}\n +exports +Calc DependsOnTSys Destroy GetID GetInterfaceVersion GetName Init IsThreadSafe SetTsysInfo")
 
 # Files this build cannot load: the header says what they are and which vdfhost loads them.
-foreach(fake win32:32-bit:Windows:dll win64:64-bit:Windows:dll elf32:32-bit:Linux:so elf64:64-bit:Linux:so)
-  string(REPLACE ":" ";" f ${fake})
-  list(GET f 0 tag)
-  list(GET f 1 bits)
-  list(GET f 2 os)
-  list(GET f 3 ext)
-  if(os STREQUAL native_os AND bits STREQUAL "${TALVO_BITS}-bit")
+foreach(fake ${vdfhost_fakes})
+  vdfhost_unpack_fake(${fake})
+  if(native)
     # Its own kind, but only a header: refused before the platform loader sees it.
     vdfhost_case(info-broken-${tag} EXIT 2 ARGS info ${data}/fake-${tag}.${ext}
       STDERR "^vdfhost: '[^\n]*fake-${tag}.${ext}' is truncated or damaged: [^\n]+\n$")

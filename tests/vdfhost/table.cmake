@@ -60,11 +60,7 @@ foreach(bad
     "set-integer|bad-number.csv|--set,diameter=20.5|--set 'diameter=20.5': '20.5' is not a whole number\n$"
     "map-and-set|other-names.csv|--map,volume=vol,--set,volume=5|--set 'volume' and --map 'volume' both give volume: keep one\n$"
     "set-form|bad-number.csv|--set,baseTime|--set 'baseTime': write ARGUMENT=VALUE\n$")
-  string(REPLACE "|" ";" b "${bad}")
-  list(GET b 0 tag)
-  list(GET b 1 file)
-  list(GET b 2 options)
-  list(GET b 3 message)
+  vdfhost_fields("${bad}" tag file options message)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
