@@ -19,9 +19,11 @@ import difflib
 import math
 import numbers
 import os
+import re
 import sys
 import threading
 
+from . import _files
 from . import _native
 from . import plugin_list
 from ._version import __version__  # the project's, written by cmake/python-version.cmake
@@ -63,10 +65,14 @@ class LoadError(OSError):
 
 
 def load(path):
-    """Loads the plug-in file at path (a .so on Linux, a DLL on Windows, of this interpreter's
-    bitness) and returns a Plugin. Raises LoadError naming the file and what is wrong."""
+    """Loads a plug-in and returns a Plugin: path names a plug-in file (a .so on Linux, a DLL on
+    Windows, of this interpreter's bitness), or, without a folder or a dot in it, a plug-in of
+    the list by its GetID, GetName or project ("KV_4armig"), whose file the package carries.
+    Raises LoadError naming the file and what is wrong."""
     lib, _ = _native.library()
     text = os.fspath(path)
+    if isinstance(path, str) and not re.search(r"[./\\]", text):
+        text = _bundled(text)
     error = ctypes.create_string_buffer(1024)
     # The loader hands the name to dlopen, or to LoadLibraryExA in the ANSI code page.
     name = text.encode("mbcs") if sys.platform == "win32" else os.fsencode(text)
@@ -81,6 +87,25 @@ def load(path):
         raise LoadError(f"'{text}' is the plug-in {identifier!r}, which is not in the plug-in "
                         f"list ({known})")
     return Plugin(text, handle, facts)
+
+
+def _bundled(identifier):
+    """The path of the plug-in file of the list that identifier names."""
+    for exact in (True, False):
+        for p in plugin_list.PLUGINS:
+            names = (p["id"], p["name"], p["project"])
+            if identifier in names if exact else identifier.lower() in map(str.lower, names):
+                places = _native.plugin_candidates(p["output"] + _files.file_suffix())
+                found = [str(f) for f in places if f.is_file()]
+                if not found:
+                    raise LoadError(f"{identifier!r} is the plug-in {p['id']}, but its file is at "
+                                    f"none of {', '.join(map(str, places))}: give its path")
+                return found[0]
+    known = [p["id"] for p in plugin_list.PLUGINS]
+    close = difflib.get_close_matches(identifier, known, n=1)
+    hint = f"; did you mean {close[0]!r}?" if close else ""
+    raise LoadError(f"{identifier!r} is neither a plug-in of the list ({', '.join(known)}) nor a "
+                    f"file name (a path has a folder or an extension){hint}")
 
 
 class Plugin:

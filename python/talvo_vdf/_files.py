@@ -3,7 +3,13 @@ import struct
 import sys
 
 
+def file_suffix():
+    """What follows a library's base name for this interpreter: x64 for 64 bits, and the
+    platform's extension."""
+    suffix = "x64" if struct.calcsize("P") == 8 else ""
+    return suffix + (".dll" if sys.platform == "win32" else ".so")
+
+
 def library_name():
     """talvo_loop[x64] with the platform's extension, of this interpreter's bitness."""
-    suffix = "x64" if struct.calcsize("P") == 8 else ""
-    return f"talvo_loop{suffix}" + (".dll" if sys.platform == "win32" else ".so")
+    return "talvo_loop" + file_suffix()

@@ -25,6 +25,13 @@ def library_candidates():
     return [here / library_name(), here.parent.parent / "dist" / library_name()]
 
 
+def plugin_candidates(file_name):
+    """Where a plug-in file of the list is looked for when it is named by its identifier: in
+    the package (a wheel bundles them), then in a checkout's dist/."""
+    here = pathlib.Path(__file__).resolve().parent
+    return [here / "plugins" / file_name, here.parent.parent / "dist" / file_name]
+
+
 def _declare(lib):
     handle, text, i32 = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32
     signatures = {

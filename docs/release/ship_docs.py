@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""The Markdown files a release archive ships, written for its platform and checked as a user
+reads them.
+
+    ship_docs.py write PLATFORM FOLDER [--downloads DIR]
+        writes FOLDER/README.md from docs/release/README-PLATFORM.md.in and FOLDER/docs/modelling.md
+        from docs/modelling.md, each example's output from running it in a copy of FOLDER
+    ship_docs.py check PLATFORM FOLDER
+        runs every example of FOLDER/README.md and FOLDER/docs/modelling.md again in a copy of
+        FOLDER and fails, showing each, where the output differs from the text
+    ship_docs.py links FOLDER
+        fails, naming file and link, where a relative link of a .md file under FOLDER names no
+        file inside FOLDER, or a heading that file does not have
+
+PLATFORM is linux or windows. An example is a fenced block whose first line is a prompt and a
+command: "$ " (sh, continued by a trailing " \\"), "> " (cmd, " ^") or "PS> " (PowerShell, " `");
+the rest of the block is its standard output, then its standard error. Commands run from the
+archive's folder; a block whose fence says "downloads" (```sh downloads) runs from the folder
+that holds the downloads, the archive's parent. The sh commands run as they stand, "python3"
+being Debian's /usr/bin/python3; the cmd and PowerShell ones run through cmd /c under Wine
+(cmake/wine-run), PowerShell's ".\\" being cmd's too. In the template, "@version" is the
+release's version and a line "@plugins" the table of the plug-in files.
+"""
+import json
+import os
+import pathlib
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+WINE = ROOT / "cmake" / "wine-run"
+CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
+FENCE = re.compile(r"^```(.*)$")
+# The one paragraph of the guide that speaks of the checkout, and what stands there in a release.
+WHERE = re.compile(r"<!-- where -->\n.*?<!-- /where -->\n", re.S)
+SHIPPED_WHERE = {
+    "linux": "The command examples below are real output of `vdfhost`, run in the folder the\n"
+             "archive unpacks into (`cd talvo-vdf-@version-linux`) by the Linux x86-64 build\n"
+             "`vdfhost/linux-x64/vdfhost`, with the files of that folder.",
+    "windows": "The command examples below are real output of `vdfhost.exe`, typed in `cmd` in\n"
+               "the folder the archive unpacks into (`cd talvo-vdf-@version-windows`), by the\n"
+               "64-bit build `vdfhost\\windows-x64\\vdfhost.exe`, with the files of that folder.\n"
+               "In PowerShell, start each command with `.\\`, as in\n"
+               "`.\\vdfhost\\windows-x64\\vdfhost.exe info TalvoVDF_RvL_3armigx64.dll`.",
+}
+
+
+def prompt_of(line):
+    return next((p for p in ("PS> ", "$ ", "> ") if line.startswith(p)), None)
+
+
+def examples(lines):
+    """(first line of the command, first output line, end line, prompt, command lines,
+    in downloads) of every example among the lines of a Markdown file."""
+    found, i = [], 0
+    while i < len(lines):
+        m = FENCE.match(lines[i])
+        if not m:
+            i += 1
+            continue
+        end = next((j for j in range(i + 1, len(lines)) if lines[j].startswith("```")), None)
+        if end is None:
+            sys.exit(f"ship_docs.py: a fence at line {i + 1} is not closed")
+        prompt = prompt_of(lines[i + 1]) if i + 1 < end else None
+        if prompt:
+            j = i + 1
+            while j + 1 < end and lines[j].endswith(CONTINUATION[prompt]):
+                j += 1
+            found.append((i + 1, j + 1, end, prompt, lines[i + 1:j + 1],
+                          "downloads" in m.group(1).split()))
+        i = end + 1
+    return found
+
+
+def joined(prompt, command):
+    text = " ".join(l[:-len(CONTINUATION[prompt])] if l.endswith(CONTINUATION[prompt]) else l
+                    for l in command)
+    return text[len(prompt):]
+
+
+def run(prompt, command, cwd):
+    """What the command prints, standard output and then standard error, with LF line ends."""
+    text = joined(prompt, command)
+    if prompt == "$ ":
+        argv = shlex.split(text)
+        if argv[0] == "python3":
+            argv[0] = "/usr/bin/python3"
+        elif "/" in argv[0]:
+            argv[0] = str(cwd / argv[0])
+    else:
+        argv = [str(WINE), "cmd", "/c"] + text.split()
+    # Into files, not pipes: Wine's service processes keep a pipe open after the program.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        # pip as a user has it: none of this machine's settings.
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
+        env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
+        subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env)
+        out.seek(0), err.seek(0)
+        text = (out.read() + err.read()).decode("utf-8", errors="replace")
+    return text.replace("\r\n", "\n")
+
+
+def run_all(lines, folder, downloads, wrong=None):
+    """The lines with every example's output as it runs now; with wrong, a list, the examples
+    whose output differs are added to it instead."""
+    out, last = [], 0
+    for start, first_output, end, prompt, command, in_downloads in examples(lines):
+        got = run(prompt, command, downloads if in_downloads else folder).splitlines()
+        if wrong is not None and got != lines[first_output:end]:
+            wrong.append("\n".join(command + ["--- the document:"] + lines[first_output:end] +
+                                   ["--- the command:"] + got))
+        out += lines[last:first_output] + got
+        last = end
+    return out + lines[last:]
+
+
+def scratch(folder):
+    """A copy of folder, as folder's own name, in a fresh folder that stands for the
+    downloads: (the copy, the downloads folder)."""
+    downloads = pathlib.Path(tempfile.mkdtemp())
+    shutil.copytree(folder, downloads / folder.name, symlinks=True)
+    return downloads / folder.name, downloads
+
+
+def plugin_table(platform):
+    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    ext = "dll" if platform == "windows" else "so"
+    out = ["| Plug-in | `GetID` | 32-bit | 64-bit |", "|---|---|---|---|"]
+    for p in plugins:
+        out.append(f"| {p['title']} | `{p['id']}` | `{p['output']}.{ext}` | `{p['output']}x64.{ext}` |")
+    return out
+
+
+def guide(platform, version):
+    """docs/modelling.md with its checkout's examples as the archive's."""
+    text = (ROOT / "docs" / "modelling.md").read_text(encoding="utf-8")
+    text, n = WHERE.subn(lambda m: SHIPPED_WHERE[platform].replace("@version", version) + "\n", text)
+    if n != 1:
+        sys.exit("ship_docs.py: docs/modelling.md has no one <!-- where --> paragraph")
+    lines = text.split("\n")
+    for start, first_output, end, prompt, command, _ in reversed(examples(lines)):
+        if prompt != "$ " or not command[0].startswith("$ vdfhost "):
+            sys.exit(f"ship_docs.py: docs/modelling.md line {start + 1}: not a vdfhost example")
+        lines[start:end] = [shipped_command(platform, l, l is command[0]) for l in command]
+    return lines
+
+
+def shipped_command(platform, line, first):
+    """One line of a checkout's vdfhost command as it is typed in the unpacked archive."""
+    program = "vdfhost/linux-x64/vdfhost" if platform == "linux" else "vdfhost/windows-x64/vdfhost.exe"
+    if first:
+        line = "$ " + program + line[len("$ vdfhost"):]
+    line = re.sub(r"\bdist/(TalvoVDF_\w+)\.so\b", r"\1.so", line)
+    if platform == "linux":
+        return line
+    line = re.sub(r"(TalvoVDF_\w+)\.so\b", r"\1.dll", line)
+    line = re.sub(r"(?<!\S)((?:[\w.-]+/)+[\w.-]+)", lambda m: m.group(1).replace("/", "\\"), line)
+    if first:
+        line = "> " + line[2:]
+    return line[:-2] + " ^" if line.endswith(" \\") else line
+
+
+def write(platform, folder, version):
+    readme = (HERE / f"README-{platform}.md.in").read_text(encoding="utf-8")
+    readme = readme.replace("@version", version)
+    lines = []
+    for line in readme.split("\n"):
+        lines += plugin_table(platform) if line == "@plugins" else [line]
+    docs = {folder / "README.md": lines, folder / "docs" / "modelling.md": guide(platform, version)}
+    for path, text in docs.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("\n".join(text), encoding="utf-8")
+    return docs
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] not in ("write", "check", "links"):
+        sys.exit(__doc__)
+    if argv[1] == "links":
+        return links(pathlib.Path(argv[2]).resolve())
+    platform, folder = argv[2], pathlib.Path(argv[3]).resolve()
+    if platform not in SHIPPED_WHERE:
+        sys.exit(__doc__)
+    if argv[1] == "write":
+        extra = pathlib.Path(argv[5]).resolve() if argv[4:5] == ["--downloads"] else None
+        return write_with_outputs(platform, folder, extra)
+    wrong, count = [], 0
+    copy, downloads = scratch(folder)
+    try:
+        for name in ("README.md", "docs/modelling.md"):
+            lines = (folder / name).read_text(encoding="utf-8").split("\n")
+            count += len(examples(lines))
+            run_all(lines, copy, downloads, wrong)
+    finally:
+        shutil.rmtree(downloads)
+    for w in wrong:
+        print(w)
+    print(f"ship_docs: {folder.name}: {count} examples, {len(wrong)} differ")
+    return 1 if wrong or count == 0 else 0
+
+
+def write_with_outputs(platform, folder, extra):
+    """Writes the docs, then their outputs from a copy of folder with its list of sums, beside
+    the downloads' stand-ins (extra's files, and SHA256SUMS of them)."""
+    version = folder.name.split("-")[2]
+    docs = write(platform, folder, version)
+    copy, downloads = scratch(folder)
+    try:
+        sums(copy)
+        if extra:
+            for f in sorted(extra.iterdir()):
+                shutil.copy(f, downloads / f.name)
+        sums(downloads, exclude=folder.name)
+        for path, lines in docs.items():
+            path.write_text("\n".join(run_all(lines, copy, downloads)), encoding="utf-8")
+    finally:
+        shutil.rmtree(downloads)
+    return 0
+
+
+def sums(folder, exclude=None):
+    """SHA256SUMS of the files under folder (but exclude/), as the release writes it."""
+    names = sorted(p.relative_to(folder).as_posix() for p in folder.rglob("*")
+                   if p.is_file() and p.name != "SHA256SUMS" and p.relative_to(folder).parts[0] != exclude)
+    out = subprocess.run(["sha256sum", "--"] + names, cwd=folder, check=True,
+                         capture_output=True).stdout
+    (folder / "SHA256SUMS").write_bytes(out)
+
+
+LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
+
+
+def slug(heading):
+    text = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+    return text.replace(" ", "-")
+
+
+def anchors(path):
+    text = path.read_text(encoding="utf-8")
+    text = re.sub(r"^```.*?^```", "", text, flags=re.M | re.S)
+    return {slug(m.group(1)) for m in re.finditer(r"^#+ (.*)$", text, re.M)}
+
+
+def links(folder):
+    bad, count = [], 0
+    for md in sorted(folder.rglob("*.md")):
+        text = md.read_text(encoding="utf-8")
+        text = re.sub(r"^```.*?^```", "", text, flags=re.M | re.S)
+        text = re.sub(r"`[^`\n]*`", "", text)
+        for m in LINK.finditer(text):
+            target = m.group(1)
+            if re.match(r"[a-z]+:", target):
+                continue
+            count += 1
+            name, _, anchor = target.partition("#")
+            path = (md.parent / name).resolve() if name else md
+            where = f"{md.relative_to(folder)}: ({target})"
+            if not path.is_relative_to(folder) or not path.is_file():
+                bad.append(f"{where}: no file {path.relative_to(folder) if path.is_relative_to(folder) else path}")
+            elif anchor and path.suffix == ".md" and anchor not in anchors(path):
+                bad.append(f"{where}: {path.name} has no heading #{anchor}")
+    for b in bad:
+        print(b)
+    print(f"links: {folder.name}: {count} relative links, {len(bad)} broken")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the wheel of the talvo_vdf package for one target, with that target's native loop
+library and the five plug-ins of its platform and bitness inside the package:
+
+    make_wheel.py --tag TAG --files DIR --out FOLDER
+
+TAG is a platform tag of python/pyproject.toml ([tool.talvo] tags: linux_x86_64, linux_i686,
+win_amd64, win32); DIR holds talvo_loop<suffix> and TalvoVDF_<output><suffix> for every plug-in
+of plugins/plugins.json, <suffix> being the tag's. The wheel, FOLDER/talvo_vdf-VERSION-py3-none-TAG.whl,
+holds talvo_vdf/*.py, talvo_vdf/talvo_loop<suffix>, talvo_vdf/plugins/ and the .dist-info with
+METADATA, WHEEL and RECORD. Its bytes depend on those files alone: entries in name order, the
+.dist-info last with RECORD at its end, every time stamp SOURCE_DATE_EPOCH, mode 0644.
+"""
+import argparse
+import base64
+import hashlib
+import json
+import os
+import pathlib
+import re
+import sys
+import time
+import tomllib
+import zipfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent
+ZIP_EARLIEST = 315532800  # 1980-01-01, the first time a zip entry can hold
+UNIX, FILE_MODE = 3, 0o100644
+
+
+def project():
+    return tomllib.loads((HERE / "pyproject.toml").read_text())["project"]
+
+
+def version():
+    text = (HERE / "talvo_vdf" / "_version.py").read_text()
+    return re.search(r'^__version__ = "([^"]+)"$', text, re.M).group(1)
+
+
+def contents(tag, files):
+    """[(name in the wheel, bytes)] of the package, in name order."""
+    suffix = tomllib.loads((HERE / "pyproject.toml").read_text())["tool"]["talvo"]["tags"].get(tag)
+    if suffix is None:
+        sys.exit(f"make_wheel.py: {tag!r} is no platform tag of python/pyproject.toml")
+    found = [(f"talvo_vdf/{p.name}", p.read_bytes()) for p in (HERE / "talvo_vdf").glob("*.py")]
+    names = ["talvo_loop" + suffix]
+    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    names += ["plugins/" + p["output"] + suffix for p in plugins]
+    for name in names:
+        path = files / pathlib.PurePosixPath(name).name
+        if not path.is_file():
+            sys.exit(f"make_wheel.py: {path} is missing")
+        found.append((f"talvo_vdf/{name}", path.read_bytes()))
+    return sorted(found)
+
+
+def metadata(meta, v):
+    lines = ["Metadata-Version: 2.1", f"Name: {meta['name']}", f"Version: {v}",
+             f"Summary: {meta['description']}", f"Requires-Python: {meta['requires-python']}"]
+    for extra, requirements in meta.get("optional-dependencies", {}).items():
+        lines.append(f"Provides-Extra: {extra}")
+        lines += [f'Requires-Dist: {r}; extra == "{extra}"' for r in requirements]
+    lines += [f"Description-Content-Type: {meta['readme']['content-type']}", "",
+              meta["readme"]["text"], ""]
+    return "\n".join(lines).encode()
+
+
+def record_line(name, data):
+    digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+    return f"{name},sha256={digest},{len(data)}"
+
+
+def write(out, entries, epoch):
+    stamp = time.gmtime(max(epoch, ZIP_EARLIEST))[:6]
+    with zipfile.ZipFile(out, "w") as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=stamp)
+            info.create_system, info.external_attr = UNIX, FILE_MODE << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data, compresslevel=9)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--tag", required=True)
+    parser.add_argument("--files", required=True, type=pathlib.Path)
+    parser.add_argument("--out", required=True, type=pathlib.Path)
+    args = parser.parse_args(argv)
+    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
+    if not epoch.isdigit():
+        sys.exit("make_wheel.py: SOURCE_DATE_EPOCH must be set to the seconds of the commit time")
+    meta, v = project(), version()
+    info = f"{meta['name']}-{v}.dist-info"
+    wheel = (f"Wheel-Version: 1.0\nGenerator: talvo make_wheel.py\nRoot-Is-Purelib: false\n"
+             f"Tag: py3-none-{args.tag}\n").encode()
+    entries = contents(args.tag, args.files)
+    entries += [(f"{info}/METADATA", metadata(meta, v)), (f"{info}/WHEEL", wheel)]
+    record = "\n".join([record_line(n, d) for n, d in entries] + [f"{info}/RECORD,,", ""])
+    entries.append((f"{info}/RECORD", record.encode()))
+    args.out.mkdir(parents=True, exist_ok=True)
+    out = args.out / f"{meta['name']}-{v}-py3-none-{args.tag}.whl"
+    write(out, entries, int(epoch))
+    print(out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
