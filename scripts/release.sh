@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Builds the release of this source tree and writes, into release/ (or the folder given):
 #   talvo-vdf-<version>-windows.zip   the ten DLLs, vdfhost.exe for 32-bit and 64-bit Windows, a
-#                                     golden table per plug-in, the README, the change log, the
-#                                     modellers' guide and the vdfhost manual (with their curves
-#                                     and example tables)
+#                                     golden table per plug-in, a README for Windows users, the
+#                                     change log, the modellers' guide, the installing guide and
+#                                     the vdfhost manual (with their curves and example tables)
 #   talvo-vdf-<version>-linux.tar.gz  the ten Linux libraries, vdfhost for Linux x86-64 and i686,
-#                                     the README and the change log
-#   SHA256SUMS                        of both archives and of every file in them, in name order
+#                                     the golden tables, a README for Linux users and the same docs
+#   talvo_vdf-<version>-py3-none-<tag>.whl
+#                                     the Python package for each target (linux_x86_64, linux_i686,
+#                                     win_amd64, win32) with its native loop library and plug-ins
+#   SHA256SUMS                        of the archives and wheels beside it, in name order
+# Each archive holds its own SHA256SUMS of the files in it. The READMEs and the guide are written
+# for the archive's platform by docs/release/ship_docs.py, their examples' output from running
+# them in the archive's folder (the Windows ones under Wine).
 # The version is project()'s in CMakeLists.txt. Every byte depends on the sources alone: the
-# binaries are reproducible (cmake/Reproducible.cmake) and the archives carry one time stamp,
-# SOURCE_DATE_EPOCH (the time of the commit when not set), fixed modes and no owner.
-# The four targets build in build/release-<target>, without the tests, side by side.
+# binaries are reproducible (cmake/Reproducible.cmake) and the archives and wheels carry one time
+# stamp, SOURCE_DATE_EPOCH (the time of the commit when not set), fixed modes and no owner.
+# The four targets build in build/release-<target>, without the tests, side by side, with
+# TALVO_JOBS (default nproc) jobs in all.
 #
 #   scripts/release.sh [FOLDER]
 set -euo pipefail
@@ -30,7 +37,7 @@ fi
 export SOURCE_DATE_EPOCH
 
 targets=(linux-x64 linux-x86 windows-x86 windows-x64)
-jobs=$(( ($(nproc) + ${#targets[@]} - 1) / ${#targets[@]} ))
+jobs=$(( (${TALVO_JOBS:-$(nproc)} + ${#targets[@]} - 1) / ${#targets[@]} ))
 mkdir -p build
 for t in "${targets[@]}"; do
   { cmake --preset "$t" -B "build/release-$t" -DTALVO_BUILD_TESTS=OFF &&
@@ -50,8 +57,9 @@ if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
   echo "release: CHANGELOG.md has no section \"## [$version] - DATE\"" >&2
   exit 1
 fi
-# The modellers' guide and the manual with the pictures and example tables they show.
-docs=(README.md CHANGELOG.md docs/modelling.md docs/vdfhost.md docs/curves/*.svg docs/examples/*.csv)
+# The docs both archives ship as they stand; README.md and docs/modelling.md are written for
+# each platform (docs/release/ship_docs.py).
+docs=(CHANGELOG.md docs/installing.md docs/vdfhost.md docs/benchmarks.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done
@@ -59,28 +67,44 @@ done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 win=$stage/talvo-vdf-$version-windows linux=$stage/talvo-vdf-$version-linux
-mkdir -p "$win/golden" "$linux"
+mkdir -p "$win/golden" "$linux/golden"
+declare -A tag=([linux-x64]=linux_x86_64 [linux-x86]=linux_i686 [windows-x64]=win_amd64 [windows-x86]=win32)
+rm -rf "$out"; mkdir -p "$out"
 for t in "${targets[@]}"; do
   case $t in windows-*) dest=$win ;; *) dest=$linux ;; esac
   cmake --install "build/release-$t" --prefix "$dest" --component plugins >/dev/null
   cmake --install "build/release-$t" --prefix "$dest/vdfhost/$t" --component vdfhost >/dev/null
+  for c in plugins loop; do
+    cmake --install "build/release-$t" --prefix "$stage/wheel-$t" --component $c >/dev/null
+  done
+  /usr/bin/python3 python/make_wheel.py --tag "${tag[$t]}" --files "$stage/wheel-$t" --out "$out" >/dev/null
 done
-for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; done
-for f in README.md CHANGELOG.md; do install -m 644 "$f" "$linux/$f"; done
+for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; install -D -m 644 "$f" "$linux/$f"; done
 
-# A golden table per plug-in, written by the Linux x86-64 build; each Windows build verifies
-# against it (vdfhost verify).
+# A golden table per plug-in, written by the Linux x86-64 build; every build verifies against it
+# (vdfhost verify).
 for so in build/release-linux-x64/TalvoVDF_*.so; do
   project=$(basename "$so" .so); project=${project#TalvoVDF_}; project=${project%x64}
   build/release-linux-x64/vdfhost/vdfhost golden "$so" -o "$win/golden/$project.golden" >/dev/null
+  cp "$win/golden/$project.golden" "$linux/golden/"
 done
 
-rm -rf "$out"; mkdir -p "$out"
-python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
-python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
-cp "$out"/*.zip "$out"/*.tar.gz "$stage/"
-(cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$out/SHA256SUMS"
+# The READMEs and the guide with their examples' output; the examples that run in the downloads
+# folder find the wheels there and stand-ins of the archives (their names are what they list).
+downloads=$stage/downloads
+mkdir "$downloads" && cp "$out"/*.whl "$downloads/"
+touch "$downloads/$(basename "$win").zip" "$downloads/$(basename "$linux").tar.gz"
+/usr/bin/python3 docs/release/ship_docs.py write windows "$win" --downloads "$downloads"
+/usr/bin/python3 docs/release/ship_docs.py write linux "$linux" --downloads "$downloads"
+
+for d in "$win" "$linux"; do
+  (cd "$d" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
+  mv "$stage/SHA256SUMS" "$d/SHA256SUMS"
+done
+/usr/bin/python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
+/usr/bin/python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
+(cd "$out" && ls | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
+mv "$stage/SHA256SUMS" "$out/SHA256SUMS"
 
 echo "release $version in $out:"
-(cd "$out" && for f in *; do printf '  %-36s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)
-echo "  $(wc -l <"$out/SHA256SUMS") files in SHA256SUMS"
+(cd "$out" && for f in *; do printf '  %-44s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)

@@ -7,7 +7,8 @@ reads them.
         from docs/modelling.md, each example's output from running it in a copy of FOLDER
     ship_docs.py check PLATFORM FOLDER
         runs every example of FOLDER/README.md and FOLDER/docs/modelling.md again in a copy of
-        FOLDER and fails, showing each, where the output differs from the text
+        FOLDER, beside a copy of the files of its parent (the downloads), and fails, showing
+        each, where the output differs from the text
     ship_docs.py links FOLDER
         fails, naming file and link, where a relative link of a .md file under FOLDER names no
         file inside FOLDER, or a heading that file does not have
@@ -119,11 +120,15 @@ def run_all(lines, folder, downloads, wrong=None):
     return out + lines[last:]
 
 
-def scratch(folder):
+def scratch(folder, downloads_from):
     """A copy of folder, as folder's own name, in a fresh folder that stands for the
-    downloads: (the copy, the downloads folder)."""
+    downloads, with a copy of the files (not the folders) of downloads_from: (the copy, the
+    downloads folder)."""
     downloads = pathlib.Path(tempfile.mkdtemp())
     shutil.copytree(folder, downloads / folder.name, symlinks=True)
+    for f in sorted(downloads_from.iterdir()) if downloads_from else []:
+        if f.is_file():
+            shutil.copy(f, downloads / f.name)
     return downloads / folder.name, downloads
 
 
@@ -190,7 +195,7 @@ def main(argv):
         extra = pathlib.Path(argv[5]).resolve() if argv[4:5] == ["--downloads"] else None
         return write_with_outputs(platform, folder, extra)
     wrong, count = [], 0
-    copy, downloads = scratch(folder)
+    copy, downloads = scratch(folder, folder.parent)
     try:
         for name in ("README.md", "docs/modelling.md"):
             lines = (folder / name).read_text(encoding="utf-8").split("\n")
@@ -209,12 +214,9 @@ def write_with_outputs(platform, folder, extra):
     the downloads' stand-ins (extra's files, and SHA256SUMS of them)."""
     version = folder.name.split("-")[2]
     docs = write(platform, folder, version)
-    copy, downloads = scratch(folder)
+    copy, downloads = scratch(folder, extra)
     try:
         sums(copy)
-        if extra:
-            for f in sorted(extra.iterdir()):
-                shutil.copy(f, downloads / f.name)
         sums(downloads, exclude=folder.name)
         for path, lines in docs.items():
             path.write_text("\n".join(run_all(lines, copy, downloads)), encoding="utf-8")

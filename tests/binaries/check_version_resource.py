@@ -3,7 +3,7 @@
 (fixed part and strings), a zero PE time stamp and a PE checksum that matches the file.
 
   check_version_resource.py --version X.Y.Z --product TEXT --plugins plugins.json DLL...
-  check_version_resource.py --version X.Y.Z --product TEXT --description TEXT PROGRAM.exe
+  check_version_resource.py --version X.Y.Z --product TEXT --description TEXT PROGRAM.exe|LIBRARY.dll
 
 A plug-in's description is "<description>, <id>" of its entry in the plug-in list, found by its
 file name. Every difference is printed as "file: field is GOT, wanted WANT"; exit status 1 when
@@ -41,7 +41,7 @@ def expected(args, path):
         want["FileDescription"] = f'{entry["description"]}, {entry["id"]}'
         return want, VFT_DLL
     want["FileDescription"] = args.description
-    return want, VFT_APP
+    return want, VFT_DLL if name.endswith(".dll") else VFT_APP
 
 
 def strings_of(pe):
