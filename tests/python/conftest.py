@@ -1,7 +1,12 @@
 """The package as a user has it: installed by python/install.py into a fresh folder, with the
 native loop library of the build under test, and imported from there. The plug-ins are that
-build's files (--build, default build/linux-x64); anything missing fails the run."""
+build's files (--build, default build/linux-x64); anything missing fails the run.
+
+With --installed, the package is the one this interpreter imports (a wheel installed into a
+virtual environment) and the plug-ins are those it carries; --build still gives the files the
+tests of mistakes copy."""
 import importlib
+import importlib.util
 import pathlib
 import subprocess
 import sys
@@ -16,6 +21,8 @@ PROJECTS = ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "Akcelik_ZWert3_UserVD
 def pytest_addoption(parser):
     parser.addoption("--build", default=str(ROOT / "build" / "linux-x64"),
                      help="the CMake build folder whose plug-ins and native loop are tested")
+    parser.addoption("--installed", action="store_true",
+                     help="test the installed package and the plug-ins it carries")
 
 
 @pytest.fixture(scope="session")
@@ -27,8 +34,19 @@ def build(request):
 
 
 @pytest.fixture(scope="session")
-def site(build, tmp_path_factory):
+def installed(request):
+    return request.config.getoption("--installed")
+
+
+@pytest.fixture(scope="session")
+def site(build, installed, tmp_path_factory):
     """The folder the package was installed into."""
+    if installed:
+        found = importlib.util.find_spec("talvo_vdf")
+        assert found is not None, "--installed: this interpreter finds no talvo_vdf"
+        site = pathlib.Path(found.origin).parent.parent
+        assert site != ROOT / "python", f"--installed: talvo_vdf is the checkout's ({site})"
+        return site
     target = tmp_path_factory.mktemp("site")
     subprocess.run([sys.executable, str(ROOT / "python" / "install.py"), "--target", str(target),
                     "--library-dir", str(build / "loop")], check=True, capture_output=True)
@@ -44,9 +62,11 @@ def talvo_vdf(site):
 
 
 @pytest.fixture(scope="session")
-def plugin_file(build):
+def plugin_file(build, installed, site):
+    folder = site / "talvo_vdf" / "plugins" if installed else build
+
     def file(project):
-        path = build / f"TalvoVDF_{project}x64.so"
+        path = folder / f"TalvoVDF_{project}x64.so"
         assert path.is_file(), f"{path} is missing"
         return path
     return file

@@ -1,6 +1,7 @@
 """What the package tells about a plug-in, the status labels, and where it finds the native
 loop: installed, straight from a checkout with dist/, and without numpy."""
 import math
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -148,3 +149,46 @@ def test_install_refuses_without_a_built_library(tmp_path):
                           capture_output=True, text=True)
     assert done.returncode == 1 and "talvo_loopx64.so does not exist" in done.stderr
     assert not (tmp_path / "site").exists()
+
+
+# A plug-in of the list named by its GetID, GetName or project, in any case.
+IDENTIFIERS = ["KV_4armig", "Kreisverkehr_4armig", "kv_4ARMIG"]
+
+
+@pytest.mark.parametrize("identifier", IDENTIFIERS)
+def test_load_by_identifier(talvo_vdf, installed, site, identifier):
+    """A wheel carries the plug-ins; python/install.py does not, and says where it looked."""
+    if not installed:
+        with pytest.raises(talvo_vdf.LoadError, match="is the plug-in KV_4armig, but its file is at none of .*give its path"):
+            talvo_vdf.load(identifier)
+        return
+    p = talvo_vdf.load(identifier)
+    assert p.id == "KV_4armig"
+    assert pathlib.Path(p.path) == site / "talvo_vdf" / "plugins" / "TalvoVDF_Kreisverkehr_4armigx64.so"
+    assert p.calc(volume=1000, diameter=20) == 10.804359590076912
+
+
+def test_load_by_identifier_from_a_checkout_finds_dist(tmp_path, build, plugin_file):
+    path_entry = checkout(tmp_path, build, True)
+    shutil.copy(plugin_file("RvL_3armig"), tmp_path / "dist")
+    done = run_python("import talvo_vdf; p = talvo_vdf.load('RvL_3armig'); print(p.path, p.calc(volume=600.0).hex())",
+                      path_entry, cwd="/")
+    # exact.txt: RvL_3armig at volume 600, the lower piece (cases.txt:140)
+    assert done.stdout.split() == [str(tmp_path / "dist" / "TalvoVDF_RvL_3armigx64.so"),
+                                   "0x1.418d9e72af485p+3"], done.stderr
+
+
+# (what is given, words of the LoadError)
+NOT_IDENTIFIERS = [
+    ("KV_4armg", "did you mean 'KV_4armig'"),
+    ("Nothing", "neither a plug-in of the list (KV_4armig, KV_3armig, Akcelik_ZWert3, RvL_3armig, RvL_4armig) nor a file name"),
+    ("missing.so", "cannot read"),
+]
+
+
+@pytest.mark.parametrize("given, words", NOT_IDENTIFIERS, ids=[g for g, _ in NOT_IDENTIFIERS])
+def test_load_of_no_identifier_names_the_list(talvo_vdf, tmp_path, monkeypatch, given, words):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(talvo_vdf.LoadError) as e:
+        talvo_vdf.load(given)
+    assert words in str(e.value)
