@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # Checks the release as a modeller receives it. Run by scripts/test.sh after the tests' builds.
 #   1. scripts/release.sh writes the release of this tree, and again of a copy of it in another
-#      folder (the two side by side): every file in them, the archives and SHA256SUMS are the
-#      same bytes in both, and every binary in them is the one the tests ran (build/<target>).
-#   2. The archives unpacked into an empty folder match SHA256SUMS (sha256sum -c).
+#      folder (the two side by side): every file of the two, archives and wheels, is the same
+#      bytes, and every binary in the archives and wheels is the one the tests ran (build/<target>).
+#   2. In a folder holding only the downloads, their SHA256SUMS lists exactly them and passes
+#      (sha256sum -c, and each unpacked vdfhost's check-sums); unpacked, each archive's own
+#      SHA256SUMS lists exactly its files and passes (sha256sum -c, and check-sums by each of its
+#      vdfhost, the Windows ones under Wine).
 #   3. From the unpacked archives, each plug-in of the list is there for every target and its
-#      vdfhost (the Windows ones under Wine) shows its identity, SHA-256 and version (info),
-#      verifies it against its golden table (verify) and checks the list (check-sums).
+#      vdfhost shows its identity, SHA-256 and version (info) and verifies it against its golden
+#      table (verify).
+#   4. The shipped docs: both archives hold the guide, the manual, the installing guide, the
+#      examples and the golden tables; every relative link of a shipped .md resolves inside its
+#      archive; every example of the README and the guide prints what the text shows, from the
+#      unpacked archive (the Windows ones through cmd under Wine). A broken link and a drifted
+#      output are caught.
+#   5. The wheels: tags, metadata, RECORD and contents (tests/release/check_wheel.py, which refuses
+#      faulty copies); the Windows loop libraries' imports; each wheel's loop library runs the loop
+#      test (tests/loop) on its plug-ins as unpacked, the Windows ones under Wine with Windows
+#      paths; the Linux x86-64 wheel, installed by pip into a fresh venv, runs the package's tests
+#      (tests/python --installed) and the one-line example.
 # One check per file or command; ends with "release: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +32,13 @@ passed=0 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { echo "  FAILED: $*"; failed=$((failed + 1)); }
 finish() { echo "release: $passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit; }
+# expect_ok WHAT COMMAND...: one check, the command's output shown when it fails.
+expect_ok() {
+  local what=$1; shift
+  if "$@" >"$work/out" 2>&1; then pass; else sed 's/^/    /' "$work/out"; fail "$what"; fi
+}
+wine_run=$here/cmake/wine-run
+declare -A tag=([linux-x64]=linux_x86_64 [linux-x86]=linux_i686 [windows-x64]=win_amd64 [windows-x86]=win32)
 
 # The same tree in a folder of another name and depth, without build/ and release/.
 copy=$work/checked-out/elsewhere/talvo
@@ -32,58 +52,74 @@ wait $first || { cat "$work/here.log"; fail "scripts/release.sh"; finish; }
 wait $second || { cat "$work/there.log"; fail "scripts/release.sh in $copy"; finish; }
 grep -h warning "$work/here.log" | sed 's/^/  /'
 
-# 1. Same bytes: SHA256SUMS lists the archives and every file in them.
-if cmp -s "$work/here/SHA256SUMS" "$work/there/SHA256SUMS"; then
-  echo "  $(wc -l <"$work/here/SHA256SUMS") files the same in both builds"; pass
-else
-  diff <(sort -k2 "$work/here/SHA256SUMS") <(sort -k2 "$work/there/SHA256SUMS") |
-    sed -nE 's/^< [0-9a-f]+  (.*)/\1/p' | while read -r f; do echo "  FAILED: $f differs between the builds"; done
-  fail "the two builds differ"
+# 1. Same bytes, file by file.
+if [ "$(ls "$work/here")" = "$(ls "$work/there")" ]; then pass; else
+  diff <(ls "$work/here") <(ls "$work/there") | sed 's/^/    /'; fail "the two builds hold different files"
 fi
+for f in $(ls "$work/here"); do
+  if cmp -s "$work/here/$f" "$work/there/$f"; then pass; else fail "$f differs between the builds"; fi
+done
+echo "  $(ls "$work/here" | wc -l) files compared between the two builds"
 
-# 2. Unpacked into an empty folder, the archives match the list.
+# 2. The downloads alone, and their list.
+downloads=$work/downloads
+mkdir "$downloads" && cp "$work/here"/* "$downloads/"
+expect_ok "sha256sum -c SHA256SUMS in the downloads folder" sh -c "cd '$downloads' && sha256sum -c --strict SHA256SUMS"
+if [ "$(cd "$downloads" && ls | grep -vx SHA256SUMS)" = "$(cut -c67- "$downloads/SHA256SUMS")" ]; then pass; else
+  fail "SHA256SUMS does not list exactly the files beside it"
+fi
 unpacked=$work/unpacked
-mkdir "$unpacked" && cp "$work/here"/* "$unpacked/"
+mkdir "$unpacked" && cp "$downloads"/* "$unpacked/"
 (cd "$unpacked" && unzip -q ./*-windows.zip && tar -xzf ./*-linux.tar.gz)
 windows=$(ls -d "$unpacked"/*-windows) linux=$(ls -d "$unpacked"/*-linux)
 version=${windows##*/talvo-vdf-}; version=${version%-windows}
-if out=$(cd "$unpacked" && sha256sum -c --quiet SHA256SUMS 2>&1); then pass; else
-  echo "$out" | sed 's/^/    /'; fail "sha256sum -c SHA256SUMS"
-fi
 
-# ... and so does each unpacked vdfhost, the Windows ones with the paths taken from the list's
-# folder under Wine.
-for host in $(cd "$unpacked" && ls -d ./*/vdfhost/*/vdfhost.exe ./*/vdfhost/*/vdfhost); do
-  case $host in *.exe) run=("$here/cmake/wine-run" "$host") ;; *) run=("$host") ;; esac
-  if (cd "$unpacked" && "${run[@]}" check-sums SHA256SUMS) >"$work/sums" 2>&1; then pass; else
-    sed 's/^/    /' "$work/sums"; fail "$host check-sums SHA256SUMS"
+for d in "$windows" "$linux"; do
+  expect_ok "${d##*/}: sha256sum -c SHA256SUMS" sh -c "cd '$d' && sha256sum -c --strict SHA256SUMS"
+  if [ "$(cd "$d" && find . -type f ! -path ./SHA256SUMS -printf '%P\n' | LC_ALL=C sort)" = "$(cut -c67- "$d/SHA256SUMS")" ]; then
+    pass
+  else
+    fail "${d##*/}/SHA256SUMS does not list exactly the archive's files"
   fi
 done
 
-# The released binaries are the tested ones.
-while read -r sum path; do
-  name=${path#*/}
-  case $name in
-    vdfhost/*) t=${name#vdfhost/}; t=${t%%/*}; tested=build/$t/vdfhost/${name##*/} ;;
-    *x64.dll) tested=build/windows-x64/$name ;;
-    *.dll) tested=build/windows-x86/$name ;;
-    *x64.so) tested=build/linux-x64/$name ;;
-    *.so) tested=build/linux-x86/$name ;;
-    *) continue ;;
+# ... and so does each unpacked vdfhost, in its archive's folder and in the downloads folder,
+# the Windows ones with the paths taken from the list's folder under Wine.
+for host in $(cd "$unpacked" && ls -d ./*/vdfhost/*/vdfhost.exe ./*/vdfhost/*/vdfhost); do
+  case $host in *.exe) run=("$wine_run" "$unpacked/$host") ;; *) run=("$unpacked/$host") ;; esac
+  archive=${host#./}; archive=${archive%%/*}
+  # Output into files, not pipes: Wine's service processes keep a pipe open after the program.
+  expect_ok "$host check-sums SHA256SUMS" sh -c 'cd "$0" && shift && "$@" check-sums SHA256SUMS' "$unpacked/$archive" "${run[@]}"
+  expect_ok "$host check-sums SHA256SUMS of the downloads" sh -c 'cd "$0" && shift && "$@" check-sums SHA256SUMS' "$downloads" "${run[@]}"
+done
+
+# tested FILE: the file of build/<target> that a released binary must be.
+tested() {
+  case $1 in
+    vdfhost/*) t=${1#vdfhost/}; t=${t%%/*}; echo "build/$t/vdfhost/${1##*/}" ;;
+    *x64.dll) echo "build/windows-x64/${1##*/}" ;;
+    *.dll) echo "build/windows-x86/${1##*/}" ;;
+    *x64.so) echo "build/linux-x64/${1##*/}" ;;
+    *.so) echo "build/linux-x86/${1##*/}" ;;
   esac
-  if cmp -s "$unpacked/$path" "$tested"; then pass; else fail "$path is not $tested"; fi
-done <"$unpacked/SHA256SUMS"
+}
+for d in "$windows" "$linux"; do
+  while read -r sum name; do
+    t=$(tested "$name")
+    [ -n "$t" ] || continue
+    if cmp -s "$d/$name" "$t"; then pass; else fail "${d##*/}/$name is not $t"; fi
+  done <"$d/SHA256SUMS"
+done
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do
   for t in windows-x86 windows-x64 linux-x86 linux-x64; do
     case $t in
-      windows-*) dir=$windows ext=dll host=("$here/cmake/wine-run" "vdfhost/$t/vdfhost.exe") ;;
+      windows-*) dir=$windows ext=dll host=("$wine_run" "vdfhost/$t/vdfhost.exe") ;;
       *) dir=$linux ext=so host=(vdfhost/$t/vdfhost) ;;
     esac
     case $t in *-x64) file=${output}x64.$ext ;; *) file=$output.$ext ;; esac
     if [ ! -f "$dir/$file" ]; then fail "$t: no $file in the archive"; continue; fi
-    # Output into files, not pipes: Wine's service processes keep a pipe open after the program.
     (cd "$dir" && "${host[@]}" info "$file") >"$work/info" 2>&1
     want=("^  identifier +$id\$" "^  sha256 +$(sha256sum "$dir/$file" | cut -d' ' -f1)\$")
     [ "$ext" = dll ] && want+=("^  FileVersion +$version\$")
@@ -92,11 +128,98 @@ while IFS=$'\t' read -r project id _ _ output _; do
         sed 's/^/    /' "$work/info"; fail "$t: vdfhost info $file shows no line $w"
       fi
     done
-    if (cd "$dir" && "${host[@]}" verify "$file" "$windows/golden/$project.golden") >"$work/verify" 2>&1; then
+    if (cd "$dir" && "${host[@]}" verify "$file" "golden/$project.golden") >"$work/verify" 2>&1; then
       line=$(tr -d '\r' <"$work/verify" | head -n 1); echo "  $t $file: ${line##*: }"; pass
     else
       sed 's/^/    /' "$work/verify"; fail "$t: vdfhost verify $file"
     fi
   done
 done < <(tail -n +2 plugins/plugin_list.tsv)
+
+# 4. The shipped docs.
+ship_docs=("/usr/bin/python3" "$here/docs/release/ship_docs.py")
+for d in "$windows" "$linux"; do
+  for f in README.md CHANGELOG.md docs/modelling.md docs/vdfhost.md docs/installing.md \
+           docs/examples/roundabouts.csv docs/examples/junctions.csv \
+           $(tail -n +2 plugins/plugin_list.tsv | cut -f1 | sed 's|.*|golden/&.golden|'); do
+    if [ -f "$d/$f" ]; then pass; else fail "${d##*/} holds no $f"; fi
+  done
+  expect_ok "${d##*/}: the relative links of its .md files" "${ship_docs[@]}" links "$d"
+done
+expect_ok "the Windows README's and guide's examples" "${ship_docs[@]}" check windows "$windows"
+expect_ok "the Linux README's and guide's examples" "${ship_docs[@]}" check linux "$linux"
+# The checks catch a broken link and an output that drifted from the text.
+cp -r "$linux" "$work/broken-linux"
+printf '\nSee [the gone page](docs/gone.md).\n' >>"$work/broken-linux/README.md"
+if "${ship_docs[@]}" links "$work/broken-linux" >"$work/out" 2>&1; then
+  fail "a broken link passes the link check"
+elif grep -q "README.md: (docs/gone.md): no file docs/gone.md" "$work/out"; then pass; else
+  sed 's/^/    /' "$work/out"; fail "the link check does not name the broken link"
+fi
+rm -rf "$work/broken-linux"
+mkdir "$work/drift" && cp "$downloads"/* "$work/drift/" && cp -r "$linux" "$work/drift/"
+sed -i 's/^result  11\.223348178116282$/result  11.223348178116283/' "$work/drift/${linux##*/}/README.md"
+if "${ship_docs[@]}" check linux "$work/drift/${linux##*/}" >"$work/out" 2>&1; then
+  fail "a drifted output passes the examples check"
+elif grep -q "examples, 1 differ" "$work/out"; then pass; else
+  sed 's/^/    /' "$work/out"; fail "the examples check does not find the one drifted output"
+fi
+
+# 5. The wheels.
+expect_ok "tests/release/check_wheel.py on the wheels" /usr/bin/python3 tests/release/check_wheel.py "$downloads"/*.whl
+wheel=$downloads/talvo_vdf-$version-py3-none
+/usr/bin/python3 tests/release/wheel_faults.py "$wheel-win_amd64.whl" "$wheel-win32.whl" "$work/faults" |
+while IFS=$'\t' read -r fault words; do
+  if /usr/bin/python3 tests/release/check_wheel.py "$work/faults/$fault"/*.whl >"$work/out" 2>&1; then
+    echo "  FAILED: check_wheel.py passes a wheel with the fault $fault"
+  elif ! grep -qF "$words" "$work/out"; then
+    sed 's/^/    /' "$work/out"; echo "  FAILED: check_wheel.py does not say '$words' of the fault $fault"
+  else echo "  caught $fault"; fi
+done >"$work/caught"
+cat "$work/caught"
+if grep -q FAILED "$work/caught" || [ "$(grep -c caught "$work/caught")" -ne 4 ]; then
+  fail "check_wheel.py misses a fault"
+else pass; fi
+
+for t in linux-x64 linux-x86 windows-x64 windows-x86; do
+  w=$work/wheel-$t
+  mkdir -p "$w" && (cd "$w" && unzip -q "$wheel-${tag[$t]}.whl")
+  cp -r tests/conformance/data "$w/data"
+  case $t in *-x64) s=x64 ;; *) s="" ;; esac
+  case $t in
+    windows-*)
+      objdump=$([ "$s" = x64 ] && echo x86_64 || echo i686)-w64-mingw32-objdump
+      expect_ok "$t wheel: the loop library's imports" cmake -DFILE="$w/talvo_vdf/talvo_loop$s.dll" \
+        -DOBJDUMP="$objdump" -P tests/loop/check_imports.cmake
+      args=("talvo_vdf\\talvo_loop$s.dll" data) run=("$wine_run" "$here/build/$t/tests/loop/loop_test.exe")
+      sep='\' ext=dll ;;
+    *) args=("talvo_vdf/talvo_loop$s.so" data) run=("$here/build/$t/tests/loop/loop_test") sep=/ ext=so ;;
+  esac
+  for lib in "$w"/talvo_vdf/talvo_loop* "$w"/talvo_vdf/plugins/*; do
+    name=${lib##*/}
+    case $name in talvo_loop*) b=build/$t/loop/$name ;; *) b=build/$t/$name ;; esac
+    if cmp -s "$lib" "$b"; then pass; else fail "$t wheel: $name is not $b"; fi
+  done
+  while IFS=$'\t' read -r project _ _ _ output _; do
+    args+=("$project=talvo_vdf${sep}plugins${sep}$output$s.$ext")
+  done < <(tail -n +2 plugins/plugin_list.tsv)
+  expect_ok "$t wheel: the loop test on its plug-ins" sh -c 'cd "$0" && shift && "$@"' "$w" "${run[@]}" "${args[@]}"
+  grep -h "^loop_test:" "$work/out" | sed "s/^/  $t wheel: /"
+done
+
+# The Linux x86-64 wheel as pip installs it, into a fresh venv that sees Debian's numpy and
+# pytest; pip without this machine's settings.
+venv=$work/venv
+clean_env=(env -u PIP_FIND_LINKS -u PIP_INDEX_URL -u PIP_EXTRA_INDEX_URL -u PYTHONPATH PIP_CONFIG_FILE=/dev/null)
+expect_ok "a fresh venv" /usr/bin/python3 -m venv --system-site-packages "$venv"
+expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-linux_x86_64.whl"
+got=$(cd / && "${clean_env[@]}" "$venv/bin/python" -c 'import talvo_vdf; print(talvo_vdf.load("KV_4armig").calc(volume=1000, diameter=20))' 2>&1)
+if [ "$got" = 10.804359590076912 ]; then pass; else fail "the installed wheel's KV_4armig at volume 1000, D 20 gives '$got', not 10.804359590076912"; fi
+(cd / && "${clean_env[@]}" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$here/tests/python" \
+   --installed --build "$here/build/linux-x64") >"$work/pytest" 2>&1
+rc=$? last=$(tail -n 1 "$work/pytest")
+echo "  tests/python against the installed wheel: $last"
+if [ "$rc" -eq 0 ] && ! grep -qE "skipped|error|failed" <<<"$last"; then pass; else
+  tail -n 30 "$work/pytest" | sed 's/^/    /'; fail "tests/python against the installed wheel"
+fi
 finish
