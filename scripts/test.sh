@@ -15,10 +15,10 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 256"
-  "linux-x86 243"
-  "windows-x86 240"
-  "windows-x64 240"
+  "linux-x64 257"
+  "linux-x86 244"
+  "windows-x86 242"
+  "windows-x64 242"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
@@ -124,7 +124,7 @@ cross_target() {
 release_check() {
   local out
   echo "== release"
-  out=$(./scripts/release-check.sh 2>&1); echo "$out"
+  out=$(TALVO_JOBS=$jobs ./scripts/release-check.sh 2>&1); echo "$out"
   tally release "$out"
 }
 
