@@ -89,8 +89,8 @@ for host in $(cd "$unpacked" && ls -d ./*/vdfhost/*/vdfhost.exe ./*/vdfhost/*/vd
   case $host in *.exe) run=("$wine_run" "$unpacked/$host") ;; *) run=("$unpacked/$host") ;; esac
   archive=${host#./}; archive=${archive%%/*}
   # Output into files, not pipes: Wine's service processes keep a pipe open after the program.
-  expect_ok "$host check-sums SHA256SUMS" sh -c 'cd "$0" && shift && "$@" check-sums SHA256SUMS' "$unpacked/$archive" "${run[@]}"
-  expect_ok "$host check-sums SHA256SUMS of the downloads" sh -c 'cd "$0" && shift && "$@" check-sums SHA256SUMS' "$downloads" "${run[@]}"
+  expect_ok "$host check-sums SHA256SUMS" sh -c 'cd "$0" && "$@" check-sums SHA256SUMS' "$unpacked/$archive" "${run[@]}"
+  expect_ok "$host check-sums SHA256SUMS of the downloads" sh -c 'cd "$0" && "$@" check-sums SHA256SUMS' "$downloads" "${run[@]}"
 done
 
 # tested FILE: the file of build/<target> that a released binary must be.
@@ -159,6 +159,8 @@ fi
 rm -rf "$work/broken-linux"
 mkdir "$work/drift" && cp "$downloads"/* "$work/drift/" && cp -r "$linux" "$work/drift/"
 sed -i 's/^result  11\.223348178116282$/result  11.223348178116283/' "$work/drift/${linux##*/}/README.md"
+# The archive's own list made again, so that only the drifted output differs.
+(cd "$work/drift/${linux##*/}" && cut -c67- SHA256SUMS | xargs -d '\n' sha256sum >"$work/sums" && mv "$work/sums" SHA256SUMS)
 if "${ship_docs[@]}" check linux "$work/drift/${linux##*/}" >"$work/out" 2>&1; then
   fail "a drifted output passes the examples check"
 elif grep -q "examples, 1 differ" "$work/out"; then pass; else
@@ -203,7 +205,7 @@ for t in linux-x64 linux-x86 windows-x64 windows-x86; do
   while IFS=$'\t' read -r project _ _ _ output _; do
     args+=("$project=talvo_vdf${sep}plugins${sep}$output$s.$ext")
   done < <(tail -n +2 plugins/plugin_list.tsv)
-  expect_ok "$t wheel: the loop test on its plug-ins" sh -c 'cd "$0" && shift && "$@"' "$w" "${run[@]}" "${args[@]}"
+  expect_ok "$t wheel: the loop test on its plug-ins" sh -c 'cd "$0" && "$@"' "$w" "${run[@]}" "${args[@]}"
   grep -h "^loop_test:" "$work/out" | sed "s/^/  $t wheel: /"
 done
 

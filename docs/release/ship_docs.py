@@ -100,10 +100,18 @@ def run(prompt, command, cwd):
         # pip as a user has it: none of this machine's settings.
         env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
         env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
-        subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env)
+        try:
+            done = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=err, env=env)
+        except OSError as e:
+            sys.exit(f"ship_docs.py: {command[0]}: {e}")
         out.seek(0), err.seek(0)
-        text = (out.read() + err.read()).decode("utf-8", errors="replace")
-    return text.replace("\r\n", "\n")
+        text = (out.read() + err.read()).decode("utf-8", errors="replace").replace("\r\n", "\n")
+    # vdfhost exits with 0, 1 or 2; anything else, or a Python traceback, is a broken example
+    # (a program not found, not started, a crash), never an output to show.
+    if done.returncode not in (0, 1, 2) or "Traceback (most recent call last)" in text:
+        sys.exit(f"ship_docs.py: {command[0]} exited with {done.returncode}:\n{text}")
+    return text
 
 
 def run_all(lines, folder, downloads, wrong=None):
