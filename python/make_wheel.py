@@ -81,6 +81,29 @@ def write(out, entries, epoch):
             z.writestr(info, data, compresslevel=9)
 
 
+def interpreter_tag():
+    """The platform tag of this interpreter's target."""
+    import struct
+    bits = struct.calcsize("P") * 8
+    if sys.platform == "win32":
+        return "win_amd64" if bits == 64 else "win32"
+    return "linux_x86_64" if bits == 64 else "linux_i686"
+
+
+def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
+    """The build hook pip calls for python/: this interpreter's wheel from a checkout's dist/."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
+    os.environ["SOURCE_DATE_EPOCH"] = epoch if epoch.isdigit() else str(ZIP_EARLIEST)
+    out = pathlib.Path(wheel_directory)
+    main(["--tag", interpreter_tag(), "--files", str(ROOT / "dist"), "--out", str(out)])
+    return next(out.glob(f"talvo_vdf-*-{interpreter_tag()}.whl")).name
+
+
+def build_sdist(sdist_directory, config_settings=None):
+    raise RuntimeError("talvo_vdf has no source distribution: its wheels carry built libraries "
+                       "(scripts/release.sh writes them)")
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tag", required=True)

@@ -192,3 +192,28 @@ def test_load_of_no_identifier_names_the_list(talvo_vdf, tmp_path, monkeypatch, 
     with pytest.raises(talvo_vdf.LoadError) as e:
         talvo_vdf.load(given)
     assert words in str(e.value)
+
+
+def test_pip_builds_the_wheel_from_dist(tmp_path, build, plugin_file):
+    """pip install ./python in a checkout after scripts/dist.sh: the wheel of this target, as
+    the release's wheels are checked."""
+    checkout(tmp_path, build, True)
+    (tmp_path / "plugins").mkdir()
+    shutil.copy(ROOT / "plugins" / "plugins.json", tmp_path / "plugins")
+    for project in [i[0] for i in IDENTITIES]:
+        shutil.copy(plugin_file(project), tmp_path / "dist")
+    env = {"PATH": "/usr/bin:/bin", "PIP_CONFIG_FILE": "/dev/null", "HOME": str(tmp_path)}
+    done = subprocess.run([sys.executable, "-m", "pip", "wheel", "--no-index", "--no-deps", "-w",
+                           str(tmp_path / "out"), str(tmp_path / "python")],
+                          env=env, capture_output=True, text=True)
+    assert done.returncode == 0, done.stdout + done.stderr
+    wheels = list((tmp_path / "out").glob("*.whl"))
+    assert [w.name for w in wheels] == [f"talvo_vdf-{read_version()}-py3-none-linux_x86_64.whl"]
+    checked = subprocess.run([sys.executable, str(ROOT / "tests" / "release" / "check_wheel.py"),
+                              str(wheels[0])], capture_output=True, text=True)
+    assert checked.returncode == 0, checked.stdout
+
+
+def read_version():
+    text = (ROOT / "python" / "talvo_vdf" / "_version.py").read_text()
+    return text.split('"')[1]
