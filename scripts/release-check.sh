@@ -217,6 +217,12 @@ expect_ok "a fresh venv" /usr/bin/python3 -m venv --system-site-packages "$venv"
 expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-linux_x86_64.whl"
 got=$(cd / && "${clean_env[@]}" "$venv/bin/python" -c 'import talvo_vdf; print(talvo_vdf.load("KV_4armig").calc(volume=1000, diameter=20))' 2>&1)
 if [ "$got" = 10.804359590076912 ]; then pass; else fail "the installed wheel's KV_4armig at volume 1000, D 20 gives '$got', not 10.804359590076912"; fi
+# The Windows README shows the same line with what it prints (no Windows Python under Wine).
+if grep -qxF "print(talvo_vdf.load(\"KV_4armig\").calc(volume=1000, diameter=20))   # $got" "$windows/README.md"; then
+  pass
+else
+  fail "the Windows README's Python example does not show '# $got'"
+fi
 (cd / && "${clean_env[@]}" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$here/tests/python" \
    --installed --build "$here/build/linux-x64") >"$work/pytest" 2>&1
 rc=$? last=$(tail -n 1 "$work/pytest")
