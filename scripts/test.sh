@@ -15,7 +15,7 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 256"
+  "linux-x64 257"
   "linux-x86 243"
   "windows-x86 240"
   "windows-x64 240"
