@@ -84,10 +84,6 @@ struct Sequence {
     double Decades(double lo, double hi) { return lo * std::pow(hi / lo, Uniform(0, 1)); }
 };
 
-} // namespace
-
-namespace {
-
 // Every volume with every integer, the other inputs at the base.
 void AddVolumeGrid(std::vector<talvo::CalcInputs>& rows)
 {
@@ -131,8 +127,7 @@ void AddVaried(std::vector<talvo::CalcInputs>& rows, double talvo::CalcInputs::*
             }
 }
 
-// A fixed pseudo-random spread of all seven inputs.
-// The last rows of the table: a pseudo-random spread.
+// The last rows of the table: a fixed pseudo-random spread of all seven inputs.
 constexpr size_t kSpreadRows = 2000;
 
 void AddSpread(std::vector<talvo::CalcInputs>& rows)
