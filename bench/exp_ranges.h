@@ -5,6 +5,8 @@
 #ifndef TALVO_BENCH_EXP_RANGES_H
 #define TALVO_BENCH_EXP_RANGES_H
 
+#include "splitmix64.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -37,10 +39,7 @@ inline const ExpRange* FindExpRange(const char* name)
 ** `state`: the same on every target. */
 inline double NextExpArgument(const ExpRange& r, uint64_t& state)
 {
-    uint64_t z = (state += 0x9e3779b97f4a7c15);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    const double u = static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
+    const double u = static_cast<double>(talvo::SplitMix64(state) >> 11) * 0x1p-53;
     return r.lo + (r.hi - r.lo) * u;
 }
 

@@ -46,6 +46,7 @@ function(talvo_plugin project)
   target_compile_definitions(${target} PRIVATE
     TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
   target_compile_options(${target} PRIVATE ${P_OPTIONS})
+  talvo_warnings(${target})
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${P_OUTPUT_NAME}
     CXX_VISIBILITY_PRESET hidden)

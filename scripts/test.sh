@@ -15,7 +15,7 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 257"
+  "linux-x64 258"
   "linux-x86 244"
   "windows-x86 242"
   "windows-x64 242"

@@ -6,6 +6,7 @@
 #include "command.h"
 #include "numbers.h"
 #include "output.h"
+#include "path_parts.h"
 #include "sha256.h"
 
 #include <algorithm>
@@ -75,12 +76,6 @@ std::vector<Listed> ReadList(const std::string& list)
     return files;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 class CheckSums : public Command {
 public:
     void Register(CLI::App& app) override
@@ -93,7 +88,7 @@ public:
     int Run() override
     {
         const std::vector<Listed> files = ReadList(list_);
-        const std::string folder = FolderOf(list_);
+        const std::string folder = talvo::FolderOf(list_);
         Output out("-");
         size_t ok = 0, failed = 0, missing = 0;
         for (const Listed& f : files) {

@@ -12,7 +12,11 @@
 
 namespace vdfhost {
 
-// Exit statuses: done (nothing found), found something (check, verify), a mistake.
+// Exit statuses. exitFound is returned by the four commands that look for something: check (a
+// jump, fall, NaN, infinity or out-of-range stretch), verify and compare (a result that differs)
+// and check-sums (a file that differs or is missing). info, calc, sweep, plot, golden and table
+// return exitDone or exitMistake only. exitMistake is a usage, file or plug-in error, reported in
+// one line on standard error (info: a file it could not load, after describing the others).
 constexpr int exitDone = 0, exitFound = 1, exitMistake = 2;
 
 class Command {

@@ -5,6 +5,7 @@
 #include "facts.h"
 #include "numbers.h"
 #include "output.h"
+#include "path_parts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,12 +19,6 @@ namespace {
 
 constexpr uint64_t kChunk = 1 << 16; // rows a thread takes at a time
 
-std::string BaseName(const std::string& path)
-{
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 std::unique_ptr<talvo::Plugin> LoadForCompare(const std::string& path, const std::string& other)
 {
     const talvo::BinaryKind kind = talvo::ReadBinaryKind(path), native = talvo::NativeBinaryKind();
@@ -31,12 +26,10 @@ std::unique_ptr<talvo::Plugin> LoadForCompare(const std::string& path, const std
         throw UsageError(Quoted(path) + " is a " + talvo::KindText(kind) + ", not a " +
                          talvo::KindText(native) + ": compare takes two files of one bitness; for "
                          "another bitness write a golden file with one vdfhost (vdfhost golden " +
-                         BaseName(other) + " -o FILE) and verify the other against it with its own "
-                         "(vdfhost verify " + BaseName(path) + " FILE)");
+                         talvo::BaseName(other) + " -o FILE) and verify the other against it with its own "
+                         "(vdfhost verify " + talvo::BaseName(path) + " FILE)");
     return LoadPlugin(path);
 }
-
-std::string RowName(uint64_t row) { return "row " + std::to_string(row); }
 
 } // namespace
 
@@ -85,13 +78,7 @@ uint64_t Compare(const std::string& pathA, const std::string& pathB, uint64_t ca
     const Tally tally = CompareOnSet(*a, *b, set, std::thread::hardware_concurrency());
     out << "compare " << a->id() << ": " << pathA << " against " << pathB
         << " (" << talvo::KindText(talvo::NativeBinaryKind()) << "): " << set.size() << " calls, ";
-    if (tally.count() == 0) {
-        out << "all identical\n";
-        return 0;
-    }
-    out << tally.count() << " differ" << tally.Extent() << "\n";
-    tally.Show(out, fact, "A", "B", RowName);
-    return tally.count();
+    return tally.Report(out, fact, "A", "B", RowName);
 }
 
 } // namespace vdfhost

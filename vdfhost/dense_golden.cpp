@@ -1,13 +1,14 @@
 #include "dense_golden.h"
 
 #include "bits.h"
+#include "dense_codec.h"
 #include "differences.h"
 #include "facts.h"
 #include "input_set.h"
 #include "numbers.h"
+#include "path_parts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -41,12 +42,6 @@ struct Digest {
     void Add(uint64_t word) { h = (h ^ word) * 0x100000001b3u; }
 };
 
-std::string BaseName(const std::string& path)
-{
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 std::vector<talvo::CalcInputs> BlockInputs(const InputSet& set, uint64_t block)
 {
     std::vector<talvo::CalcInputs> rows;
@@ -56,86 +51,6 @@ std::vector<talvo::CalcInputs> BlockInputs(const InputSet& set, uint64_t block)
 }
 
 } // namespace
-
-double Predict(const double* before, size_t count)
-{
-    // Along a dense curve the fourth differences are small: the cubic extrapolation
-    // 4 r1 - 6 r2 + 4 r3 - r4 leaves few bits. Where the block has fewer than four results
-    // before, or one of them is not finite, the last one; no arithmetic ever sees a NaN.
-    if (count == 0)
-        return 0.0;
-    const double r1 = before[count - 1];
-    if (count < 4)
-        return r1;
-    const double r2 = before[count - 2], r3 = before[count - 3], r4 = before[count - 4];
-    if (!std::isfinite(r1) || !std::isfinite(r2) || !std::isfinite(r3) || !std::isfinite(r4))
-        return r1;
-    const double p = (((4.0 * r1) - (6.0 * r2)) + (4.0 * r3)) - r4;
-    return std::isfinite(p) ? p : r1;
-}
-
-namespace {
-
-// A result against its prediction: the difference of their bit patterns, zigzagged so that
-// small differences of either sign have few significant bits.
-uint64_t Residual(double r, double p)
-{
-    const uint64_t d = talvo::BitsOf(r) - talvo::BitsOf(p);
-    return (d << 1) ^ (0 - (d >> 63));
-}
-
-double FromResidual(uint64_t z, double p)
-{
-    const uint64_t d = (z >> 1) ^ (0 - (z & 1));
-    return talvo::DoubleOf(talvo::BitsOf(p) + d);
-}
-
-// Nibbles a residual takes: codes 0 to 14 are that many, 15 stands for all 16.
-unsigned NibblesOf(unsigned code) { return code == 15 ? 16 : code; }
-
-} // namespace
-
-std::vector<uint8_t> PackResults(const std::vector<double>& results)
-{
-    std::vector<uint8_t> codes((results.size() + 1) / 2, 0), nibbles;
-    for (size_t i = 0; i < results.size(); ++i) {
-        uint64_t z = Residual(results[i], Predict(results.data(), i));
-        unsigned n = 0;
-        for (uint64_t y = z; y != 0; y >>= 4)
-            ++n;
-        const unsigned code = n > 14 ? 15 : n;
-        codes[i / 2] |= static_cast<uint8_t>(code << (4 * (i % 2)));
-        for (unsigned k = 0; k < NibblesOf(code); ++k, z >>= 4)
-            nibbles.push_back(static_cast<uint8_t>(z & 0xf));
-    }
-    for (size_t k = 0; k < nibbles.size(); k += 2)
-        codes.push_back(static_cast<uint8_t>(nibbles[k] | (k + 1 < nibbles.size() ? nibbles[k + 1] << 4 : 0)));
-    return codes;
-}
-
-std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t count, const std::string& what)
-{
-    const size_t codeBytes = (count + 1) / 2;
-    if (packed.size() < codeBytes)
-        throw UsageError(what + ": fewer packed bytes than its " + std::to_string(count) + " rows need");
-    const size_t available = 2 * (packed.size() - codeBytes);
-    std::vector<double> results;
-    size_t at = 0; // nibbles read
-    auto nibble = [&]() -> uint64_t { const size_t k = at++; return (packed[codeBytes + k / 2] >> (4 * (k % 2))) & 0xf; };
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned n = NibblesOf((packed[i / 2] >> (4 * (i % 2))) & 0xf);
-        if (available - at < n)
-            throw UsageError(what + ": the packed results end early (row " + std::to_string(i) + " of the block)");
-        uint64_t z = 0;
-        for (unsigned k = 0; k < n; ++k)
-            z |= nibble() << (4 * k);
-        results.push_back(FromResidual(z, Predict(results.data(), i)));
-    }
-    // One packing for one block: no byte beyond the last nibble, an odd last nibble's partner 0.
-    if ((available - at) / 2 != 0 || (at % 2 == 1 && nibble() != 0) || (count % 2 == 1 && (packed[codeBytes - 1] >> 4) != 0))
-        throw UsageError(what + ": packed bytes beyond its rows");
-    return results;
-}
 
 std::string Base64(const std::vector<uint8_t>& bytes)
 {
@@ -231,7 +146,7 @@ void WriteDenseGolden(const talvo::Plugin& plugin, const talvo::PluginFact& fact
     out << kDenseGoldenMagic << "\n"
         << "id " << plugin.id() << "\n"
         << "name " << plugin.name() << "\n"
-        << "build " << talvo::KindText(talvo::NativeBinaryKind()) << " " << BaseName(plugin.path()) << "\n"
+        << "build " << talvo::KindText(talvo::NativeBinaryKind()) << " " << talvo::BaseName(plugin.path()) << "\n"
         << "inputs dense " << InputSet::kVersion << " seed 0x" << Hex64(InputSet::kSeed)
         << " rows " << rows << "\n"
         << "results " << blocks << " blocks of " << kBlockRows << " rows\n";
@@ -242,63 +157,16 @@ void WriteDenseGolden(const talvo::Plugin& plugin, const talvo::PluginFact& fact
 
 namespace {
 
-// The lines of a golden file after its first, numbered for messages; '\r' before '\n' dropped.
-class Lines {
-public:
-    Lines(std::istream& in, const std::string& file) : in_(in), file_(file) {}
-    bool Next(std::string& line)
-    {
-        if (!std::getline(in_, line))
-            return false;
-        ++number_;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return true;
-    }
-    std::string Require()
-    {
-        std::string line;
-        if (!Next(line))
-            throw UsageError(Quoted(file_) + ": ends early at line " + std::to_string(number_ + 1) +
-                             ": not a complete golden file");
-        return line;
-    }
-    // The line after "key ".
-    std::string Field(const std::string& key)
-    {
-        const std::string line = Require();
-        if (line.compare(0, key.size() + 1, key + " ") != 0)
-            throw Malformed("expected '" + key + " ...'");
-        return line.substr(key.size() + 1);
-    }
-    UsageError Malformed(const std::string& what) const
-    {
-        return UsageError(Quoted(file_) + " line " + std::to_string(number_) + ": " + what);
-    }
-    bool AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
-    uint64_t number() const { return number_; }
-
-private:
-    std::istream& in_;
-    std::string file_;
-    uint64_t number_ = 1; // the magic was line 1
-};
-
 struct DenseHeader {
-    std::string id, name, build;
+    std::string build;
     int version = 0;
     uint64_t seed = 0, rows = 0, blocks = 0;
 };
 
-DenseHeader ReadHeader(Lines& lines, const talvo::Plugin& plugin, const std::string& file)
+DenseHeader ReadHeader(GoldenLines& lines, const talvo::Plugin& plugin)
 {
     DenseHeader h;
-    h.id = lines.Field("id");
-    h.name = lines.Field("name");
-    h.build = lines.Field("build");
-    if (h.id != plugin.id() || h.name != plugin.name())
-        throw UsageError(Quoted(file) + " is the golden file of " + h.id + " (" + h.name + "), not of " +
-                         plugin.id() + " (" + plugin.name() + ")");
+    h.build = lines.Identity(plugin);
     char seed[20] = "", extra = 0;
     unsigned long long rows = 0;
     const std::string inputs = lines.Field("inputs");
@@ -307,33 +175,30 @@ DenseHeader ReadHeader(Lines& lines, const talvo::Plugin& plugin, const std::str
                                                std::string(seed) + " rows " + std::to_string(rows))
         throw lines.Malformed("expected 'inputs dense VERSION seed 0xSEED rows N'");
     if (h.version != InputSet::kVersion)
-        throw UsageError(Quoted(file) + ": its inputs are the dense set of version " + std::to_string(h.version) +
+        throw UsageError(Quoted(lines.file()) + ": its inputs are the dense set of version " + std::to_string(h.version) +
                          "; this vdfhost derives version " + std::to_string(InputSet::kVersion));
     h.rows = rows;
     h.blocks = (h.rows + kBlockRows - 1) / kBlockRows;
-    if (lines.Require() != "results " + std::to_string(h.blocks) + " blocks of " + std::to_string(kBlockRows) + " rows")
+    if (lines.Next() != "results " + std::to_string(h.blocks) + " blocks of " + std::to_string(kBlockRows) + " rows")
         throw lines.Malformed("expected 'results " + std::to_string(h.blocks) + " blocks of " +
                               std::to_string(kBlockRows) + " rows' for " + std::to_string(h.rows) + " rows");
     return h;
 }
 
-std::string RowName(uint64_t row) { return "row " + std::to_string(row); }
-
 } // namespace
 
-uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, std::istream& in, const std::string& file,
-                           std::ostream& out)
+uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std::ostream& out)
 {
-    Lines lines(in, file);
-    const DenseHeader h = ReadHeader(lines, plugin, file);
-    const talvo::PluginFact* fact = FindFact(h.id);
+    const std::string& file = lines.file();
+    const DenseHeader h = ReadHeader(lines, plugin);
+    const talvo::PluginFact* fact = FindFact(plugin.id());
     if (!fact)
-        throw UsageError(Quoted(file) + ": " + h.id + " is not a plug-in of the list this vdfhost knows");
+        throw UsageError(Quoted(file) + ": " + plugin.id() + " is not a plug-in of the list this vdfhost knows");
     if (h.rows > (uint64_t{1} << 32))
         throw lines.Malformed("more rows than any golden file holds");
     const InputSet set(*fact, h.rows, h.seed);
     Tally tally;
-    std::string line = lines.Require();
+    std::string line = lines.Next();
     for (uint64_t b = 0; b < h.blocks; ++b) {
         const std::string what = Quoted(file) + " block " + std::to_string(b) + " (line " + std::to_string(lines.number()) + ")";
         char inputsDigest[20] = "", resultsDigest[20] = "";
@@ -344,7 +209,7 @@ uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, std::istream& in, const 
             line != "block " + std::to_string(b) + " inputs " + inputsDigest + " results " + resultsDigest)
             throw lines.Malformed("expected 'block " + std::to_string(b) + " inputs DIGEST results DIGEST'");
         std::string data;
-        for (line = lines.Require(); line != "end" && line.compare(0, 6, "block ") != 0; line = lines.Require())
+        for (line = lines.Next(); line != "end" && line.compare(0, 6, "block ") != 0; line = lines.Next())
             data += line;
         std::vector<uint8_t> packed;
         if (!FromBase64(data, packed))
@@ -362,19 +227,8 @@ uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, std::istream& in, const 
     }
     if (line != "end")
         throw lines.Malformed("expected 'end' after " + std::to_string(h.blocks) + " blocks");
-    if (!lines.AtEnd())
-        throw UsageError(Quoted(file) + ": data after 'end' at line " + std::to_string(lines.number() + 1));
-
-    out << "verify " << plugin.id() << " (" << BaseName(plugin.path()) << ", "
-        << talvo::KindText(talvo::NativeBinaryKind()) << ") against " << BaseName(file) << " (" << h.build
-        << "): " << h.rows << " rows, ";
-    if (tally.count() == 0) {
-        out << "all identical\n";
-        return 0;
-    }
-    out << tally.count() << " differ" << tally.Extent() << "\n";
-    tally.Show(out, fact, "wanted", "got", RowName);
-    return tally.count();
+    lines.RequireEnd();
+    return ReportVerify(plugin, lines, h.build, h.rows, tally, fact, RowName, out);
 }
 
 } // namespace vdfhost

@@ -13,21 +13,17 @@
 //     block 1 ...
 //     end
 //
-// Each block's results are packed on their own: for each row the difference of the result's bit
-// pattern from that of a prediction from the rows before it in the block (Predict), zigzagged
-// (sign in the lowest bit), stored as a 4-bit count of its significant nibbles (15 for all 16;
-// the counts of the block first, two to a byte, low nibble first) and then those nibbles, the
-// lowest first, two to a byte. A block's two digests are over the bits of the inputs
-// verify derives and over the results the block holds: an edited or damaged block, or inputs
-// derived differently, are named by block and refused.
+// Each block's results are packed on their own (dense_codec.h). A block's two digests are over
+// the bits of the inputs verify derives and over the results the block holds: an edited or
+// damaged block, or inputs derived differently, are named by block and refused.
 #ifndef VDFHOST_DENSE_GOLDEN_H
 #define VDFHOST_DENSE_GOLDEN_H
 
+#include "golden_reader.h"
 #include "plugin.h"
 #include "plugin_list.h"
 
 #include <cstdint>
-#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,11 +38,6 @@ constexpr uint64_t kBlockRows = 4096;
 // probability below one in a million (compare.h): e^-15.4, about 2e-7.
 constexpr uint64_t kDefaultGoldenRows = 3 * (uint64_t{1} << 20);
 
-double Predict(const double* before, size_t count);
-std::vector<uint8_t> PackResults(const std::vector<double>& results);
-// Throws UsageError (`what` names the block) when `packed` is not exactly `count` results.
-std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t count, const std::string& what);
-
 std::string Base64(const std::vector<uint8_t>& bytes);
 bool FromBase64(const std::string& text, std::vector<uint8_t>& bytes);
 
@@ -56,12 +47,11 @@ uint64_t DigestOfResults(const std::vector<double>& results);
 void WriteDenseGolden(const talvo::Plugin& plugin, const talvo::PluginFact& fact, uint64_t rows,
                       std::ostream& out);
 
-// Reads the rest of a dense golden file from `in`, whose first line (the magic) was line 1, and
+// Reads the rest of a dense golden file, whose first line (the magic) `lines` has read, and
 // compares `plugin` with it; writes the report and returns the number of rows that differ.
 // Throws UsageError when the file is malformed, incomplete, edited, of another plug-in or of
 // another input set.
-uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, std::istream& in, const std::string& file,
-                           std::ostream& out);
+uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std::ostream& out);
 
 } // namespace vdfhost
 

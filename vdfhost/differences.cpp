@@ -31,6 +31,8 @@ std::string Describe(const Mismatch& m)
     return "the same";
 }
 
+std::string RowName(uint64_t row) { return "row " + std::to_string(row); }
+
 void Tally::Add(uint64_t row, const talvo::CalcInputs& in, double want, double got)
 {
     const Mismatch m = Classify(want, got);
@@ -86,6 +88,18 @@ void Tally::Show(std::ostream& out, const talvo::PluginFact* fact, const std::st
             << ": " << Describe(d.how) << "\n";
     if (count_ > first_.size())
         out << "  ... and " << count_ - first_.size() << " more\n";
+}
+
+uint64_t Tally::Report(std::ostream& out, const talvo::PluginFact* fact, const std::string& wantName,
+                       const std::string& gotName, std::string (*rowName)(uint64_t)) const
+{
+    if (count_ == 0) {
+        out << "all identical\n";
+        return 0;
+    }
+    out << count_ << " differ" << Extent() << "\n";
+    Show(out, fact, wantName, gotName, rowName);
+    return count_;
 }
 
 } // namespace vdfhost

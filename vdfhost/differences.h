@@ -29,6 +29,9 @@ struct Difference {
     Mismatch how;
 };
 
+// "row 17": how compare and verify name a row of the dense input set.
+std::string RowName(uint64_t row);
+
 class Tally {
 public:
     static constexpr size_t kShown = 10;
@@ -41,6 +44,10 @@ public:
     // `rowName` turns a row index into how the report names it ("row 17", "line 23").
     void Show(std::ostream& out, const talvo::PluginFact* fact, const std::string& wantName,
               const std::string& gotName, std::string (*rowName)(uint64_t)) const;
+    // The tail of a report: "all identical", or "N differ" with the extent and Show; returns
+    // count().
+    uint64_t Report(std::ostream& out, const talvo::PluginFact* fact, const std::string& wantName,
+                    const std::string& gotName, std::string (*rowName)(uint64_t)) const;
 
 private:
     uint64_t count_ = 0, worstUlps_ = 0, nanAgainstNumber_ = 0, nanPatterns_ = 0;

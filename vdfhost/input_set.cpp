@@ -2,6 +2,7 @@
 
 #include "bits.h"
 #include "numbers.h"
+#include "splitmix64.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,13 +51,7 @@ double talvo::CalcInputs::*FieldOf(const std::string& argument)
 }
 
 // splitmix64 of a counter: rows and curves draw from it by index, in any order.
-uint64_t Mix(uint64_t z)
-{
-    z += 0x9e3779b97f4a7c15u;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-}
+uint64_t Mix(uint64_t z) { return talvo::SplitMix64(z); }
 
 double Unit(uint64_t r) { return static_cast<double>(r >> 11) * 0x1p-53; } // [0, 1)
 

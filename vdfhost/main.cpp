@@ -1,8 +1,8 @@
 // vdfhost: loads a volume-delay plug-in through the platform loader and evaluates, sweeps,
 // plots and checks its curves, and compares builds bit for bit (compare, golden files).
 //
-// Exit status: 0 done (nothing found), 1 check, verify or compare found something, 2 a usage, file or
-// plug-in error, reported as one line on standard error.
+// Exit status: 0 done (nothing found); 1 when check, verify, compare or check-sums found something;
+// 2 a usage, file or plug-in error, reported as one line on standard error (command.h).
 #include "command.h"
 #include "numbers.h"
 #include "talvo_version.h"

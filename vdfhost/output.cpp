@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "numbers.h"
+#include "path_parts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,23 +42,11 @@ bool IsSpecialFile(const std::string& path)
 #endif
 }
 
-std::string Directory(const std::string& path)
-{
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? "" : path.substr(0, at + 1);
-}
-
-std::string BaseName(const std::string& path)
-{
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 #ifdef _WIN32
 // A new file of its own (no other run shares the name), opened for writing.
 std::FILE* CreateTemporary(const std::string& path, std::string& name)
 {
-    const std::string stem = Directory(path) + "." + BaseName(path) + ".";
+    const std::string stem = talvo::FolderOf(path) + "." + talvo::BaseName(path) + ".";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount() + attempt) + ".tmp";
@@ -99,7 +88,7 @@ bool Identity(const std::string& path, unsigned long long& volume, unsigned long
 // mkstemp's 0600, widened to what the umask allows a new file.
 std::FILE* CreateTemporary(const std::string& path, std::string& name)
 {
-    name = Directory(path) + "." + BaseName(path) + ".XXXXXX";
+    name = talvo::FolderOf(path) + "." + talvo::BaseName(path) + ".XXXXXX";
     const int fd = mkstemp(&name[0]);
     if (fd < 0)
         return nullptr;

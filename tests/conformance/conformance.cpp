@@ -3,6 +3,7 @@
 // calls from many threads at once.
 #include "conformance.h"
 #include "bits.h"
+#include "path_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,6 @@ bool InWritableMemory(const void* p)
     }
     return false;
 #endif
-}
-
-std::string FileName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 using Tables = std::map<std::string, std::vector<Row>>;
@@ -235,7 +230,7 @@ TEST(Identity, FileNameAndFlags)
 #endif
     for (const PluginUnderTest& p : Plugins()) {
         SCOPED_TRACE(p.project);
-        EXPECT_EQ(FileName(p.path), "TalvoVDF_" + p.project + suffix + extension);
+        EXPECT_EQ(talvo::BaseName(p.path), "TalvoVDF_" + p.project + suffix + extension);
         const talvo::Exports& e = p.exports();
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(ByteOf(e.IsThreadSafe), 1);

@@ -26,7 +26,7 @@ set_tests_properties(vdfhost.verify-format1 vdfhost.golden-verify PROPERTIES
 set(f1 ${out}/format1)
 set(f2 ${out}/dense)
 set(mutant_cases
-  "format1-differs|1|${RvL4}|7904 rows, 2 differ[^\n]*\n  line 709: volume 700 \\(0x1.5ep\\+9\\), volumeDivisor 1 \\(0x1p\\+0\\)\n    wanted 14.278000000000008 \\(0x1.c8e5604189379p\\+3\\), got 14.278000000000006 \\(0x1.c8e5604189378p\\+3\\): 1 ulp\n  line 1918: volume 320 [^\n]*\n    wanted nan \\(0x7ff8000000000000\\), got 8.189 \\(0x1.060c49ba5e354p\\+3\\): NaN against a number"
+  "format1-differs|1|${RvL4}|7904 rows, 2 differ, by up to 1 ulp, 1 NaN against a number\n  line 709: volume 700 \\(0x1.5ep\\+9\\), volumeDivisor 1 \\(0x1p\\+0\\)\n    wanted 14.278000000000008 \\(0x1.c8e5604189379p\\+3\\), got 14.278000000000006 \\(0x1.c8e5604189378p\\+3\\): 1 ulp\n  line 1918: volume 320 [^\n]*\n    wanted nan \\(0x7ff8000000000000\\), got 8.189 \\(0x1.060c49ba5e354p\\+3\\): NaN against a number"
   "format1-truncated|2|${RvL4}|ends early at line 107"
   "format1-rows-zero|2|${RvL4}|line 6: 'rows 0': a golden file of this format has 7904 rows"
   "format1-edited-input|2|${RvL4}|line 9: the inputs are not those of row 3 of the table"

@@ -9,6 +9,10 @@ turned NaN (exit 1), or a file cut short, cut to 0 rows, with an edited input wh
 reproduces, with data after 'end', with a damaged block, another seed or an edited digest
 (exit 2). The dense copies with a changed result are packed again here, by this script's own
 reading of the format, with digests to match: verify must see the result itself.
+
+First it checks that every block of DENSE is packed, line for line and digest, as this script
+packs the block's results, so that what vdfhost golden writes cannot drift with its reader:
+exit status 1 when one is not.
 """
 import base64
 import math
@@ -85,16 +89,34 @@ def repacked(lines, change):
         results = unpack(base64.b64decode("".join(lines[start + 1:end])), min(4096, rows - 4096 * b))
         if change(results):
             break
-    text = base64.b64encode(pack(results)).decode()
     head = lines[start].split()
     head[5] = "%016x" % digest(bits(r) for r in results)
-    return (lines[:start] + [" ".join(head)] + [text[k:k + 76] for k in range(0, len(text), 76)]
-            + lines[end:])
+    return lines[:start] + [" ".join(head)] + text_lines(pack(results)) + lines[end:]
+
+
+def text_lines(data):
+    text = base64.b64encode(data).decode()
+    return [text[k:k + 76] for k in range(0, len(text), 76)]
+
+
+def same_packing(lines):
+    """Whether every block of the dense file is the one packing of its results, with their
+    digest, by this script's reading of the format: what vdfhost golden writes must not move."""
+    rows = int(lines[4].split()[-1])
+    for b, (start, end) in enumerate(blocks(lines)):
+        results = unpack(base64.b64decode("".join(lines[start + 1:end])), min(4096, rows - 4096 * b))
+        want = "%016x" % digest(bits(r) for r in results)
+        if text_lines(pack(results)) != lines[start + 1:end] or lines[start].split()[5] != want:
+            print("block %d (line %d) is not packed as the format says" % (b, start + 1))
+            return False
+    return True
 
 
 def main(format1, dense, out):
     one = open(format1).read().split("\n")
     two = open(dense).read().split("\n")
+    if not same_packing(two):
+        sys.exit(1)
     first = one.index("rows 7904") + 1
     row700 = next(i for i, l in enumerate(one) if l.startswith("0x1.5ep+9 0x1p+0 "))
     row320 = next(i for i, l in enumerate(one) if l.startswith("0x1.4p+8 0x1p+0 "))
