@@ -2,10 +2,41 @@
 #ifndef TALVO_PLUGIN_LIST_H
 #define TALVO_PLUGIN_LIST_H
 
+#include "plugin.h" // CalcInputs
+
 #include <cstddef>
 #include <cstdint>
 
 namespace talvo {
+
+// Calc's read inputs in the order the tools show and store them (golden files, sweep's
+// columns, a call's description); `position` is the place in Calc's argument list
+// (common/talvo_vdf.h). A double fills `real`, the integer fills `integer`; the other
+// member pointer is null.
+struct ReadInput {
+    const char* name;
+    int position;
+    bool isInteger;
+    const char* option; // vdfhost's --option for it
+    double CalcInputs::*real;
+    int32_t CalcInputs::*integer;
+};
+
+inline constexpr ReadInput readInputs[] = {
+    {"volume", 9, false, "volume", &CalcInputs::volume, nullptr},
+    {"volumeDivisor", 18, false, "divisor", &CalcInputs::volumeDivisor, nullptr},
+    {"integerValue", 14, true, "integer", nullptr, &CalcInputs::integerValue},
+    {"capacity", 5, false, "capacity", &CalcInputs::capacity, nullptr},
+    {"baseTime", 7, false, "base-time", &CalcInputs::baseTime, nullptr},
+    {"periodLength", 16, false, "period", &CalcInputs::periodLength, nullptr},
+    {"delayParameter", 17, false, "delay-param", &CalcInputs::delayParameter, nullptr},
+};
+
+inline constexpr size_t readInputCount = sizeof readInputs / sizeof readInputs[0];
+
+// What an argument describes: one junction (a table gives it in every row, never by
+// default) or the whole model (a parameter that may take the plug-in's default).
+enum class Describes { Junction, Model };
 
 // One read argument of Calc as a plug-in uses it.
 struct ArgumentFact {
@@ -13,7 +44,11 @@ struct ArgumentFact {
     const char* alias;    // the plug-in's name for it: diameter, Q, T, ...
     const char* unit;     // empty when it has none
     const char* meaning;
-    const char* defaultText; // what tools use when the user gives none
+    const ReadInput* input; // its entry in readInputs
+    Describes describes;
+    const char* defaultText; // the default as the list writes it, for messages
+    double defaultReal;      // the default of a double; 0 for the integer
+    int32_t defaultInteger;  // the default of the integer; 0 for a double
     bool isInteger;
     int32_t min, max;     // the integer's bounds; the full range when it has none
 };
@@ -46,22 +81,22 @@ struct PluginFact {
 inline constexpr ArgumentFact plugin0Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.2875 of it is the conflicting flow, and it is the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     "20", true, 13, 40},
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647},
 };
 inline constexpr SwitchPoint plugin0SwitchPoints[] = {
     {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22"},
@@ -89,22 +124,22 @@ inline constexpr SwitchPoint plugin0SwitchPoints[] = {
 inline constexpr ArgumentFact plugin1Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.049999999999999996 of it (the double just below 0.05) is the conflicting flow, and it is the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     "20", true, 13, 40},
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647},
 };
 inline constexpr SwitchPoint plugin1SwitchPoints[] = {
     {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22"},
@@ -132,34 +167,34 @@ inline constexpr SwitchPoint plugin1SwitchPoints[] = {
 inline constexpr ArgumentFact plugin2Arguments[] = {
     {"volume", "volume", "veh/h",
      "the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"capacity", "capacity", "veh/h",
      "capacity in the saturation volume / (capacity * volumeDivisor); above 0",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[3], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"integerValue", "Q", "veh/h",
      "Q, the capacity under the root of the delay term, a whole number; 0 gives infinity, a negative one NaN or a value below baseTime",
-     "1000", true, INT32_MIN, 2147483647},
+     &readInputs[2], Describes::Junction, "1000", 0.0, 1000, true, INT32_MIN, 2147483647},
     {"volumeDivisor", "divisor", "",
      "divides the saturation; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647},
 };
 
 inline constexpr ArgumentFact plugin3Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647},
 };
 inline constexpr SwitchPoint plugin3SwitchPoints[] = {
     {"volume", 0x1.2cp+9, INT32_MIN, 2147483647, "the curve steps up from the lower to the upper exponential piece"},
@@ -168,10 +203,10 @@ inline constexpr SwitchPoint plugin3SwitchPoints[] = {
 inline constexpr ArgumentFact plugin4Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647},
 };
 inline constexpr SwitchPoint plugin4SwitchPoints[] = {
     {"volume", 0x1.4p+8, INT32_MIN, 2147483647, "the constant 8.189 hands over to the middle quadratic"},
@@ -192,24 +227,6 @@ inline constexpr PluginFact pluginList[] = {
 };
 
 inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];
-
-// Calc's read positions in order, as common/talvo_vdf.h declares them.
-struct CalcArgumentFact {
-    const char* name;
-    bool isInteger;
-};
-
-inline constexpr CalcArgumentFact calcArguments[] = {
-    {"capacity", false},
-    {"baseTime", false},
-    {"volume", false},
-    {"integerValue", true},
-    {"periodLength", false},
-    {"delayParameter", false},
-    {"volumeDivisor", false},
-};
-
-inline constexpr size_t calcArgumentCount = sizeof calcArguments / sizeof calcArguments[0];
 
 // What a result tells a modeller; every result fits exactly one (statusList's meanings).
 enum class ResultStatus { Ok, OutOfRange, Nan, Infinite, BelowBaseTime, AboveOutOfRange, BadInput };

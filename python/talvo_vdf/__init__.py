@@ -40,9 +40,10 @@ _INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
 _CALC_NAMES = [name for name, _ in plugin_list.CALC_ARGUMENTS]
 
 Argument = collections.namedtuple(
-    "Argument", "argument alias unit default meaning integer min max")
+    "Argument", "argument alias unit describes default meaning integer min max")
 Argument.__doc__ = ("One read argument of Calc as a plug-in uses it: Calc's name, the plug-in's "
-                    "name for it, unit, default, meaning; min and max bound an integer.")
+                    "name for it, unit, what it describes ('junction' or 'model'), default, "
+                    "meaning; min and max bound an integer.")
 SwitchPoint = collections.namedtuple("SwitchPoint", "argument value integer_values what")
 SwitchPoint.__doc__ = ("A point where a curve changes: a volume (over volumeDivisor 1) for the "
                        "integerValue range integer_values, or the first integerValue of a curve.")

@@ -21,7 +21,7 @@ vdfhost_case(table-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${Rv
   STDERR "3 rows, 6 results: 6 ok")
 
 # A plugin column names each row's plug-in by GetID or GetName, in any case.
-vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going
+vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
   STDOUT "^node,plugin,volume,impedance,status\n1,RvL_3armig,600,10.048537467950391,ok\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok\n3,rvl_4ARMIG,700,14.278000000000006,ok\n4,KV_9armig,700,,bad_input\n$"
   STDERR "line 5, column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\): marked bad_input"
          "4 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 1 bad_input\n")
@@ -49,10 +49,11 @@ foreach(bad
     "integer-range|bad-integer.csv||'[^']*bad-integer.csv' line 3, column 'diameter': '2147483648' is outside the 32-bit integers"
     "duplicate-header|duplicate-header.csv||'[^']*duplicate-header.csv' line 1: column 'Volume' appears twice \\(columns 2 and 3\\)\n$"
     "short-row|short-row.csv||'[^']*short-row.csv' line 3: 2 fields, the header has 3\n$"
-    "open-quote|open-quote.csv||'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
+    "open-quote|open-quote.csv|--set,diameter=20|'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
     "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
-    "no-volume|other-names.csv||'[^']*other-names.csv' has no column volume: name it with --map volume=COLUMN\n$"
-    "output-column|has-impedance.csv||'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
+    "no-volume|other-names.csv||'[^']*other-names.csv' has no column for volume of KV_4armig. columns not used: 'node', 'vol', 'D'. did you mean --map volume=vol\\?\n$"
+    "no-diameter|durchmesser.csv||'[^']*durchmesser.csv' has no column for diameter \\(integerValue\\) of KV_4armig. columns not used: 'name', 'Durchmesser'. did you mean --map diameter=Durchmesser\\?\n$"
+    "output-column|has-impedance.csv|--set,diameter=20|'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
     "map-argument|other-names.csv|--map,diamter=D,--map,volume=vol|--map 'diamter=D': 'diamter' is not an argument the plug-in reads \\(KV_4armig reads volume, integerValue \\(diameter\\), "
     "map-column|other-names.csv|--map,volume=vol,--map,integerValue=Dx|--map 'integerValue=Dx': '[^']*other-names.csv' line 1 has no column 'Dx'\n$"
     "set-argument|bad-number.csv|--set,capacity=5|--set 'capacity=5': 'capacity' is not an argument the plug-in reads"
@@ -65,6 +66,15 @@ foreach(bad
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
+# Akcelik's Q is the junction's too: no default of 1000 for a table without it.
+vdfhost_case(table-bad-no-q EXIT 2 ARGS table ${Akc} ${tables}/akcelik-no-q.csv -o ${work}-no-q/out.csv
+  WORKDIR ${work}-no-q DIR_HOLDS
+  STDERR "^vdfhost: '[^']*akcelik-no-q.csv' has no column for Q \\(integerValue\\) of Akcelik_ZWert3. columns not used: 'node'. name one with --map Q=COLUMN or give one value with --set Q=VALUE\n$")
+# The --map the message proposes reads the column (D 28: 10.52486... as calc gives it for D 28).
+vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchmesser.csv --map diameter=Durchmesser
+  STDOUT "^name,volume,Durchmesser,impedance,status\nNord,1000,28,"
+  STDERR "KV_4armig reads volume from 'volume', integerValue from 'Durchmesser'. defaults volumeDivisor 1, periodLength 0.25, delayParameter 0.5, baseTime 10\n")
+
 # A bad row late in the file leaves an earlier output as it was.
 vdfhost_case(table-bad-keeps-old-output EXIT 2 ARGS table ${KV4} ${tables}/bad-integer.csv -o ${work}-old/out.csv
   WORKDIR ${work}-old COPY ${tables}/volumes.csv ${work}-old/out.csv
