@@ -130,6 +130,9 @@ def load(data=None):
             if not integer and not math.isfinite(a["value"]):
                 sys.exit(f"plugins.json: {p['id']}: {a['argument']}: default {a['default']!r} is "
                          "not finite")
+            if "above" in a and (integer or parse_default(a["above"], False) is None):
+                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: above {a['above']!r} is not "
+                         "a number bounding a double")
             if integer and not lo <= a["value"] <= hi:
                 sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
         for s in p["switchPoints"]:
@@ -213,6 +216,8 @@ def header(plugins, shown):
            "    int32_t defaultInteger;  // the default of the integer; 0 for a double",
            "    bool isInteger;",
            "    int32_t min, max;     // the integer's bounds; the full range when it has none",
+           "    const char* above;    // the domain needs a double above this (\"0\"); null: no bound",
+           "    double aboveValue;",
            "};", "",
            "// A point where a curve changes: a volume (over volumeDivisor 1) for the integer values",
            "// integerFrom to integerTo, or, with argument integerValue, the first integer of a new curve.",
@@ -221,6 +226,7 @@ def header(plugins, shown):
            "    double value;",
            "    int32_t integerFrom, integerTo;",
            "    const char* what;",
+           "    const char* beyond; // what holds from this volume on (out of range); null: a change only",
            "};", "",
            "struct PluginFact {",
            "    const char* project; // the build's name, TalvoVDF_<project>[x64]",
@@ -246,19 +252,22 @@ def header(plugins, shown):
             describes = "Describes::" + a["describes"].capitalize()
             real = "0.0" if integer else c_typed_double(a["value"])
             whole = str(a["value"]) if integer else "0"
+            above = (f"{c_string(a['above'])}, {c_typed_double(parse_default(a['above'], False))}"
+                     if "above" in a else "nullptr, 0.0")
             out.append(f"    {{{c_string(a['argument'])}, {c_string(a['alias'])}, "
                        f"{c_string(a['unit'])},\n     {c_string(a['meaning'])},\n"
                        f"     &readInputs[{index[a['argument']]}], {describes}, "
                        f"{c_string(a['default'])}, {real}, {whole}, "
-                       f"{'true' if integer else 'false'}, {lo_text}, {hi}}},")
+                       f"{'true' if integer else 'false'}, {lo_text}, {hi}, {above}}},")
         out.append("};")
         if p["switchPoints"]:
             out.append(f"inline constexpr SwitchPoint plugin{i}SwitchPoints[] = {{")
             for s in p["switchPoints"]:
                 lo, hi = s.get("integerValue", [-2**31, 2**31 - 1])
                 lo_text = "INT32_MIN" if lo == -2**31 else str(lo)
+                beyond = c_string(s["beyond"]) if "beyond" in s else "nullptr"
                 out.append(f"    {{{c_string(s['argument'])}, {c_double(s['value'])}, "
-                           f"{lo_text}, {hi}, {c_string(s['what'])}}},")
+                           f"{lo_text}, {hi}, {c_string(s['what'])}, {beyond}}},")
             out.append("};")
         out.append("")
     out.append("inline constexpr PluginFact pluginList[] = {")
@@ -318,11 +327,12 @@ def python_facts(p):
                           "describes": a["describes"], "default": a["value"],
                           "meaning": a["meaning"], "integer": integer,
                           "min": a.get("min", -2**31) if integer else None,
-                          "max": a.get("max", 2**31 - 1) if integer else None})
+                          "max": a.get("max", 2**31 - 1) if integer else None,
+                          "above": python_number(a["above"]) if "above" in a else None})
     switch_points = [{"argument": s["argument"],
                       "value": python_number(s["value"], s["argument"] == "integerValue"),
                       "integerValue": tuple(s.get("integerValue", (-2**31, 2**31 - 1))),
-                      "what": s["what"]} for s in p["switchPoints"]]
+                      "what": s["what"], "beyond": s.get("beyond")} for s in p["switchPoints"]]
     facts = {k: p[k] for k in ("project", "id", "name", "title", "description", "output", "unit",
                                "domain")}
     facts["volumeRange"] = tuple(python_number(v) for v in p["volumeRange"])

@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "plugin_list.h"
 #include "quoted.h"
+#include "reasons.h"
 #include "result_status.h"
 #include "table_binding.h"
 
@@ -83,6 +84,7 @@ private:
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
+    void AppendNumbers(const std::string& text, char sep);
     void BadRow(const std::string& message);
     void Flush();
     void Progress(bool last);
@@ -131,6 +133,7 @@ void Table::WriteHeader()
         const std::string suffix = pluginColumn_ || bindings_.size() == 1 ? "" : "_" + bindings_[i].id;
         added.push_back("impedance" + suffix);
         added.push_back("status" + suffix);
+        added.push_back("reason" + suffix);
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
     }
@@ -213,6 +216,11 @@ void Table::Evaluate(const Binding& b, std::string bad)
         BadRow(bad);
         ++counts_[static_cast<size_t>(talvo::ResultStatus::BadInput)];
         ((buffer_ += sep) += sep) += FactOf(talvo::ResultStatus::BadInput).label;
+        // The reason is the message without the file and line: "column 'D': 'x' is not a number".
+        const std::string where = Where(reader_.line());
+        const size_t cut = bad.compare(0, where.size(), where) == 0 ? where.size() + 2 : 0;
+        buffer_ += sep;
+        AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
             buffer_ += sep;
         return;
@@ -221,16 +229,28 @@ void Table::Evaluate(const Binding& b, std::string bad)
     const talvo::ResultStatus status = StatusOf(r, b.readsBaseTime, in.baseTime);
     ++counts_[static_cast<size_t>(status)];
     buffer_ += sep;
+    AppendNumbers(Shortest(r), sep);
+    (buffer_ += sep) += FactOf(status).label;
+    buffer_ += sep;
+    if (status != talvo::ResultStatus::Ok) {
+        std::string reason;
+        AppendCsvField(reason, ReasonOf(b.fact, in, r, status), sep);
+        AppendNumbers(reason, sep);
+    }
+    if (s_.bits)
+        (buffer_ += sep) += HexBits(r);
+}
+
+// Text of numbers vdfhost wrote; a semicolon file comes from a spreadsheet set to a decimal
+// comma, so its decimal points are written as commas.
+void Table::AppendNumbers(const std::string& text, char sep)
+{
     const size_t at = buffer_.size();
-    buffer_ += Shortest(r);
-    // A semicolon file comes from a spreadsheet set to a decimal comma: the result is written so.
+    buffer_ += text;
     if (sep == ';')
         for (size_t i = at; i < buffer_.size(); ++i)
             if (buffer_[i] == '.')
                 buffer_[i] = ',';
-    (buffer_ += sep) += FactOf(status).label;
-    if (s_.bits)
-        (buffer_ += sep) += HexBits(r);
 }
 
 void Table::BadRow(const std::string& message)
