@@ -25,7 +25,7 @@ targets=(
   "linux-x64-fuzz 7"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
-python_minimum=92
+python_minimum=93
 # The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
 # targets of the cross-target check.
 fuzz=(linux-x64-fuzz)

@@ -64,9 +64,10 @@ std::string NotANumber(const talvo::PluginFact* fact, const talvo::CalcInputs& i
     std::string why = Inputs(fact, in, [&](const talvo::ReadInput& r, double v) {
         return std::isnan(v) || std::isinf(v) ? Name(fact, r) + " is " + Shortest(v) : "";
     });
-    if (why.empty())
+    if (why.empty()) // 0 / 0 under the root: a zero period, or Q 0 with no volume
         why = Inputs(fact, in, [&](const talvo::ReadInput& r, double v) {
-            return r.real == &talvo::CalcInputs::periodLength && v == 0 ? Name(fact, r) + " 0" : "";
+            const bool zero = r.isInteger || r.real == &talvo::CalcInputs::periodLength;
+            return zero && v == 0 ? Name(fact, r) + " 0" : "";
         });
     return why.empty() ? "a negative value under the root (a negative J, Q, T or volume)" : why;
 }

@@ -64,8 +64,9 @@ def _each(plugin, inputs, test):
 def _nan(plugin, inputs):
     why = _each(plugin, inputs, lambda n, alias, v: f"{alias} is {_shortest(v)}"
                 if not math.isfinite(v) else "")
+    # 0 / 0 under the root: a zero period, or Q 0 with no volume
     why = why or _each(plugin, inputs, lambda n, alias, v: f"{alias} 0"
-                       if n == "periodLength" and v == 0 else "")
+                       if n in ("periodLength", "integerValue") and v == 0 else "")
     return why or "a negative value under the root (a negative J, Q, T or volume)"
 
 

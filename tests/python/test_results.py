@@ -148,6 +148,7 @@ REASONS = [
     ("Kreisverkehr_4armig", dict(volume=1000, diameter=20, J=float("nan")), "nan", "J is nan"),
     ("Kreisverkehr_4armig", dict(volume=-3000, diameter=20), "below_base_time", "volume -3000 is negative"),
     ("Akcelik_ZWert3_UserVDF", dict(volume=1000, capacity=1800, Q=0), "infinite", "Q 0"),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=0, capacity=1000, Q=0), "nan", "Q 0"),
     ("Akcelik_ZWert3_UserVDF", dict(volume=1000, capacity=0, Q=1800), "out_of_range", "capacity <= 0"),
     ("Akcelik_ZWert3_UserVDF", dict(volume=500, capacity=1000, Q=-1000), "below_base_time", "Q -1000 is negative"),
     ("RvL_3armig", dict(volume=600, divisor=-1), "out_of_range", "volumeDivisor <= 0"),

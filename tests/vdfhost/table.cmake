@@ -134,7 +134,8 @@ vdfhost_case(table-reasons-akcelik EXIT 0 ARGS table ${Akc} ${tables}/reasons-ak
   STDOUT "^volume,capacity,Q,J,impedance,status,reason\n1000,1800,0,0.5,inf,infinite,Q 0\n"
          "\n1000,0,1800,0.5,1e\\+11,out_of_range,capacity <= 0\n"
          "\n1000,1800,1800,-1,[0-9.]+,below_base_time,J -1 is negative\n"
-         "\n500,1000,-1000,0.5,[0-9.]+,below_base_time,Q -1000 is negative\n$")
+         "\n500,1000,-1000,0.5,[0-9.]+,below_base_time,Q -1000 is negative\n"
+         "\n0,1000,0,0.5,nan,nan,Q 0\n$")
 # A semicolon file's numbers, the reason's among them, with a decimal comma.
 vdfhost_case(table-reasons-decimal-comma EXIT 0 ARGS table ${KV4} ${tables}/reasons-comma.csv
   STDOUT "^volume.diameter.impedance.status.reason\n5200,5.20.1e\\+11.out_of_range.entry capacity <= 0 at volume 5200,5\n$")
