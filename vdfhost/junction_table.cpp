@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string_view>
