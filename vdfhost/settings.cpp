@@ -91,7 +91,11 @@ CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, size_t maxInteg
     CurveSettings s;
     s.inputs = fixed_.Parse(fact);
     s.volumes = RangeOption("--volume", volume_);
-    s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
+    if (integer_.Given())
+        s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
+    else
+        s.integers = {integer_.Int(fact)}; // the typed default
+
     return s;
 }
 
