@@ -37,12 +37,6 @@ const talvo::ArgumentFact* Find(const talvo::PluginFact& p, const char* argument
     return nullptr;
 }
 
-double Default(const talvo::PluginFact& p, const char* argument)
-{
-    const talvo::ArgumentFact* a = Find(p, argument);
-    return a ? std::strtod(a->defaultText, nullptr) : 0.0;
-}
-
 /* One input set of a region: every read argument at its default but the volume, the divisor
 ** and the two that make the plug-in's operating point vary from set to set. A bounded integer
 ** (the roundabouts' diameter) walks its whole range, an unbounded one (the Akcelik Q) and a
@@ -53,13 +47,13 @@ public:
     explicit Inputs(const talvo::PluginFact& p)
         : integer_(Find(p, "integerValue")), readsCapacity_(Find(p, "capacity") != nullptr)
     {
-        base_.volume = Default(p, "volume");
-        base_.capacity = Default(p, "capacity");
-        base_.volumeDivisor = Default(p, "volumeDivisor");
-        base_.periodLength = Default(p, "periodLength");
-        base_.delayParameter = Default(p, "delayParameter");
-        base_.baseTime = Default(p, "baseTime");
-        base_.integerValue = integer_ ? std::atoi(integer_->defaultText) : 0;
+        for (size_t i = 0; i < p.argumentCount; ++i) {
+            const talvo::ArgumentFact& a = p.arguments[i];
+            if (a.isInteger)
+                base_.*a.input->integer = a.defaultInteger;
+            else
+                base_.*a.input->real = a.defaultReal;
+        }
     }
 
     talvo::CalcInputs At(size_t k, double load, double divisor = 1.0) const

@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
 """Writes the plug-in list's derived files from plugins/plugins.json:
 
-    plugin_list.h    the facts as constant C++ tables, for vdfhost, the benchmarks and the tests,
-                     Calc's read positions by name (calcArguments) and the labels a result
-                     gets (ResultStatus, statusList)
+    plugin_list.h    the facts as constant C++ tables, for vdfhost, the benchmarks and the tests:
+                     Calc's read inputs (readInputs: name, position, type, the CalcInputs
+                     member each fills, in the order the tools show them), each plug-in's
+                     arguments with their typed defaults, and the labels a result gets
+                     (ResultStatus, statusList)
     plugin_list.tsv  one row a plug-in, tab-separated with a header row, for the shell
     python/talvo_vdf/plugin_list.py
                      the facts as Python data, with Calc's read arguments, the interface
                      version and OutOfRangeImpedance from common/talvo_vdf.h, for the package
 
 Every argument the list names must be one of the positions Calc reads, as common/talvo_vdf.h
-declares them; a default must read back as a double (or, for integerValue, a 32-bit integer
-inside its bounds).
+declares them, and describe the junction or the model; a default must be a number as vdfhost reads
+one (parse_default: a double, or for integerValue a 32-bit integer inside its bounds).
 
     plugins/generate.py            rewrite the files
     plugins/generate.py --check    exit 1, naming the file, when one is not what it would write
 """
 import json
+import math
 import pathlib
 import pprint
 import re
@@ -26,11 +29,55 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
 
 
-def read_arguments():
-    """The read positions of Calc, in order, with their C types."""
+def calc_positions():
+    """Calc's nineteen positions in order: (C type, name), the name empty where it is unread."""
     text = (ROOT / "common" / "talvo_vdf.h").read_text()
     block = text.split("#define TALVO_CALC_PARAMS", 1)[1].split("\n\n", 1)[0]
-    return re.findall(r"TALVO_UNUSED\s+(double|int32_t)\s+(\w+)", block)
+    block = re.sub(r"/\*.*?\*/|\\\n", " ", block, flags=re.S)
+    positions = []
+    for item in block.split(","):
+        m = re.fullmatch(r"\s*(?:TALVO_UNUSED\s+)?(double|int32_t)\s*(\w*)\s*", item)
+        if not m:
+            sys.exit(f"common/talvo_vdf.h: TALVO_CALC_PARAMS: cannot read {item.strip()!r}")
+        positions.append((m.group(1), m.group(2)))
+    return positions
+
+
+def read_arguments():
+    """The read positions of Calc, in order, with their C types."""
+    return [(ctype, name) for ctype, name in calc_positions() if name]
+
+
+# A number as vdfhost reads one (vdfhost/numbers.cpp, ParseDouble and ParseInt32): an optional
+# sign, then inf, infinity or nan in any case, a decimal or a hex float with 0x; the whole text,
+# no blanks; a 32-bit integer is an optional + or -, then digits.
+DECIMAL = re.compile(r"(\d+\.?\d*|\.\d+)(e[+-]?\d+)?")
+HEX = re.compile(r"0x([0-9a-f]+\.?[0-9a-f]*|\.[0-9a-f]+)(p[+-]?\d+)?")
+
+
+def parse_default(text, integer):
+    """The value of `text` as vdfhost reads it (an int for an integer), or None where it refuses."""
+    if integer:
+        if not re.fullmatch(r"[+-]?\d+", text):
+            return None
+        v = int(text)
+        return v if -2**31 <= v <= 2**31 - 1 else None
+    sign, rest = (text[0], text[1:].lower()) if text[:1] in ("+", "-") else ("", text.lower())
+    if rest in ("inf", "infinity", "nan"):
+        return float(sign + rest)
+    try:
+        if HEX.fullmatch(rest):
+            v = float.fromhex(rest)
+        elif DECIMAL.fullmatch(rest):
+            v = float(rest)
+        else:
+            return None
+    except OverflowError:
+        return None
+    digits = re.sub(r"^0x|[ep].*$", "", rest)
+    if v == float("inf") or (v == 0 and digits.strip("0.")):
+        return None  # beyond the largest double, or nearer 0 than the smallest
+    return -v if sign == "-" else v
 
 
 def load_statuses():
@@ -61,20 +108,33 @@ def header_define(name):
     return re.search(rf"^#define {name} (\S+)$", text, re.M).group(1)
 
 
-def load():
-    plugins = json.loads((HERE / "plugins.json").read_text())["plugins"]
+def load(data=None):
+    """The plug-ins of plugins.json (or of `data`, its parsed text), checked; exits naming a fault."""
+    data = data or json.loads((HERE / "plugins.json").read_text())
+    plugins = data["plugins"]
     types = dict((name, ctype) for ctype, name in read_arguments())
     for p in plugins:
         for a in p["arguments"]:
             if a["argument"] not in types:
                 sys.exit(f"plugins.json: {p['id']}: {a['argument']!r} is not a read argument of Calc")
             a["type"] = types[a["argument"]]
-            if a["type"] == "int32_t":
-                lo, hi = a.get("min", -2**31), a.get("max", 2**31 - 1)
-                if not lo <= int(a["default"]) <= hi:
-                    sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
-            else:
-                float(a["default"])
+            if a.get("describes") not in ("junction", "model"):
+                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: \"describes\" must be "
+                         f"\"junction\" or \"model\", not {a.get('describes')!r}")
+            integer = a["type"] == "int32_t"
+            a["value"] = parse_default(a["default"], integer)
+            if a["value"] is None:
+                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: default {a['default']!r} is "
+                         f"not {'a 32-bit integer' if integer else 'a number'} as vdfhost reads one")
+            lo, hi = a.get("min", -2**31), a.get("max", 2**31 - 1)
+            if not integer and not math.isfinite(a["value"]):
+                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: default {a['default']!r} is "
+                         "not finite")
+            if "above" in a and (integer or parse_default(a["above"], False) is None):
+                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: above {a['above']!r} is not "
+                         "a number bounding a double")
+            if integer and not lo <= a["value"] <= hi:
+                sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
         for s in p["switchPoints"]:
             float.fromhex(s["value"]) if s["value"].startswith("0x") else int(s["value"])
         picture = p.get("picture", {})
@@ -94,30 +154,70 @@ def c_double(text):
     return text if text.startswith("0x") else repr(float(text))
 
 
-def calc_argument_block():
-    """calcArguments: the seven read positions of Calc in order, for tools that take them by name."""
-    out = ["// Calc's read positions in order, as common/talvo_vdf.h declares them.",
-           "struct CalcArgumentFact {", "    const char* name;", "    bool isInteger;", "};", "",
-           "inline constexpr CalcArgumentFact calcArguments[] = {"]
-    for ctype, name in read_arguments():
-        out.append(f"    {{{c_string(name)}, {'true' if ctype == 'int32_t' else 'false'}}},")
-    out += ["};", "", "inline constexpr size_t calcArgumentCount = sizeof calcArguments / sizeof calcArguments[0];", ""]
+def c_typed_double(v):
+    return v.hex()  # exact; load() refuses a default that is not finite
+
+
+def shown_inputs(data=None):
+    """Calc's read inputs in the order the tools show and store them (plugins.json's readInputs):
+    (name, C type, position, vdfhost's option); the order must hold each read input once."""
+    data = data or json.loads((HERE / "plugins.json").read_text())
+    positions = calc_positions()
+    at = {name: (ctype, k) for k, (ctype, name) in enumerate(positions) if name}
+    order = [r["name"] for r in data["readInputs"]]
+    if sorted(order) != sorted(at):
+        sys.exit(f"plugins.json: readInputs {order} is not Calc's read inputs {sorted(at)} once each")
+    for r in data["readInputs"]:
+        if not re.fullmatch(r"[a-z]+(-[a-z]+)*", r["option"]):
+            sys.exit(f"plugins.json: readInputs: option {r['option']!r} is not lower-case-words")
+    return [(r["name"],) + at[r["name"]] + (r["option"],) for r in data["readInputs"]]
+
+
+def read_input_block(shown):
+    """readInputs: Calc's read inputs, the member of CalcInputs each fills, in the shown order."""
+    out = ["// Calc's read inputs in the order the tools show and store them (golden files, sweep's",
+           "// columns, a call's description); `position` is the place in Calc's argument list",
+           "// (common/talvo_vdf.h). A double fills `real`, the integer fills `integer`; the other",
+           "// member pointer is null.",
+           "struct ReadInput {", "    const char* name;", "    int position;", "    bool isInteger;",
+           "    const char* option; // vdfhost's --option for it",
+           "    double CalcInputs::*real;", "    int32_t CalcInputs::*integer;", "};", "",
+           "inline constexpr ReadInput readInputs[] = {"]
+    for name, ctype, position, option in shown:
+        integer = ctype == "int32_t"
+        member = f"&CalcInputs::{name}"
+        out.append(f"    {{{c_string(name)}, {position}, {'true' if integer else 'false'}, "
+                   f"{c_string(option)}, "
+                   f"{'nullptr' if integer else member}, {member if integer else 'nullptr'}}},")
+    out += ["};", "", "inline constexpr size_t readInputCount = sizeof readInputs / sizeof readInputs[0];", ""]
     return out
 
 
-def header(plugins):
+def header(plugins, shown):
+    index = {s[0]: k for k, s in enumerate(shown)}
     out = ["// Generated by plugins/generate.py from plugins/plugins.json; do not edit.",
            "#ifndef TALVO_PLUGIN_LIST_H", "#define TALVO_PLUGIN_LIST_H", "",
+           "#include \"plugin.h\" // CalcInputs", "",
            "#include <cstddef>", "#include <cstdint>", "", "namespace talvo {", "",
+           ] + read_input_block(shown) + [
+           "// What an argument describes: one junction (a table gives it in every row, never by",
+           "// default) or the whole model (a parameter that may take the plug-in's default).",
+           "enum class Describes { Junction, Model };", "",
            "// One read argument of Calc as a plug-in uses it.",
            "struct ArgumentFact {",
            "    const char* argument; // Calc's own name, as in talvo_vdf.h",
            "    const char* alias;    // the plug-in's name for it: diameter, Q, T, ...",
            "    const char* unit;     // empty when it has none",
            "    const char* meaning;",
-           "    const char* defaultText; // what tools use when the user gives none",
+           "    const ReadInput* input; // its entry in readInputs",
+           "    Describes describes;",
+           "    const char* defaultText; // the default as the list writes it, for messages",
+           "    double defaultReal;      // the default of a double; 0 for the integer",
+           "    int32_t defaultInteger;  // the default of the integer; 0 for a double",
            "    bool isInteger;",
            "    int32_t min, max;     // the integer's bounds; the full range when it has none",
+           "    const char* above;    // the domain needs a double above this (\"0\"); null: no bound",
+           "    double aboveValue;",
            "};", "",
            "// A point where a curve changes: a volume (over volumeDivisor 1) for the integer values",
            "// integerFrom to integerTo, or, with argument integerValue, the first integer of a new curve.",
@@ -126,6 +226,7 @@ def header(plugins):
            "    double value;",
            "    int32_t integerFrom, integerTo;",
            "    const char* what;",
+           "    const char* beyond; // what holds from this volume on (out of range); null: a change only",
            "};", "",
            "struct PluginFact {",
            "    const char* project; // the build's name, TalvoVDF_<project>[x64]",
@@ -148,18 +249,25 @@ def header(plugins):
             integer = a["type"] == "int32_t"
             lo, hi = a.get("min", -2**31), a.get("max", 2**31 - 1)
             lo_text = "INT32_MIN" if lo == -2**31 else str(lo)
+            describes = "Describes::" + a["describes"].capitalize()
+            real = "0.0" if integer else c_typed_double(a["value"])
+            whole = str(a["value"]) if integer else "0"
+            above = (f"{c_string(a['above'])}, {c_typed_double(parse_default(a['above'], False))}"
+                     if "above" in a else "nullptr, 0.0")
             out.append(f"    {{{c_string(a['argument'])}, {c_string(a['alias'])}, "
                        f"{c_string(a['unit'])},\n     {c_string(a['meaning'])},\n"
-                       f"     {c_string(a['default'])}, {'true' if integer else 'false'}, "
-                       f"{lo_text}, {hi}}},")
+                       f"     &readInputs[{index[a['argument']]}], {describes}, "
+                       f"{c_string(a['default'])}, {real}, {whole}, "
+                       f"{'true' if integer else 'false'}, {lo_text}, {hi}, {above}}},")
         out.append("};")
         if p["switchPoints"]:
             out.append(f"inline constexpr SwitchPoint plugin{i}SwitchPoints[] = {{")
             for s in p["switchPoints"]:
                 lo, hi = s.get("integerValue", [-2**31, 2**31 - 1])
                 lo_text = "INT32_MIN" if lo == -2**31 else str(lo)
+                beyond = c_string(s["beyond"]) if "beyond" in s else "nullptr"
                 out.append(f"    {{{c_string(s['argument'])}, {c_double(s['value'])}, "
-                           f"{lo_text}, {hi}, {c_string(s['what'])}}},")
+                           f"{lo_text}, {hi}, {c_string(s['what'])}, {beyond}}},")
             out.append("};")
         out.append("")
     out.append("inline constexpr PluginFact pluginList[] = {")
@@ -174,7 +282,6 @@ def header(plugins):
                    f"{len(p['arguments'])}, {switch}}},")
     out += ["};", "", "inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];",
             ""]
-    out += calc_argument_block()
     out += status_block(load_statuses())
     out += ["} // namespace talvo", "", "#endif", ""]
     return "\n".join(out)
@@ -182,7 +289,7 @@ def header(plugins):
 
 TSV_COLUMNS = ["project", "id", "name", "title", "output", "unit", "volume_from", "volume_to",
                "integer_alias", "integer_default", "integer_min", "integer_max", "reads",
-               "picture_integers", "picture_y_max", "picture_log", "picture_zoom"]
+               "picture_integers", "picture_y_max", "picture_log", "picture_zoom", "junction"]
 
 
 def tsv(plugins):
@@ -201,6 +308,7 @@ def tsv(plugins):
         row += [",".join(str(k) for k in picture.get("integerValues", [])) or "-",
                 picture.get("yMax", "-"), "yes" if picture.get("log") else "no",
                 ":".join(picture.get("zoom", [])) or "-"]
+        row.append(",".join(a["argument"] for a in p["arguments"] if a["describes"] == "junction"))
         rows.append("\t".join(row))
     return "\n".join(rows) + "\n"
 
@@ -216,14 +324,15 @@ def python_facts(p):
     for a in p["arguments"]:
         integer = a["type"] == "int32_t"
         arguments.append({"argument": a["argument"], "alias": a["alias"], "unit": a["unit"],
-                          "default": python_number(a["default"], integer),
+                          "describes": a["describes"], "default": a["value"],
                           "meaning": a["meaning"], "integer": integer,
                           "min": a.get("min", -2**31) if integer else None,
-                          "max": a.get("max", 2**31 - 1) if integer else None})
+                          "max": a.get("max", 2**31 - 1) if integer else None,
+                          "above": python_number(a["above"]) if "above" in a else None})
     switch_points = [{"argument": s["argument"],
                       "value": python_number(s["value"], s["argument"] == "integerValue"),
                       "integerValue": tuple(s.get("integerValue", (-2**31, 2**31 - 1))),
-                      "what": s["what"]} for s in p["switchPoints"]]
+                      "what": s["what"], "beyond": s.get("beyond")} for s in p["switchPoints"]]
     facts = {k: p[k] for k in ("project", "id", "name", "title", "description", "output", "unit",
                                "domain")}
     facts["volumeRange"] = tuple(python_number(v) for v in p["volumeRange"])
@@ -238,12 +347,18 @@ def python_module(plugins):
         ("INTERFACE_VERSION", int(header_define("TALVO_INTERFACE_VERSION"))),
         ("OUT_OF_RANGE_IMPEDANCE", float.fromhex(header_define("TALVO_OUT_OF_RANGE_IMPEDANCE"))),
         ("CALC_ARGUMENTS", tuple((name, ctype == "int32_t") for ctype, name in read_arguments())),
+        ("READ_INPUTS", tuple((name, position, ctype == "int32_t")
+                              for name, ctype, position, _ in shown_inputs())),
         ("STATUSES", tuple((s["label"], s["meaning"]) for s in statuses)),
         ("PLUGINS", [python_facts(p) for p in plugins]),
     ]
     out = ['"""Generated by plugins/generate.py from plugins/plugins.json and common/talvo_vdf.h;',
            "do not edit.", "",
            "CALC_ARGUMENTS: Calc's read arguments in declaration order, (name, is a 32-bit integer).",
+           "READ_INPUTS: the same in the order the tools show and store them, (name, position in",
+           "Calc's argument list, is a 32-bit integer).",
+           "An argument's \"describes\" is \"junction\" (given for every junction, never by default)",
+           "or \"model\" (a model-wide parameter that may take its default).",
            "STATUSES: (label, meaning) of what a result tells a modeller, as vdfhost table labels it.",
            '"""', ""]
     for name, value in data:
@@ -253,8 +368,8 @@ def python_module(plugins):
 
 
 def outputs():
-    plugins = load()
-    return {HERE / "plugin_list.h": header(plugins), HERE / "plugin_list.tsv": tsv(plugins),
+    plugins, shown = load(), shown_inputs()
+    return {HERE / "plugin_list.h": header(plugins, shown), HERE / "plugin_list.tsv": tsv(plugins),
             ROOT / "python" / "talvo_vdf" / "plugin_list.py": python_module(plugins)}
 
 

@@ -2,10 +2,41 @@
 #ifndef TALVO_PLUGIN_LIST_H
 #define TALVO_PLUGIN_LIST_H
 
+#include "plugin.h" // CalcInputs
+
 #include <cstddef>
 #include <cstdint>
 
 namespace talvo {
+
+// Calc's read inputs in the order the tools show and store them (golden files, sweep's
+// columns, a call's description); `position` is the place in Calc's argument list
+// (common/talvo_vdf.h). A double fills `real`, the integer fills `integer`; the other
+// member pointer is null.
+struct ReadInput {
+    const char* name;
+    int position;
+    bool isInteger;
+    const char* option; // vdfhost's --option for it
+    double CalcInputs::*real;
+    int32_t CalcInputs::*integer;
+};
+
+inline constexpr ReadInput readInputs[] = {
+    {"volume", 9, false, "volume", &CalcInputs::volume, nullptr},
+    {"volumeDivisor", 18, false, "divisor", &CalcInputs::volumeDivisor, nullptr},
+    {"integerValue", 14, true, "integer", nullptr, &CalcInputs::integerValue},
+    {"capacity", 5, false, "capacity", &CalcInputs::capacity, nullptr},
+    {"baseTime", 7, false, "base-time", &CalcInputs::baseTime, nullptr},
+    {"periodLength", 16, false, "period", &CalcInputs::periodLength, nullptr},
+    {"delayParameter", 17, false, "delay-param", &CalcInputs::delayParameter, nullptr},
+};
+
+inline constexpr size_t readInputCount = sizeof readInputs / sizeof readInputs[0];
+
+// What an argument describes: one junction (a table gives it in every row, never by
+// default) or the whole model (a parameter that may take the plug-in's default).
+enum class Describes { Junction, Model };
 
 // One read argument of Calc as a plug-in uses it.
 struct ArgumentFact {
@@ -13,9 +44,15 @@ struct ArgumentFact {
     const char* alias;    // the plug-in's name for it: diameter, Q, T, ...
     const char* unit;     // empty when it has none
     const char* meaning;
-    const char* defaultText; // what tools use when the user gives none
+    const ReadInput* input; // its entry in readInputs
+    Describes describes;
+    const char* defaultText; // the default as the list writes it, for messages
+    double defaultReal;      // the default of a double; 0 for the integer
+    int32_t defaultInteger;  // the default of the integer; 0 for a double
     bool isInteger;
     int32_t min, max;     // the integer's bounds; the full range when it has none
+    const char* above;    // the domain needs a double above this ("0"); null: no bound
+    double aboveValue;
 };
 
 // A point where a curve changes: a volume (over volumeDivisor 1) for the integer values
@@ -25,6 +62,7 @@ struct SwitchPoint {
     double value;
     int32_t integerFrom, integerTo;
     const char* what;
+    const char* beyond; // what holds from this volume on (out of range); null: a change only
 };
 
 struct PluginFact {
@@ -46,136 +84,136 @@ struct PluginFact {
 inline constexpr ArgumentFact plugin0Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.2875 of it is the conflicting flow, and it is the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     "20", true, 13, 40},
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
 };
 inline constexpr SwitchPoint plugin0SwitchPoints[] = {
-    {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22"},
-    {"volume", 0x1.390b21642c85ap+12, 13, 22, "entry capacity reaches zero"},
-    {"volume", 0x1.48f286bca1af2p+12, 23, 23, "entry capacity reaches zero"},
-    {"volume", 0x1.4dacfeccbccddp+12, 24, 24, "entry capacity reaches zero"},
-    {"volume", 0x1.5225c6013934ep+12, 25, 25, "entry capacity reaches zero"},
-    {"volume", 0x1.56621122ff8b9p+12, 26, 26, "entry capacity reaches zero"},
-    {"volume", 0x1.5a668bc4e1873p+12, 27, 27, "entry capacity reaches zero"},
-    {"volume", 0x1.5e37697a809c0p+12, 28, 28, "entry capacity reaches zero"},
-    {"volume", 0x1.61d87487fb160p+12, 29, 29, "entry capacity reaches zero"},
-    {"volume", 0x1.654d1a769f336p+12, 30, 30, "entry capacity reaches zero"},
-    {"volume", 0x1.689876e6ae911p+12, 31, 31, "entry capacity reaches zero"},
-    {"volume", 0x1.6bbd5ce62caaep+12, 32, 32, "entry capacity reaches zero"},
-    {"volume", 0x1.6ebe5f07dc9eep+12, 33, 33, "entry capacity reaches zero"},
-    {"volume", 0x1.719dd66b40e85p+12, 34, 34, "entry capacity reaches zero"},
-    {"volume", 0x1.745de8de19acbp+12, 35, 35, "entry capacity reaches zero"},
-    {"volume", 0x1.77008e39197ebp+12, 36, 36, "entry capacity reaches zero"},
-    {"volume", 0x1.7987951402f5ep+12, 37, 37, "entry capacity reaches zero"},
-    {"volume", 0x1.7bf4a6e8db250p+12, 38, 38, "entry capacity reaches zero"},
-    {"volume", 0x1.7e494bba23a4ep+12, 39, 39, "entry capacity reaches zero"},
-    {"volume", 0x1.8086ed4cfb093p+12, 40, 40, "entry capacity reaches zero"},
+    {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22", nullptr},
+    {"volume", 0x1.390b21642c85ap+12, 13, 22, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.48f286bca1af2p+12, 23, 23, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.4dacfeccbccddp+12, 24, 24, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.5225c6013934ep+12, 25, 25, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.56621122ff8b9p+12, 26, 26, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.5a668bc4e1873p+12, 27, 27, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.5e37697a809c0p+12, 28, 28, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.61d87487fb160p+12, 29, 29, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.654d1a769f336p+12, 30, 30, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.689876e6ae911p+12, 31, 31, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.6bbd5ce62caaep+12, 32, 32, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.6ebe5f07dc9eep+12, 33, 33, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.719dd66b40e85p+12, 34, 34, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.745de8de19acbp+12, 35, 35, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.77008e39197ebp+12, 36, 36, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.7987951402f5ep+12, 37, 37, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.7bf4a6e8db250p+12, 38, 38, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.7e494bba23a4ep+12, 39, 39, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.8086ed4cfb093p+12, 40, 40, "entry capacity reaches zero", "entry capacity <= 0"},
 };
 
 inline constexpr ArgumentFact plugin1Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.049999999999999996 of it (the double just below 0.05) is the conflicting flow, and it is the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     "20", true, 13, 40},
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
 };
 inline constexpr SwitchPoint plugin1SwitchPoints[] = {
-    {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22"},
-    {"volume", 0x1.c200000000001p+14, 13, 22, "entry capacity reaches zero"},
-    {"volume", 0x1.d8dca1af286bcp+14, 23, 23, "entry capacity reaches zero"},
-    {"volume", 0x1.dfa8ae464f67ep+14, 24, 24, "entry capacity reaches zero"},
-    {"volume", 0x1.e6164ca1c23c0p+14, 25, 25, "entry capacity reaches zero"},
-    {"volume", 0x1.ec2cf8a24f58ap+14, 26, 26, "entry capacity reaches zero"},
-    {"volume", 0x1.f1f368eb04325p+14, 27, 27, "entry capacity reaches zero"},
-    {"volume", 0x1.f76fa7a018e04p+14, 28, 28, "entry capacity reaches zero"},
-    {"volume", 0x1.fca7278378ef9p+14, 29, 29, "entry capacity reaches zero"},
-    {"volume", 0x1.00cf6b05426cfp+15, 30, 30, "entry capacity reaches zero"},
-    {"volume", 0x1.032d9575cd784p+15, 31, 31, "entry capacity reaches zero"},
-    {"volume", 0x1.05701ac5701adp+15, 32, 32, "entry capacity reaches zero"},
-    {"volume", 0x1.0798d44da6923p+15, 33, 33, "entry capacity reaches zero"},
-    {"volume", 0x1.09a9721d16a70p+15, 34, 34, "entry capacity reaches zero"},
-    {"volume", 0x1.0ba37f5fa2742p+15, 35, 35, "entry capacity reaches zero"},
-    {"volume", 0x1.0d8866390a531p+15, 36, 36, "entry capacity reaches zero"},
-    {"volume", 0x1.0f5973266220cp+15, 37, 37, "entry capacity reaches zero"},
-    {"volume", 0x1.1117d7f75d82ap+15, 38, 38, "entry capacity reaches zero"},
-    {"volume", 0x1.12c4ae6dc99e9p+15, 39, 39, "entry capacity reaches zero"},
-    {"volume", 0x1.1460fa8f546eap+15, 40, 40, "entry capacity reaches zero"},
+    {"integerValue", 23.0, INT32_MIN, 2147483647, "gaps follow 8.27 / D from 23 on; one curve for 13 to 22", nullptr},
+    {"volume", 0x1.c200000000001p+14, 13, 22, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.d8dca1af286bcp+14, 23, 23, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.dfa8ae464f67ep+14, 24, 24, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.e6164ca1c23c0p+14, 25, 25, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.ec2cf8a24f58ap+14, 26, 26, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.f1f368eb04325p+14, 27, 27, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.f76fa7a018e04p+14, 28, 28, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.fca7278378ef9p+14, 29, 29, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.00cf6b05426cfp+15, 30, 30, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.032d9575cd784p+15, 31, 31, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.05701ac5701adp+15, 32, 32, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.0798d44da6923p+15, 33, 33, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.09a9721d16a70p+15, 34, 34, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.0ba37f5fa2742p+15, 35, 35, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.0d8866390a531p+15, 36, 36, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.0f5973266220cp+15, 37, 37, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.1117d7f75d82ap+15, 38, 38, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.12c4ae6dc99e9p+15, 39, 39, "entry capacity reaches zero", "entry capacity <= 0"},
+    {"volume", 0x1.1460fa8f546eap+15, 40, 40, "entry capacity reaches zero", "entry capacity <= 0"},
 };
 
 inline constexpr ArgumentFact plugin2Arguments[] = {
     {"volume", "volume", "veh/h",
      "the saturation's numerator",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"capacity", "capacity", "veh/h",
      "capacity in the saturation volume / (capacity * volumeDivisor); above 0",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[3], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
     {"integerValue", "Q", "veh/h",
      "Q, the capacity under the root of the delay term, a whole number; 0 gives infinity, a negative one NaN or a value below baseTime",
-     "1000", true, INT32_MIN, 2147483647},
+     &readInputs[2], Describes::Junction, "1000", 0.0, 1000, true, INT32_MIN, 2147483647, nullptr, 0.0},
     {"volumeDivisor", "divisor", "",
      "divides the saturation; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     "0.25", false, INT32_MIN, 2147483647},
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     "0.5", false, INT32_MIN, 2147483647},
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     "10", false, INT32_MIN, 2147483647},
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
 };
 
 inline constexpr ArgumentFact plugin3Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
 };
 inline constexpr SwitchPoint plugin3SwitchPoints[] = {
-    {"volume", 0x1.2cp+9, INT32_MIN, 2147483647, "the curve steps up from the lower to the upper exponential piece"},
+    {"volume", 0x1.2cp+9, INT32_MIN, 2147483647, "the curve steps up from the lower to the upper exponential piece", nullptr},
 };
 
 inline constexpr ArgumentFact plugin4Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     "1000", false, INT32_MIN, 2147483647},
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     "1", false, INT32_MIN, 2147483647},
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0},
 };
 inline constexpr SwitchPoint plugin4SwitchPoints[] = {
-    {"volume", 0x1.4p+8, INT32_MIN, 2147483647, "the constant 8.189 hands over to the middle quadratic"},
-    {"volume", 0x1.314520c1bb499p+9, INT32_MIN, 2147483647, "the middle quadratic hands over to the upper one (a bend, no jump)"},
+    {"volume", 0x1.4p+8, INT32_MIN, 2147483647, "the constant 8.189 hands over to the middle quadratic", nullptr},
+    {"volume", 0x1.314520c1bb499p+9, INT32_MIN, 2147483647, "the middle quadratic hands over to the upper one (a bend, no jump)", nullptr},
 };
 
 inline constexpr PluginFact pluginList[] = {
@@ -192,24 +230,6 @@ inline constexpr PluginFact pluginList[] = {
 };
 
 inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];
-
-// Calc's read positions in order, as common/talvo_vdf.h declares them.
-struct CalcArgumentFact {
-    const char* name;
-    bool isInteger;
-};
-
-inline constexpr CalcArgumentFact calcArguments[] = {
-    {"capacity", false},
-    {"baseTime", false},
-    {"volume", false},
-    {"integerValue", true},
-    {"periodLength", false},
-    {"delayParameter", false},
-    {"volumeDivisor", false},
-};
-
-inline constexpr size_t calcArgumentCount = sizeof calcArguments / sizeof calcArguments[0];
 
 // What a result tells a modeller; every result fits exactly one (statusList's meanings).
 enum class ResultStatus { Ok, OutOfRange, Nan, Infinite, BelowBaseTime, AboveOutOfRange, BadInput };

@@ -15,17 +15,17 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 258"
-  "linux-x86 244"
-  "windows-x86 242"
-  "windows-x64 242"
+  "linux-x64 271"
+  "linux-x86 257"
+  "windows-x86 255"
+  "windows-x64 255"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
   "linux-x64-fuzz 7"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
-python_minimum=83
+python_minimum=101
 # The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
 # targets of the cross-target check.
 fuzz=(linux-x64-fuzz)

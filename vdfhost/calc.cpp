@@ -13,26 +13,15 @@
 namespace vdfhost {
 namespace {
 
-// The inputs the plug-in reads (all seven for a plug-in the list does not hold).
-std::string Describe(const talvo::CalcInputs& in, const talvo::PluginFact* fact)
+// The flag a modeller knows an argument by: the plug-in's alias where it is an option.
+std::string FlagOf(const InputOption& o, const talvo::ArgumentFact& a)
 {
-    const std::pair<const char*, std::string> inputs[] = {
-        {"volume", Shortest(in.volume)},
-        {"volumeDivisor", Shortest(in.volumeDivisor)},
-        {"integerValue", std::to_string(in.integerValue)},
-        {"capacity", Shortest(in.capacity)},
-        {"baseTime", Shortest(in.baseTime)},
-        {"periodLength", Shortest(in.periodLength)},
-        {"delayParameter", Shortest(in.delayParameter)}};
-    std::string text;
-    for (const auto& [name, value] : inputs)
-        if (!fact || FindArgument(fact, name))
-            text += (text.empty() ? "" : ", ") + std::string(name) + " " + value;
-    return text;
+    return a.alias == o.argument() ? o.flag() : std::string("--") + a.alias;
 }
 
-// What a modeller should know of this call: an option that changes nothing, a default whose
-// meaning depends on the plug-in, a result that is a sign of bad input.
+// What a modeller should know of this call: an option that changes nothing, a default taken for
+// an attribute of the junction or one whose meaning depends on the plug-in, a result that is a
+// sign of bad input.
 std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* fact,
                                const std::vector<const InputOption*>& options,
                                const talvo::CalcInputs& in, double r)
@@ -43,10 +32,13 @@ std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* 
         if (fact && !a && o->Given())
             notes.push_back(p.id() + " does not read " + o->argument() + ": " + o->flag() +
                             " changes nothing");
-        if (a && !o->Given() && !DefaultsByPlugin(o->argument()).empty())
-            notes.push_back(o->flag() + " not given: " + p.id() + " reads " + o->argument() +
-                            " as " + a->alias + (*a->unit ? std::string(" [") + a->unit + "]" : "") +
-                            " and takes its default " + a->defaultText);
+        if (!a || o->Given())
+            continue;
+        const std::string unit = *a->unit ? std::string(" [") + a->unit + "]" : "";
+        const std::string as = a->alias == o->argument() ? "" : " as " + std::string(a->alias) + unit;
+        if (a->describes == talvo::Describes::Junction || !DefaultsByPlugin(o->argument()).empty())
+            notes.push_back(FlagOf(*o, *a) + " not given: " + p.id() + " reads " + o->argument() +
+                            as + " and takes its default " + a->defaultText + (as.empty() ? unit : ""));
     }
     const talvo::ResultStatus status = StatusOf(r, !fact || FindArgument(fact, "baseTime"), in.baseTime);
     if (status != talvo::ResultStatus::Ok)
@@ -60,7 +52,7 @@ public:
     void Register(CLI::App& app) override
     {
         app.add_option("PLUGIN", plugin_, "plug-in file")->required();
-        volume_.Register(app, "volume");
+        volume_.Register(app, "volume: " + MeaningHelp("volume"));
         integer_.Register(app, "integerValue: " + MeaningHelp("integerValue"));
         fixed_.Register(app);
     }
@@ -70,11 +62,11 @@ public:
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
         const talvo::PluginFact* fact = FindFact(p->id());
         talvo::CalcInputs in = fixed_.Parse(fact);
-        in.volume = volume_.Double(fact);
-        in.integerValue = integer_.Int(fact);
+        in.*volume_.input().real = volume_.Double(fact);
+        in.*integer_.input().integer = integer_.Int(fact);
         const double r = p->calc(in);
         Output out("-");
-        out.stream() << p->id() << ": Calc(" << Describe(in, fact) << ")\n"
+        out.stream() << p->id() << ": Calc(" << DescribeInputs(fact, in, Shortest) << ")\n"
                      << "result  " << Shortest(r) << "\n"
                      << "hex     " << HexFloat(r) << "\n";
         if (r == OutOfRangeImpedance)
@@ -89,7 +81,7 @@ public:
 
 private:
     std::string plugin_;
-    InputOption volume_{"--volume", "volume"}, integer_{"--integer", "integerValue"};
+    InputOption volume_ = MakeInputOption("volume"), integer_ = MakeInputOption("integerValue");
     FixedInputOptions fixed_;
 };
 

@@ -307,24 +307,24 @@ std::string Title(const std::vector<const talvo::Plugin*>& plugins, const ChartS
 std::string Subtitle(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& s)
 {
     const talvo::CalcInputs& in = s.curves.front().inputs;
-    const std::pair<const char*, double> fixed[] = {
-        {"volumeDivisor", in.volumeDivisor}, {"capacity", in.capacity}, {"baseTime", in.baseTime},
-        {"periodLength", in.periodLength}, {"delayParameter", in.delayParameter}};
-    const auto read = [&plugins](const char* name) {
-        for (const talvo::Plugin* p : plugins) {
-            const talvo::PluginFact* fact = FindFact(p->id());
-            if (!fact || FindArgument(fact, name))
+    const auto read = [&plugins](const talvo::ReadInput& r) {
+        for (const talvo::Plugin* p : plugins)
+            if (Reads(FindFact(p->id()), r))
                 return true;
-        }
         return false;
     };
-    std::string subtitle;
-    for (const auto& [name, value] : fixed)
-        if (read(name))
-            subtitle += (subtitle.empty() ? "" : ", ") + std::string(name) + " " + Shortest(value);
-    if (OneInteger(s) && read("integerValue"))
-        subtitle = s.integerLabel + " " + std::to_string(s.curves.front().integers.front()) +
-                   (subtitle.empty() ? "" : ", ") + subtitle;
+    std::string subtitle, integer;
+    for (const talvo::ReadInput& r : talvo::readInputs) {
+        if (r.real == &talvo::CalcInputs::volume || !read(r))
+            continue;
+        const int32_t first = s.curves.front().integers.front();
+        if (!r.isInteger)
+            subtitle += (subtitle.empty() ? "" : ", ") + std::string(r.name) + " " + Shortest(in.*r.real);
+        else if (OneInteger(s))
+            integer = s.integerLabel + " " + std::to_string(first);
+    }
+    if (!integer.empty())
+        subtitle = integer + (subtitle.empty() ? "" : ", ") + subtitle;
     return subtitle;
 }
 

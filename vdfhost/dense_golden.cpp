@@ -99,10 +99,13 @@ uint64_t DigestOfInputs(const std::vector<talvo::CalcInputs>& rows)
 {
     Digest d;
     for (const talvo::CalcInputs& in : rows) {
-        for (double v : {in.volume, in.volumeDivisor, in.capacity, in.baseTime, in.periodLength,
-                         in.delayParameter})
-            d.Add(talvo::BitsOf(v));
-        d.Add(static_cast<uint32_t>(in.integerValue));
+        // The doubles in the shown order, then the integer.
+        for (const talvo::ReadInput& r : talvo::readInputs)
+            if (!r.isInteger)
+                d.Add(talvo::BitsOf(in.*r.real));
+        for (const talvo::ReadInput& r : talvo::readInputs)
+            if (r.isInteger)
+                d.Add(static_cast<uint32_t>(in.*r.integer));
     }
     return d.h;
 }

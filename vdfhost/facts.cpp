@@ -42,6 +42,59 @@ std::string DefaultText(const talvo::PluginFact* fact, const std::string& argume
     return a ? a->defaultText : FallbackDefault(argument);
 }
 
+const talvo::ReadInput* FindInput(const std::string& name)
+{
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        if (name == r.name)
+            return &r;
+    return nullptr;
+}
+
+std::vector<const talvo::ReadInput*> InCalcOrder()
+{
+    std::vector<const talvo::ReadInput*> v;
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        v.push_back(&r);
+    std::sort(v.begin(), v.end(), [](auto a, auto b) { return a->position < b->position; });
+    return v;
+}
+
+talvo::CalcInputs DefaultInputs(const talvo::PluginFact* fact)
+{
+    talvo::CalcInputs in;
+    for (const talvo::ReadInput& r : talvo::readInputs) {
+        const talvo::ArgumentFact* a = FindArgument(fact, r.name);
+        for (size_t k = 0; !a && k < talvo::pluginCount; ++k)
+            a = FindArgument(&talvo::pluginList[k], r.name);
+        if (r.isInteger)
+            in.*r.integer = a ? a->defaultInteger : 0;
+        else
+            in.*r.real = a ? a->defaultReal : 0.0;
+    }
+    return in;
+}
+
+double ValueOf(const talvo::CalcInputs& in, const talvo::ReadInput& r)
+{
+    return r.isInteger ? static_cast<double>(in.*r.integer) : in.*r.real;
+}
+
+bool Reads(const talvo::PluginFact* fact, const talvo::ReadInput& r)
+{
+    return !fact || FindArgument(fact, r.name);
+}
+
+std::string DescribeInputs(const talvo::PluginFact* fact, const talvo::CalcInputs& in,
+                           std::string (*real)(double))
+{
+    std::string text;
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        if (Reads(fact, r))
+            text += (text.empty() ? "" : ", ") + std::string(r.name) + " " +
+                    (r.isInteger ? std::to_string(in.*r.integer) : real(in.*r.real));
+    return text;
+}
+
 namespace {
 
 // "value (id, id), value (id)": each distinct value that `of` gives an argument entry, with the
@@ -90,6 +143,26 @@ std::string MeaningHelp(const std::string& argument)
         },
         distinct);
     return distinct == 0 ? "read by no plug-in in the list" : each;
+}
+
+std::string MeaningsHelp(const std::string& argument)
+{
+    std::vector<std::pair<std::string, std::string>> groups; // meaning, plug-ins
+    for (const talvo::PluginFact& f : talvo::pluginList) {
+        const talvo::ArgumentFact* a = FindArgument(&f, argument);
+        if (!a)
+            continue;
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& e) { return e.first == a->meaning; });
+        if (g == groups.end())
+            groups.emplace_back(a->meaning, f.id);
+        else
+            g->second += std::string(", ") + f.id;
+    }
+    std::string text;
+    for (const auto& [meaning, ids] : groups)
+        text += (text.empty() ? "" : ". ") + ids + ": " + meaning;
+    return text.empty() ? "read by no plug-in in the list" : text;
 }
 
 std::string ResultUnit(const talvo::PluginFact* fact) { return fact ? fact->unit : ""; }

@@ -23,6 +23,27 @@ const talvo::ArgumentFact* FindArgument(const talvo::PluginFact* fact, const std
 // reads the argument, otherwise the default of the first plug-in in the list that reads it.
 std::string DefaultText(const talvo::PluginFact* fact, const std::string& argument);
 
+// Calc's read input of this name, or null.
+const talvo::ReadInput* FindInput(const std::string& name);
+
+// The read inputs in Calc's order (by position), for what follows the argument list.
+std::vector<const talvo::ReadInput*> InCalcOrder();
+
+// Every read input at its default, as DefaultText says, typed: the list's defaults are numbers
+// that the generator has checked, so nothing here can fail.
+talvo::CalcInputs DefaultInputs(const talvo::PluginFact* fact);
+
+// One read input's value, the integer as a double (exact).
+double ValueOf(const talvo::CalcInputs& in, const talvo::ReadInput& r);
+
+// Whether the plug-in reads this input; a plug-in the list does not hold (null) reads all.
+bool Reads(const talvo::PluginFact* fact, const talvo::ReadInput& r);
+
+// The read inputs the plug-in reads, in the shown order: "volume 1200, integerValue 20, ...",
+// each double written by `real`, the integer in decimal.
+std::string DescribeInputs(const talvo::PluginFact* fact, const talvo::CalcInputs& in,
+                           std::string (*real)(double));
+
 // The plug-ins' defaults for --help: empty where every plug-in that reads the argument has the
 // same, otherwise each with its plug-ins, "20 (KV_4armig, KV_3armig), 1000 (Akcelik_ZWert3),
 // otherwise 20".
@@ -31,6 +52,11 @@ std::string DefaultsByPlugin(const std::string& argument);
 // What each plug-in makes of `argument`, for --help: "diameter [m] (KV_4armig, KV_3armig),
 // Q [veh/h] (Akcelik_ZWert3)".
 std::string MeaningHelp(const std::string& argument);
+
+// What each plug-in makes of `argument`, from the list's meanings, for --help:
+// "KV_4armig, KV_3armig: divides the saturation (not the conflicting flow); above 0. RvL_3armig,
+// RvL_4armig: divides the volume; above 0".
+std::string MeaningsHelp(const std::string& argument);
 
 // The unit of the plug-in's result: "s", or empty when it has none or the list lacks it.
 std::string ResultUnit(const talvo::PluginFact* fact);

@@ -164,15 +164,23 @@ std::vector<talvo::CalcInputs> GoldenInputs()
 
 namespace {
 
-const char* const columns =
-    "columns volume volumeDivisor integerValue capacity baseTime periodLength delayParameter result";
+// "columns volume volumeDivisor ... result": the inputs in the shown order, then the result.
+std::string ColumnLine()
+{
+    std::string line = "columns";
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        (line += " ") += r.name;
+    return line + " result";
+}
 
+// The inputs in the shown order, hex floats and the integer in decimal.
 std::string RowText(const talvo::CalcInputs& in)
 {
-    return HexFloat(in.volume) + " " + HexFloat(in.volumeDivisor) + " " +
-           std::to_string(in.integerValue) + " " + HexFloat(in.capacity) + " " +
-           HexFloat(in.baseTime) + " " + HexFloat(in.periodLength) + " " +
-           HexFloat(in.delayParameter);
+    std::string text;
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        text += (text.empty() ? "" : " ") +
+                (r.isInteger ? std::to_string(in.*r.integer) : HexFloat(in.*r.real));
+    return text;
 }
 
 struct GoldenHeader {
@@ -186,7 +194,7 @@ GoldenHeader ReadHeader(GoldenLines& r, const talvo::Plugin& plugin, size_t deri
 {
     GoldenHeader h;
     h.build = r.Identity(plugin);
-    if (r.Next() != columns)
+    if (r.Next() != ColumnLine())
         throw r.Malformed("unexpected column list");
     if (!ParseInt32(r.Field("rows"), h.rows) || h.rows < 0)
         throw r.Malformed("the row count is not a number");
@@ -200,17 +208,20 @@ GoldenHeader ReadHeader(GoldenLines& r, const talvo::Plugin& plugin, size_t deri
 talvo::CalcInputs ReadRow(GoldenLines& r, double& want)
 {
     std::istringstream fields(r.Next());
-    std::string t[8], extra;
+    std::string t[talvo::readInputCount + 1], extra;
     for (std::string& s : t)
         fields >> s;
-    if (t[7].empty() || (fields >> extra))
-        throw r.Malformed("expected 8 fields");
+    const size_t last = talvo::readInputCount;
+    if (t[last].empty() || (fields >> extra))
+        throw r.Malformed("expected " + std::to_string(last + 1) + " fields");
     talvo::CalcInputs c;
-    double* doubles[] = {&c.volume, &c.volumeDivisor, nullptr, &c.capacity, &c.baseTime,
-                         &c.periodLength, &c.delayParameter, &want};
-    for (int k = 0; k < 8; ++k)
-        if (k == 2 ? !ParseInt32(t[k], c.integerValue) : !ParseDouble(t[k], *doubles[k]))
+    for (size_t k = 0; k < talvo::readInputCount; ++k) {
+        const talvo::ReadInput& in = talvo::readInputs[k];
+        if (in.isInteger ? !ParseInt32(t[k], c.*in.integer) : !ParseDouble(t[k], c.*in.real))
             throw r.Malformed(Quoted(t[k]) + " is not a number");
+    }
+    if (!ParseDouble(t[last], want))
+        throw r.Malformed(Quoted(t[last]) + " is not a number");
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "input_set.h"
 
 #include "bits.h"
+#include "facts.h"
 #include "numbers.h"
 #include "splitmix64.h"
 
@@ -38,18 +39,6 @@ const Typical typicals[] = {
     {"delayParameter", {0.1, 1, 0.25, 0.8, 1.5}},
 };
 
-double talvo::CalcInputs::*FieldOf(const std::string& argument)
-{
-    using I = talvo::CalcInputs;
-    if (argument == "capacity") return &I::capacity;
-    if (argument == "baseTime") return &I::baseTime;
-    if (argument == "volume") return &I::volume;
-    if (argument == "periodLength") return &I::periodLength;
-    if (argument == "delayParameter") return &I::delayParameter;
-    if (argument == "volumeDivisor") return &I::volumeDivisor;
-    return nullptr;
-}
-
 // splitmix64 of a counter: rows and curves draw from it by index, in any order.
 uint64_t Mix(uint64_t z) { return talvo::SplitMix64(z); }
 
@@ -62,18 +51,16 @@ double Neighbour(double v, int n) { return FromOrderKey(OrderKey(v) + n); }
 InputSet::InputSet(const talvo::PluginFact& fact, uint64_t rows, uint64_t seed)
     : fact_(fact), rows_(rows), seed_(seed)
 {
-    base_ = talvo::CalcInputs{1000, 10, 1000, 20, 0.25, 0.5, 1};
+    base_ = DefaultInputs(&fact);
     for (size_t a = 0; a < fact.argumentCount; ++a) {
         const talvo::ArgumentFact& arg = fact.arguments[a];
         if (arg.isInteger) {
             readsInteger_ = true;
             integerMin_ = arg.min;
             integerMax_ = arg.max;
-            ParseInt32(arg.defaultText, base_.integerValue);
             continue;
         }
-        double talvo::CalcInputs::*field = FieldOf(arg.argument);
-        ParseDouble(arg.defaultText, base_.*field);
+        double talvo::CalcInputs::*field = arg.input->real;
         if (field == &talvo::CalcInputs::volume)
             continue;
         Argument read{field, {base_.*field}};
@@ -249,25 +236,7 @@ talvo::CalcInputs InputSet::Row(uint64_t i) const
 
 std::string DescribeRow(const talvo::PluginFact* fact, const talvo::CalcInputs& in)
 {
-    auto both = [](double v) { return DescribeResult(v); };
-    const std::pair<const char*, std::string> all[] = {
-        {"volume", both(in.volume)},
-        {"volumeDivisor", both(in.volumeDivisor)},
-        {"integerValue", std::to_string(in.integerValue)},
-        {"capacity", both(in.capacity)},
-        {"baseTime", both(in.baseTime)},
-        {"periodLength", both(in.periodLength)},
-        {"delayParameter", both(in.delayParameter)},
-    };
-    std::string text;
-    for (const auto& [name, value] : all) {
-        bool read = fact == nullptr;
-        for (size_t a = 0; fact && a < fact->argumentCount; ++a)
-            read = read || std::strcmp(fact->arguments[a].argument, name) == 0;
-        if (read)
-            text += (text.empty() ? "" : ", ") + std::string(name) + " " + value;
-    }
-    return text;
+    return DescribeInputs(fact, in, DescribeResult);
 }
 
 std::string DescribeResult(double v)

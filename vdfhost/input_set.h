@@ -42,7 +42,7 @@ public:
 
 private:
     struct Argument {
-        double talvo::CalcInputs::*field; // null for integerValue
+        double talvo::CalcInputs::*field;
         std::vector<double> typical;      // the values dense curves cycle through
     };
     void AddIntegerEdges();
@@ -53,7 +53,7 @@ private:
 
     const talvo::PluginFact& fact_;
     uint64_t rows_, seed_;
-    talvo::CalcInputs base_;            // the plug-in's defaults
+    talvo::CalcInputs base_;            // the defaults, the plug-in's where it reads them
     std::vector<Argument> arguments_;   // the read doubles other than volume
     bool readsInteger_ = false;
     int32_t integerMin_ = 0, integerMax_ = 0;

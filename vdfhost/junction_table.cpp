@@ -5,14 +5,15 @@
 #include "numbers.h"
 #include "plugin_list.h"
 #include "quoted.h"
+#include "reasons.h"
 #include "result_status.h"
+#include "table_binding.h"
 
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -26,65 +27,8 @@ using talvo::Quoted;
 constexpr size_t shownBadRows = 10;        // with --keep-going, messages for the first rows only
 constexpr size_t outputChunk = size_t{1} << 16;
 
-// How column and argument names are matched: without surrounding blanks, in any case.
-std::string_view Trimmed(std::string_view s);
-
-std::string Normal(std::string_view s)
-{
-    std::string out(Trimmed(s));
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-// One argument a plug-in reads, with its plug-in's own name (alias) and default.
-struct ReadArgument {
-    std::string name, alias, defaultText;
-    bool isInteger = false;
-    std::string Label() const { return alias == name ? name : name + " (" + alias + ")"; }
-};
-
-double talvo::CalcInputs::*RealField(const std::string& name)
-{
-    using In = talvo::CalcInputs;
-    if (name == "capacity") return &In::capacity;
-    if (name == "baseTime") return &In::baseTime;
-    if (name == "volume") return &In::volume;
-    if (name == "periodLength") return &In::periodLength;
-    if (name == "delayParameter") return &In::delayParameter;
-    if (name == "volumeDivisor") return &In::volumeDivisor;
-    return nullptr; // integerValue
-}
-
-// The plug-in list's arguments; for a plug-in not in the list, all seven with vdfhost's defaults.
-std::vector<ReadArgument> ArgumentsOf(const talvo::PluginFact* fact)
-{
-    std::vector<ReadArgument> args;
-    if (fact) {
-        for (size_t i = 0; i < fact->argumentCount; ++i) {
-            const talvo::ArgumentFact& a = fact->arguments[i];
-            args.push_back({a.argument, a.alias, a.defaultText, a.isInteger});
-        }
-        return args;
-    }
-    for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
-        args.push_back({a.name, a.name, DefaultText(nullptr, a.name), a.isInteger});
-    return args;
-}
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Why `text` is not a value (empty when it is one); the value goes to in.*real, or to
-// in.integerValue when `real` is null.
-std::string ParseValue(std::string_view text, double talvo::CalcInputs::*real, char separator,
+// Why `text` is not a value (empty when it is one); the value goes to the input's member of `in`.
+std::string ParseValue(std::string_view text, const talvo::ReadInput& input, char separator,
                        talvo::CalcInputs& in)
 {
     const std::string_view t = Trimmed(text);
@@ -103,65 +47,23 @@ std::string ParseValue(std::string_view text, double talvo::CalcInputs::*real, c
         if (!ParseDouble(s, v))
             return Quoted(text) + " is not a number";
     }
-    if (real) {
-        in.*real = v;
+    if (!input.isInteger) {
+        in.*input.real = v;
         return {};
     }
     if (!(v == std::floor(v)))
         return Quoted(text) + " is not a whole number";
     if (!(v >= -2147483648.0 && v <= 2147483647.0))
         return Quoted(text) + " is outside the 32-bit integers (-2147483648 to 2147483647)";
-    in.integerValue = static_cast<int32_t>(v);
+    in.*input.integer = static_cast<int32_t>(v);
     return {};
 }
 
-// "argument=text" from --map or --set.
-struct Assignment {
-    std::string option, argument, text;
-    bool used = false;
-};
-
-std::vector<Assignment> ParseAssignments(const std::string& option,
-                                         const std::vector<std::string>& items)
+// A --set value: a plain number, whatever the file's separator.
+std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
 {
-    std::vector<Assignment> out;
-    for (const std::string& item : items) {
-        const size_t eq = item.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
-            throw UsageError(option + " " + Quoted(item) + ": write ARGUMENT=" +
-                             (option == "--map" ? "COLUMN" : "VALUE"));
-        out.push_back({option, item.substr(0, eq), item.substr(eq + 1)});
-    }
-    return out;
+    return ParseValue(text, input, ',', in);
 }
-
-// Where one of Calc's read inputs comes from in every row.
-struct Feed {
-    size_t column;
-    double talvo::CalcInputs::*real; // null: integerValue
-};
-
-// One plug-in with the columns feeding it and the values of the arguments that have none.
-struct Binding {
-    const talvo::Plugin* plugin = nullptr;
-    std::vector<std::string> names; // what a plugin column may call it, normalised
-    std::string id;
-    talvo::CalcInputs base;
-    std::vector<ReadArgument> arguments;
-    std::vector<Feed> feeds;
-    bool readsBaseTime = false;
-    // What feeds each argument, for the note: "volume from 'volume'", "baseTime 0", ...
-    std::string fromColumns, fromSet, fromDefaults;
-    std::string Sources() const
-    {
-        std::string s = id + " reads " + fromColumns;
-        if (!fromSet.empty())
-            s += "; --set " + fromSet;
-        if (!fromDefaults.empty())
-            s += "; defaults " + fromDefaults;
-        return s;
-    }
-};
 
 class Table {
 public:
@@ -176,15 +78,12 @@ private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
     bool Next(CsvRecord& record);
     void ReadHeader();
-    std::optional<size_t> Column(const std::string& name) const;
-    Binding Bind(const talvo::Plugin& plugin);
-    void BindArgument(Binding& b, const ReadArgument& a);
+    std::optional<size_t> Column(const std::string& name) const { return binder_->Column(name); }
     void WriteHeader();
-    void CheckAssignments() const;
-    void NoteUnreadColumns();
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
+    void AppendNumbers(const std::string& text, char sep);
     void BadRow(const std::string& message);
     void Flush();
     void Progress(bool last);
@@ -195,8 +94,7 @@ private:
     std::ostream& out_;
     std::ostringstream notes_;
     CsvRecord header_, record_;
-    std::map<std::string, size_t> columns_; // normalised header name -> column
-    std::vector<Assignment> maps_, sets_;
+    std::optional<TableBinder> binder_;
     std::vector<Binding> bindings_;
     std::optional<size_t> pluginColumn_;
     std::string buffer_;
@@ -221,141 +119,9 @@ void Table::ReadHeader()
 {
     if (!Next(header_))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
-    for (size_t i = 0; i < header_.count; ++i) {
-        const std::string name = Normal(header_.fields[i]);
-        if (name.empty())
-            continue;
-        const auto [at, fresh] = columns_.emplace(name, i);
-        if (!fresh)
-            throw UsageError(Where(reader_.line()) + ": column " + Quoted(header_.fields[i]) +
-                             " appears twice (columns " + std::to_string(at->second + 1) +
-                             " and " + std::to_string(i + 1) + ")");
-    }
+    binder_.emplace(std::vector<std::string>(header_.fields.begin(), header_.fields.begin() + header_.count),
+                    s_.inputName, Where(reader_.line()), s_.maps, s_.sets, ParseSetValue);
     pluginColumn_ = Column("plugin");
-}
-
-std::optional<size_t> Table::Column(const std::string& name) const
-{
-    const auto it = columns_.find(Normal(name));
-    if (it == columns_.end())
-        return std::nullopt;
-    return it->second;
-}
-
-// One argument: --set, then --map, then a column of Calc's name or the plug-in's, then the
-// default.
-void Table::BindArgument(Binding& b, const ReadArgument& a)
-{
-    const auto names = [&a](const Assignment& x) {
-        return Normal(x.argument) == Normal(a.name) || Normal(x.argument) == Normal(a.alias);
-    };
-    Assignment* set = nullptr;
-    Assignment* map = nullptr;
-    for (Assignment& x : sets_)
-        if (names(x))
-            set = &x;
-    for (Assignment& x : maps_)
-        if (names(x))
-            map = &x;
-    if (set && map)
-        throw UsageError("--set " + Quoted(set->argument) + " and --map " + Quoted(map->argument) +
-                         " both give " + a.Label() + ": keep one");
-    const auto add = [](std::string& list, const std::string& item) {
-        list += (list.empty() ? "" : ", ") + item;
-    };
-    if (set) {
-        set->used = true;
-        const std::string why = ParseValue(set->text, RealField(a.name), ',', b.base);
-        if (!why.empty())
-            throw UsageError("--set " + Quoted(set->argument + "=" + set->text) + ": " + why);
-        add(b.fromSet, a.name + " " + set->text);
-        return;
-    }
-    std::optional<size_t> column;
-    if (map) {
-        map->used = true;
-        if (!(column = Column(map->text)))
-            throw UsageError("--map " + Quoted(map->argument + "=" + map->text) + ": " +
-                             Where(1) + " has no column " +
-                             Quoted(map->text));
-    } else {
-        const std::optional<size_t> byName = Column(a.name), byAlias = Column(a.alias);
-        if (byName && byAlias && *byName != *byAlias)
-            throw UsageError("columns " + Quoted(header_.fields[*byName]) + " and " +
-                             Quoted(header_.fields[*byAlias]) + " both name " + a.Label() +
-                             " of " + b.id + "; choose one with --map " + a.name + "=COLUMN");
-        column = byName ? byName : byAlias;
-    }
-    if (column) {
-        b.feeds.push_back({*column, RealField(a.name)});
-        add(b.fromColumns, a.name + " from " + Quoted(header_.fields[*column]));
-        return;
-    }
-    if (a.name == "volume")
-        throw UsageError(Quoted(s_.inputName) + " has no column volume: name it with --map volume=COLUMN");
-    ParseValue(a.defaultText, RealField(a.name), ',', b.base);
-    add(b.fromDefaults, a.name + " " + a.defaultText);
-}
-
-Binding Table::Bind(const talvo::Plugin& plugin)
-{
-    Binding b;
-    b.plugin = &plugin;
-    b.id = plugin.id();
-    const talvo::PluginFact* fact = FindFact(b.id);
-    // The arguments it does not read get vdfhost's usual values too, though they change nothing.
-    for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
-        ParseValue(DefaultText(fact, a.name), RealField(a.name), ',', b.base);
-    b.names = {Normal(b.id), Normal(plugin.name())};
-    if (fact)
-        for (const char* n : {fact->project, fact->output})
-            b.names.push_back(Normal(n));
-    else
-        notesAtEnd_.push_back(b.id + " is not in the plug-in list: all seven arguments are taken as read");
-    b.arguments = ArgumentsOf(fact);
-    for (const ReadArgument& a : b.arguments) {
-        BindArgument(b, a);
-        b.readsBaseTime = b.readsBaseTime || a.name == "baseTime";
-    }
-    return b;
-}
-
-// Every --map and --set names an argument that some plug-in reads.
-void Table::CheckAssignments() const
-{
-    for (const std::vector<Assignment>* list : {&maps_, &sets_})
-        for (const Assignment& x : *list) {
-            if (x.used)
-                continue;
-            std::string reads;
-            for (const Binding& b : bindings_) {
-                reads += reads.empty() ? "" : "; ";
-                reads += b.id + " reads ";
-                for (size_t i = 0; i < b.arguments.size(); ++i)
-                    reads += (i ? ", " : "") + b.arguments[i].Label();
-            }
-            throw UsageError(x.option + " " + Quoted(x.argument + "=" + x.text) + ": " +
-                             Quoted(x.argument) + " is not an argument the plug-in reads (" +
-                             reads + ")");
-        }
-}
-
-// A column named like one of Calc's arguments that no plug-in here reads: said, not used.
-void Table::NoteUnreadColumns()
-{
-    for (const talvo::CalcArgumentFact& a : talvo::calcArguments) {
-        const std::optional<size_t> column = Column(a.name);
-        if (!column)
-            continue;
-        bool read = false;
-        for (const Binding& b : bindings_)
-            for (const Feed& f : b.feeds)
-                read = read || f.column == *column;
-        if (!read)
-            notesAtEnd_.push_back("column " + Quoted(header_.fields[*column]) +
-                                  " is not read by " + (bindings_.size() == 1 ? bindings_[0].id : "these plug-ins") +
-                                  ": passed through");
-    }
 }
 
 void Table::WriteHeader()
@@ -366,6 +132,7 @@ void Table::WriteHeader()
         const std::string suffix = pluginColumn_ || bindings_.size() == 1 ? "" : "_" + bindings_[i].id;
         added.push_back("impedance" + suffix);
         added.push_back("status" + suffix);
+        added.push_back("reason" + suffix);
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
     }
@@ -440,7 +207,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], f.real, sep, in);
+        const std::string why = ParseValue(record_.fields[f.column], *f.input, sep, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
@@ -448,6 +215,11 @@ void Table::Evaluate(const Binding& b, std::string bad)
         BadRow(bad);
         ++counts_[static_cast<size_t>(talvo::ResultStatus::BadInput)];
         ((buffer_ += sep) += sep) += FactOf(talvo::ResultStatus::BadInput).label;
+        // The reason is the message without the file and line: "column 'D': 'x' is not a number".
+        const std::string where = Where(reader_.line());
+        const size_t cut = bad.compare(0, where.size(), where) == 0 ? where.size() + 2 : 0;
+        buffer_ += sep;
+        AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
             buffer_ += sep;
         return;
@@ -456,16 +228,28 @@ void Table::Evaluate(const Binding& b, std::string bad)
     const talvo::ResultStatus status = StatusOf(r, b.readsBaseTime, in.baseTime);
     ++counts_[static_cast<size_t>(status)];
     buffer_ += sep;
+    AppendNumbers(Shortest(r), sep);
+    (buffer_ += sep) += FactOf(status).label;
+    buffer_ += sep;
+    if (status != talvo::ResultStatus::Ok) {
+        std::string reason;
+        AppendCsvField(reason, ReasonOf(b.fact, in, r, status), sep);
+        AppendNumbers(reason, sep);
+    }
+    if (s_.bits)
+        (buffer_ += sep) += HexBits(r);
+}
+
+// Text of numbers vdfhost wrote; a semicolon file comes from a spreadsheet set to a decimal
+// comma, so its decimal points are written as commas.
+void Table::AppendNumbers(const std::string& text, char sep)
+{
     const size_t at = buffer_.size();
-    buffer_ += Shortest(r);
-    // A semicolon file comes from a spreadsheet set to a decimal comma: the result is written so.
+    buffer_ += text;
     if (sep == ';')
         for (size_t i = at; i < buffer_.size(); ++i)
             if (buffer_[i] == '.')
                 buffer_[i] = ',';
-    (buffer_ += sep) += FactOf(status).label;
-    if (s_.bits)
-        (buffer_ += sep) += HexBits(r);
 }
 
 void Table::BadRow(const std::string& message)
@@ -530,12 +314,13 @@ void Table::Summary()
 std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
 {
     ReadHeader();
-    maps_ = ParseAssignments("--map", s_.maps);
-    sets_ = ParseAssignments("--set", s_.sets);
-    for (const talvo::Plugin* p : plugins)
-        bindings_.push_back(Bind(*p));
-    CheckAssignments();
-    NoteUnreadColumns();
+    for (const talvo::Plugin* p : plugins) {
+        bindings_.push_back(binder_->Bind(p->id(), p->name()));
+        bindings_.back().plugin = p;
+    }
+    binder_->CheckAssignments(bindings_);
+    for (const std::string& note : binder_->Notes(bindings_))
+        notesAtEnd_.push_back(note);
     WriteHeader();
     try {
         while (Next(record_)) {

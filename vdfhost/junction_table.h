@@ -1,7 +1,8 @@
 // vdfhost table: a modeller's own table of junctions, one row in and one row out, every input
 // column kept and the impedance and its status added. Columns feed Calc's arguments by Calc's
 // names, by the plug-in's own names for them (the plug-in list's aliases: diameter, Q, T, J,
-// t0, divisor) or as --map says; arguments without a column take --set or the plug-in's default.
+// t0, divisor) or as --map says; a model-wide parameter without a column takes --set or the
+// plug-in's default, a junction's own attribute must have one or --set (table_binding.h).
 #ifndef VDFHOST_JUNCTION_TABLE_H
 #define VDFHOST_JUNCTION_TABLE_H
 

@@ -3,42 +3,78 @@
 #include "facts.h"
 #include "grid.h"
 
+#include <algorithm>
+
 namespace vdfhost {
 
 void InputOption::Register(CLI::App& app, const std::string& help)
 {
-    const std::string byPlugin = DefaultsByPlugin(argument_);
+    std::string names = flag_;
+    std::vector<std::string> seen = {input_.option};
+    const auto add = [&](const std::string& name) {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            return;
+        seen.push_back(name);
+        names += ",--" + name;
+    };
+    for (const talvo::PluginFact& f : talvo::pluginList)
+        if (const talvo::ArgumentFact* a = FindArgument(&f, input_.name))
+            add(a->alias);
+    add(input_.name);
+    const std::string byPlugin = DefaultsByPlugin(input_.name);
     if (byPlugin.empty())
-        option_ = app.add_option(flag_, text_, help)->default_str(DefaultText(nullptr, argument_));
+        option_ = app.add_option(names, text_, help)->default_str(DefaultText(nullptr, input_.name));
     else
-        option_ = app.add_option(flag_, text_, help + "; default " + byPlugin)
+        option_ = app.add_option(names, text_, help + "; default " + byPlugin)
                       ->default_str("by plug-in");
 }
 
 std::string InputOption::Text(const talvo::PluginFact* fact) const
 {
-    return option_ && option_->count() > 0 ? text_ : DefaultText(fact, argument_);
+    return Given() ? text_ : DefaultText(fact, input_.name);
+}
+
+double InputOption::Double(const talvo::PluginFact* fact) const
+{
+    return Given() ? DoubleOption(flag_, text_) : DefaultInputs(fact).*input_.real;
+}
+
+int32_t InputOption::Int(const talvo::PluginFact* fact) const
+{
+    return Given() ? IntOption(flag_, text_) : DefaultInputs(fact).*input_.integer;
+}
+
+InputOption MakeInputOption(const std::string& name)
+{
+    return InputOption(*FindInput(name)); // a name of the generated list: always found
+}
+
+FixedInputOptions::FixedInputOptions()
+{
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        if (!r.isInteger && r.real != &talvo::CalcInputs::volume)
+            options_.emplace_back(r);
 }
 
 void FixedInputOptions::Register(CLI::App& app)
 {
-    divisor_.Register(app, "volumeDivisor, divides the volume");
-    capacity_.Register(app, "capacity");
-    baseTime_.Register(app, "baseTime, added to the delay");
-    period_.Register(app, "periodLength, in hours");
-    delay_.Register(app, "delayParameter");
+    for (InputOption& o : options_)
+        o.Register(app, MeaningsHelp(o.argument()));
+}
+
+std::vector<const InputOption*> FixedInputOptions::Options() const
+{
+    std::vector<const InputOption*> v;
+    for (const InputOption& o : options_)
+        v.push_back(&o);
+    return v;
 }
 
 talvo::CalcInputs FixedInputOptions::Parse(const talvo::PluginFact* fact) const
 {
-    talvo::CalcInputs in;
-    in.volume = DoubleOption("volume", DefaultText(fact, "volume"));
-    in.integerValue = IntOption("integerValue", DefaultText(fact, "integerValue"));
-    in.volumeDivisor = divisor_.Double(fact);
-    in.capacity = capacity_.Double(fact);
-    in.baseTime = baseTime_.Double(fact);
-    in.periodLength = period_.Double(fact);
-    in.delayParameter = delay_.Double(fact);
+    talvo::CalcInputs in = DefaultInputs(fact);
+    for (const InputOption& o : options_)
+        in.*o.input().real = o.Double(fact);
     return in;
 }
 
@@ -55,7 +91,11 @@ CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, size_t maxInteg
     CurveSettings s;
     s.inputs = fixed_.Parse(fact);
     s.volumes = RangeOption("--volume", volume_);
-    s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
+    if (integer_.Given())
+        s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
+    else
+        s.integers = {integer_.Int(fact)}; // the typed default
+
     return s;
 }
 

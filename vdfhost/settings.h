@@ -16,43 +16,46 @@
 
 namespace vdfhost {
 
-// One option that sets a read input of Calc: what the user typed, or the plug-in's default.
+// One option that sets a read input of Calc: what the user typed, or the plug-in's default. It
+// answers to its own name (--divisor, --base-time), to Calc's name and to every plug-in's alias
+// (--volumeDivisor, --t0, --diameter, --Q), as a table's columns do.
 class InputOption {
 public:
-    InputOption(std::string flag, std::string argument)
-        : flag_(std::move(flag)), argument_(std::move(argument))
+    explicit InputOption(const talvo::ReadInput& input)
+        : input_(input), flag_(std::string("--") + input.option)
     {
     }
     void Register(CLI::App& app, const std::string& help);
     // `fact` may be null: a plug-in the list does not hold.
     std::string Text(const talvo::PluginFact* fact) const;
-    double Double(const talvo::PluginFact* fact) const { return DoubleOption(flag_, Text(fact)); }
-    int32_t Int(const talvo::PluginFact* fact) const { return IntOption(flag_, Text(fact)); }
+    double Double(const talvo::PluginFact* fact) const;
+    int32_t Int(const talvo::PluginFact* fact) const;
     const std::string& flag() const { return flag_; }
-    const std::string& argument() const { return argument_; }
+    const talvo::ReadInput& input() const { return input_; }
+    std::string argument() const { return input_.name; }
     bool Given() const { return option_ && option_->count() > 0; } // on the command line
 
 private:
-    std::string flag_, argument_, text_;
+    const talvo::ReadInput& input_;
+    std::string flag_, text_;
     CLI::Option* option_ = nullptr;
 };
 
-// The fixed read inputs.
+// The read inputs other than volume and integerValue, which stay fixed along a curve.
 class FixedInputOptions {
 public:
+    FixedInputOptions();
     void Register(CLI::App& app);
     // Every read input for the plug-in; volume and integerValue at its defaults.
     talvo::CalcInputs Parse(const talvo::PluginFact* fact) const;
-    std::vector<const InputOption*> Options() const
-    {
-        return {&divisor_, &capacity_, &baseTime_, &period_, &delay_};
-    }
+    std::vector<const InputOption*> Options() const;
 
 private:
-    InputOption divisor_{"--divisor", "volumeDivisor"}, capacity_{"--capacity", "capacity"},
-        baseTime_{"--base-time", "baseTime"}, period_{"--period", "periodLength"},
-        delay_{"--delay-param", "delayParameter"};
+    std::vector<InputOption> options_;
 };
+
+// The option of the read input `name` (Calc's name).
+InputOption MakeInputOption(const std::string& name);
 
 // What curve commands evaluate for one plug-in: each integer value over a volume range, the
 // rest fixed.
@@ -78,7 +81,7 @@ public:
 
 private:
     std::string volume_;
-    InputOption integer_{"--integer", "integerValue"};
+    InputOption integer_ = MakeInputOption("integerValue");
     FixedInputOptions fixed_;
 };
 

@@ -14,17 +14,26 @@ namespace {
 constexpr size_t maxSweepRows = 1000000;
 constexpr size_t maxIntegers = 1000;
 
-const char* const header =
-    "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,"
-    "result,result_hex,result_bits\n";
+// The read inputs in the shown order, then the result three ways.
+std::string Header()
+{
+    std::string h;
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        (h += r.name) += ",";
+    return h + "result,result_hex,result_bits\n";
+}
 
 // The volume in the column's one notation; the other inputs are the same along a curve.
 void WriteRow(const Grid& g, const talvo::CalcInputs& in, double r, std::ostream& csv)
 {
-    csv << g.Text(in.volume) << "," << Shortest(in.volumeDivisor) << "," << in.integerValue
-        << "," << Shortest(in.capacity) << "," << Shortest(in.baseTime) << ","
-        << Shortest(in.periodLength) << "," << Shortest(in.delayParameter) << "," << Shortest(r)
-        << "," << HexFloat(r) << "," << HexBits(r) << "\n";
+    for (const talvo::ReadInput& c : talvo::readInputs) {
+        if (c.isInteger)
+            csv << in.*c.integer;
+        else
+            csv << (c.real == &talvo::CalcInputs::volume ? g.Text(in.volume) : Shortest(in.*c.real));
+        csv << ",";
+    }
+    csv << Shortest(r) << "," << HexFloat(r) << "," << HexBits(r) << "\n";
 }
 
 class Sweep : public Command {
@@ -60,7 +69,7 @@ public:
                              " rows; take a larger step");
         Output out(output_, plugins_);
         const bool several = loaded.size() > 1;
-        out.stream() << (several ? "plugin," : "") << header;
+        out.stream() << (several ? "plugin," : "") << Header();
         for (size_t k = 0; k < loaded.size(); ++k) {
             talvo::CalcInputs in = curves[k].inputs;
             for (int32_t integer : curves[k].integers)

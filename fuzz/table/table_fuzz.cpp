@@ -1,7 +1,7 @@
 // The table command's reading of a modeller's CSV file, on any file content: the CSV reader
 // record by record, then the whole table evaluated against the Akcelik plug-in (FUZZ_PLUGIN,
-// built beside, which reads all seven inputs), once stopping at the first bad row and once
-// going on. A malformed table must end in a UsageError or bad_input rows, never in a crash, a
+// built beside, which reads all seven inputs), once stopping at the first bad row, once going
+// on, once going on with the junction's attributes set. A malformed table must end in a UsageError or bad_input rows, never in a crash, a
 // hang or unbounded memory.
 #include "csv.h"
 #include "junction_table.h"
@@ -50,11 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const vdfhost::UsageError&) {
     }
-    for (const bool keepGoing : {false, true}) {
+    // Stopping at the first bad row, going on, and going on with the junction's attributes given
+    // by --set (a file without their columns is refused before its rows are read).
+    for (const int run : {0, 1, 2}) {
         std::rewind(f);
         vdfhost::TableSettings settings;
         settings.inputName = "fuzz.csv";
-        settings.keepGoing = keepGoing;
+        settings.keepGoing = run > 0;
+        if (run == 2)
+            settings.sets = {"capacity=1000", "Q=1000"};
         std::ostringstream out;
         try {
             vdfhost::EvaluateTable({plugin.get()}, f, settings, out);

@@ -8,10 +8,13 @@ on whole numpy arrays, and tell what each result means.
 
 Arguments are keywords, by Calc's own names (volume, capacity, integerValue, baseTime,
 periodLength, delayParameter, volumeDivisor) or by the plug-in's names for them (diameter, Q, T,
-J, t0, divisor); only those the plug-in reads are accepted, and those not given take the plug-in
-list's defaults (Plugin.arguments). calc_many evaluates numpy arrays, broadcast against each
-other and against scalars, in one native loop. The standard library is all the package needs;
-calc_many and array statuses need numpy.
+J, t0, divisor); only those the plug-in reads are accepted. The attributes of the junction
+(volume, a roundabout's diameter, Akcelik's capacity and Q; Argument.describes == "junction")
+must be given; the model-wide parameters not given take the plug-in list's defaults
+(Plugin.arguments). calc_many evaluates numpy arrays, broadcast against each other and against
+scalars, in one native loop; a value it cannot take is named with its index ("diameter[417] is
+nan"). Plugin.reason says why a result is not ok. The standard library is all the package
+needs; calc_many and array statuses need numpy.
 """
 import collections
 import ctypes
@@ -25,6 +28,7 @@ import threading
 
 from . import _files
 from . import _native
+from . import _reasons
 from . import plugin_list
 from ._version import __version__  # the project's, written by cmake/python-version.cmake
 
@@ -42,12 +46,16 @@ _INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
 _CALC_NAMES = [name for name, _ in plugin_list.CALC_ARGUMENTS]
 
 Argument = collections.namedtuple(
-    "Argument", "argument alias unit default meaning integer min max")
+    "Argument", "argument alias unit describes default meaning integer min max above")
 Argument.__doc__ = ("One read argument of Calc as a plug-in uses it: Calc's name, the plug-in's "
-                    "name for it, unit, default, meaning; min and max bound an integer.")
-SwitchPoint = collections.namedtuple("SwitchPoint", "argument value integer_values what")
+                    "name for it, unit, what it describes ('junction' or 'model'), default, "
+                    "meaning; min and max bound an integer, above (when not None) a real from "
+                    "below, as the plug-in's domain needs it.")
+SwitchPoint = collections.namedtuple("SwitchPoint", "argument value integer_values what beyond")
 SwitchPoint.__doc__ = ("A point where a curve changes: a volume (over volumeDivisor 1) for the "
-                       "integerValue range integer_values, or the first integerValue of a curve.")
+                       "integerValue range integer_values, or the first integerValue of a curve; "
+                       "beyond (when not None) holds from that volume on: the result is out of "
+                       "range.")
 
 
 class _Scalar(ctypes.Structure):
@@ -126,13 +134,13 @@ class Plugin:
         self.volume_range = facts["volumeRange"]
         self.arguments = tuple(Argument(**a) for a in facts["arguments"])
         self.switch_points = tuple(SwitchPoint(s["argument"], s["value"], s["integerValue"],
-                                               s["what"]) for s in facts["switchPoints"])
+                                               s["what"], s["beyond"]) for s in facts["switchPoints"])
         self._by_keyword = {}
         for a in self.arguments:
             self._by_keyword[a.argument] = self._by_keyword[a.alias] = a
         self._index = {name: k for k, name in enumerate(self._columns)}
         self._defaults = _Scalar()
-        for name, (keyword, value) in self._resolve({"volume": 0.0}, "load").items():
+        for name, (keyword, value) in self._resolve({}, "load", require=False).items():
             if name == "integerValue":
                 self._defaults.integer = value
             else:
@@ -157,10 +165,11 @@ class Plugin:
         self.close()
 
     def calc(self, **arguments):
-        """One call of Calc: the impedance as a float. volume is required; the other arguments
-        the plug-in reads take their defaults. Reals must be numbers, integerValue (diameter,
-        Q) a whole number in the 32-bit range."""
-        given = self._given(arguments, "calc")
+        """One call of Calc: the impedance as a float. The junction's attributes are required
+        (volume, diameter, capacity, Q); the model-wide parameters the plug-in reads take their
+        defaults. Reals must be numbers, integerValue (diameter, Q) a whole number in the 32-bit
+        range."""
+        given = self._given(arguments, "calc", require=False)
         s = self._scalar()
         ctypes.memmove(ctypes.addressof(s), ctypes.addressof(self._defaults), _INPUT_BYTES)
         for name, (keyword, value) in given.items():
@@ -168,6 +177,7 @@ class Plugin:
                 s.integer = _integer_scalar(keyword, value)
             else:
                 s.reals[self._index[name]] = _real_scalar(keyword, value)
+        self._require(given, "calc")
         self._call(s.columns, 1, ctypes.addressof(s) + _Scalar.out.offset)
         return s.out
 
@@ -186,10 +196,11 @@ class Plugin:
         """Calc over numpy arrays broadcast against each other and against scalars, in one
         native loop: a float64 array of the broadcast shape. Arguments as for calc."""
         np = _numpy("calc_many")
-        values = self._resolve(arguments, "calc_many")
+        values = self._resolve(arguments, "calc_many", require=False)
         arrays = {name: _array(np, keyword, value, name == "integerValue")
                   for name, (keyword, value) in values.items()}
         shape = _broadcast_shape(np, {values[n][0]: a for n, a in arrays.items()})
+        self._require(self._given(arguments, "calc_many", require=False), "calc_many")
         out = np.empty(shape, dtype=np.float64)
         if out.size == 0:
             return out
@@ -204,8 +215,30 @@ class Plugin:
         gives it; baseTime (t0) is taken from the arguments as calc takes it, for a plug-in that
         reads it."""
         reads = "baseTime" in self._by_keyword
-        base = self._resolve(dict(arguments, volume=0.0), "status")["baseTime"][1] if reads else None
+        base = self._resolve(arguments, "status", require=False)["baseTime"][1] if reads else None
         return status(results, base_time=base)
+
+    def reason(self, result, **arguments):
+        """Why a result of calc with these arguments is not ok, as vdfhost table's reason column
+        says it: which bound of the domain was left ("diameter 41 outside 13 to 40",
+        "volumeDivisor <= 0", "entry capacity <= 0 at volume 5200"), which input the arithmetic
+        could not use ("T 0", "capacity is nan"), which is negative ("Q -1000 is negative");
+        "" for an ok result. Arguments as for calc (scalars)."""
+        values = self._resolve(arguments, "reason")
+        inputs = {name: (_integer_scalar if name == "integerValue" else _real_scalar)(keyword, value)
+                  for name, (keyword, value) in values.items()}
+        label = self.status(result, **arguments)
+        return _reasons.reason(self, inputs, float(result), label)
+
+    def reasons(self, results, **arguments):
+        """reason for each element of an array of results (a list, in the array's flat order);
+        arguments may be arrays broadcast against it, as for calc_many."""
+        np = _numpy("reasons")
+        r = np.asarray(results, dtype=np.float64)
+        given = {k: np.broadcast_to(np.asarray(v), r.shape).reshape(-1) for k, v in arguments.items()}
+        flat = r.reshape(-1)
+        return [self.reason(flat[k].item(), **{n: a[k].item() for n, a in given.items()})
+                for k in range(flat.size)]
 
     def _call(self, columns, count, out_address):
         if not self._handle:
@@ -213,10 +246,10 @@ class Plugin:
         if self._lib.talvo_loop_calc(self._handle, columns, len(columns), count, out_address):
             raise RuntimeError("the native loop refused its columns")
 
-    def _resolve(self, arguments, what):
+    def _resolve(self, arguments, what, require=True):
         """{Calc's name: (the keyword used, its value)} for all seven columns: given, defaults,
         and zeros for the positions this plug-in never reads."""
-        given = self._given(arguments, what)
+        given = self._given(arguments, what, require)
         values = {name: ("integerValue", 0) if name == "integerValue" else (name, 0.0)
                   for name in _CALC_NAMES}
         values["volumeDivisor"] = ("volumeDivisor", 1.0)
@@ -224,8 +257,9 @@ class Plugin:
             values[a.argument] = given.get(a.argument, (a.alias, a.default))
         return values
 
-    def _given(self, arguments, what):
-        """{Calc's name: (the keyword used, its value)} of the arguments given; volume must be."""
+    def _given(self, arguments, what, require=True):
+        """{Calc's name: (the keyword used, its value)} of the arguments given; with `require`,
+        every attribute of the junction must be."""
         given = {}
         for keyword, value in arguments.items():
             a = self._by_keyword.get(keyword)
@@ -235,9 +269,17 @@ class Plugin:
                 raise TypeError(f"{what}() got {given[a.argument][0]!r} and {keyword!r}, "
                                 f"both {a.argument} of {self.id}")
             given[a.argument] = (keyword, value)
-        if "volume" not in given:
-            raise TypeError(f"{what}() needs volume")
+        if require:
+            self._require(given, what)
         return given
+
+    def _require(self, given, what):
+        """A TypeError naming the first attribute of the junction not given: none has a default."""
+        for a in self.arguments:
+            if a.describes == "junction" and a.argument not in given:
+                name = a.alias if a.alias == a.argument else f"{a.alias} ({a.argument})"
+                raise TypeError(f"{what}() needs {name}: an attribute of the junction of "
+                                f"{self.id}, which takes no default")
 
     def _unknown(self, keyword, what):
         reads = ", ".join(a.alias if a.alias == a.argument else f"{a.alias} ({a.argument})"
@@ -335,11 +377,21 @@ def _array(np, keyword, value, integer):
     if kind == "f":
         bad = ~np.isfinite(a) | (a != np.floor(a)) if a.size else np.zeros(0, bool)
         if bad.any():
-            raise ValueError(f"{keyword} must hold whole numbers, not {a[bad].flat[0]!r}")
-    if a.size and (a.min() < _INT32_MIN or a.max() > _INT32_MAX):
-        worst = a.min() if a.min() < _INT32_MIN else a.max()
-        raise ValueError(f"{keyword} {worst!r} is outside Calc's 32-bit integer range")
+            where, v = _first(np, keyword, a, bad)
+            raise ValueError(f"{where}{float(v)!r}: {keyword} must hold whole numbers")
+    outside = (a < _INT32_MIN) | (a > _INT32_MAX) if a.size else np.zeros(0, bool)
+    if outside.any():
+        where, v = _first(np, keyword, a, outside)
+        raise ValueError(f"{where}{int(v)}: {keyword} {int(v)} is outside Calc's 32-bit integer range")
     return a.astype(np.int32, copy=False)
+
+
+def _first(np, keyword, a, mask):
+    """("diameter[417] is ", value) for the first element where mask holds; "diameter is " for
+    a single value."""
+    index = tuple(int(i) for i in np.argwhere(mask)[0])
+    where = f"{keyword}[{', '.join(map(str, index))}] is " if a.ndim else f"{keyword} is "
+    return where, a[index]
 
 
 def _broadcast_shape(np, arrays):

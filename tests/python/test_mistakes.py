@@ -12,6 +12,10 @@ CALLS = [
     ("RvL_3armig", dict(volume=1200, baseTime=10), TypeError, ["RvL_3armig does not read baseTime"]),
     ("Kreisverkehr_4armig", dict(volume=1200, diameter=20, integerValue=20), TypeError, ["'diameter' and 'integerValue'"]),
     ("Akcelik_ZWert3_UserVDF", dict(capacity=1500), TypeError, ["needs volume"]),
+    # A junction's own attributes take no default: Q 1000 would give 18.12 s for 14.70 s.
+    ("Kreisverkehr_4armig", dict(volume=1200), TypeError, ["needs diameter (integerValue)", "KV_4armig"]),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=1000, capacity=1800), TypeError, ["needs Q (integerValue)", "no default"]),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=1000, Q=1800, T=0.5), TypeError, ["needs capacity"]),
     ("Kreisverkehr_4armig", dict(volume="1200"), TypeError, ["volume must"]),
     ("Kreisverkehr_4armig", dict(volume=1200, diameter=True), TypeError, ["diameter must", "whole number", "bool"]),
     ("Kreisverkehr_4armig", dict(volume=1200j), TypeError, ["volume", "complex"]),
@@ -41,8 +45,11 @@ ARRAYS = [
     (dict(volume=np.array([1.0, None], dtype=object)), TypeError, ["volume", "object"]),
     (dict(volume=np.array([1.0], dtype=np.longdouble)), TypeError, ["volume", "float128"]),
     (dict(volume=[[1.0, 2.0], [3.0]]), ValueError, ["volume is not an array of numbers"]),
-    (dict(volume=[1000.0, 1200.0], diameter=np.array([20.0, 20.5])), ValueError, ["diameter must hold whole numbers", "20.5"]),
-    (dict(volume=[1000.0], diameter=np.array([20, 2**31])), ValueError, ["diameter 2147483648 is outside"]),
+    (dict(volume=[1000.0, 1200.0], diameter=np.array([20.0, 20.5])), ValueError, ["diameter[1] is 20.5", "diameter must hold whole numbers"]),
+    (dict(volume=[1000.0], diameter=np.array([20, 2**31])), ValueError, ["diameter[1] is 2147483648", "diameter 2147483648 is outside"]),
+    # The element that failed, by its index, among many and in two dimensions.
+    (dict(volume=np.full(1000, 1000.0), diameter=np.where(np.arange(1000) == 417, np.nan, 20.0)), ValueError, ["diameter[417] is nan: "]),
+    (dict(volume=1000.0, diameter=np.array([[20, 21, 22], [23, 24, -2**31 - 5]])), ValueError, ["diameter[1, 2] is -2147483653: "]),
     (dict(volume=np.zeros(3), diameter=np.zeros(4, int)), ValueError, ["do not broadcast", "volume (3,)", "diameter (4,)"]),
     (dict(volume=np.zeros((2, 3)), T=np.zeros((3, 2))), ValueError, ["do not broadcast", "volume (2, 3)", "T (3, 2)"]),
 ]

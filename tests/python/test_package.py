@@ -39,10 +39,11 @@ def test_constants(talvo_vdf):
 
 
 def test_defaults_are_the_documented_ones(load):
-    """Akcelik with only volume and capacity given: Q 1000, T 0.25, J 0.5, t0 10, divisor 1."""
+    """Akcelik with only the junction given (volume, capacity, Q 1000): T 0.25, J 0.5, t0 10,
+    divisor 1."""
     # cases.txt: capacity 1000, volume 500, the rest as above gives 11.78582589 (exact bits
     # in exact.txt).
-    assert load("Akcelik_ZWert3_UserVDF").calc(volume=500, capacity=1000).hex() == \
+    assert load("Akcelik_ZWert3_UserVDF").calc(volume=500, capacity=1000, Q=1000).hex() == \
         "0x1.79257c57bdff1p+3"
 
 

@@ -133,3 +133,42 @@ def test_calc_from_threads_at_once(load):
     for t in threads:
         t.join()
     assert not failures, "\n".join(failures)
+
+
+# Why a result is not ok, as vdfhost table's reason column says it (docs/modelling.md): the
+# bounds of each plug-in's domain, the input the arithmetic cannot use, the negative one.
+REASONS = [
+    ("Kreisverkehr_4armig", dict(volume=1000, diameter=20), "ok", ""),
+    ("Kreisverkehr_4armig", dict(volume=1000, diameter=41), "out_of_range", "diameter 41 outside 13 to 40"),
+    ("Kreisverkehr_3armig", dict(volume=1000, diameter=12, divisor=0), "out_of_range",
+     "diameter 12 outside 13 to 40; volumeDivisor <= 0"),
+    # The entry capacity of the 4-arm roundabout is used up from volume 5008.7 on (D 13 to 22).
+    ("Kreisverkehr_4armig", dict(volume=5200, diameter=20), "out_of_range", "entry capacity <= 0 at volume 5200"),
+    ("Kreisverkehr_4armig", dict(volume=1000, diameter=20, T=0), "nan", "T 0"),
+    ("Kreisverkehr_4armig", dict(volume=1000, diameter=20, J=float("nan")), "nan", "J is nan"),
+    ("Kreisverkehr_4armig", dict(volume=-3000, diameter=20), "below_base_time", "volume -3000 is negative"),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=1000, capacity=1800, Q=0), "infinite", "Q 0"),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=0, capacity=1000, Q=0), "nan", "Q 0"),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=1000, capacity=0, Q=1800), "out_of_range", "capacity <= 0"),
+    ("Akcelik_ZWert3_UserVDF", dict(volume=500, capacity=1000, Q=-1000), "below_base_time", "Q -1000 is negative"),
+    ("RvL_3armig", dict(volume=600, divisor=-1), "out_of_range", "volumeDivisor <= 0"),
+]
+
+
+@pytest.mark.parametrize("project, arguments, label, why", REASONS, ids=[r[3] or r[2] for r in REASONS])
+def test_reasons(load, project, arguments, label, why):
+    p = load(project)
+    r = p.calc(**arguments)
+    assert p.status(r, **arguments) == label
+    assert p.reason(r, **arguments) == why
+
+
+def test_reason_above_out_of_range_and_arrays(load):
+    p = load("Kreisverkehr_4armig")
+    r = p.calc(volume=5008.69565, diameter=20)
+    assert p.reason(r, volume=5008.69565, diameter=20) == \
+        f"{r!r} above OutOfRangeImpedance at volume 5008.69565"
+    volumes, diameters = np.array([1000.0, 5200.0, 1000.0]), np.array([20, 20, 41])
+    results = p.calc_many(volume=volumes, diameter=diameters)
+    assert p.reasons(results, volume=volumes, diameter=diameters) == \
+        ["", "entry capacity <= 0 at volume 5200", "diameter 41 outside 13 to 40"]

@@ -40,21 +40,27 @@ vdfhost_case(calc-nan EXIT 0 ARGS calc ${Akc} --capacity nan STDOUT "result  nan
 # depends on the plug-in, and every result that is a sign of bad input (values as documented:
 # Akcelik Q 0 infinite, Q -1000 at x 0.5 8.185364886, the 3-arm roundabout at D 41 out of range;
 # the 4-arm roundabout at 5008.69565 about 1.45e12 from tests/conformance/data/reference.py).
-vdfhost_case(calc-note-unread-option EXIT 0 ARGS calc ${KV4} --integer 20 --capacity 5
+vdfhost_case(calc-note-unread-option EXIT 0 ARGS calc ${KV4} --volume 1000 --integer 20 --capacity 5
   STDERR "^vdfhost: note: KV_4armig does not read capacity: --capacity changes nothing\n$")
-vdfhost_case(calc-note-default-meaning EXIT 0 ARGS calc ${Akc}
-  STDERR "^vdfhost: note: --integer not given: Akcelik_ZWert3 reads integerValue as Q \\[veh/h\\] and takes its default 1000\n$")
-foreach(c "infinite|${Akc}|--volume,500,--integer,0|result  inf"
-          "nan|${Akc}|--capacity,nan,--integer,1000|result  nan"
-          "below_base_time|${Akc}|--volume,500,--integer,-1000|result  8.18536488"
-          "out_of_range|${KV3}|--integer,41|result  1e\\+11"
+vdfhost_case(calc-note-default-meaning EXIT 0 ARGS calc ${Akc} --volume 1000 --capacity 1000
+  STDERR "^vdfhost: note: --Q not given: Akcelik_ZWert3 reads integerValue as Q \\[veh/h\\] and takes its default 1000\n$")
+# A junction's own attributes left out take the plug-in's defaults at a prompt, each said; a
+# model-wide parameter with one default for all plug-ins is taken silently.
+vdfhost_case(calc-note-junction-defaults EXIT 0 ARGS calc ${KV4}
+  STDOUT "result  10.80435959"
+  STDERR "^vdfhost: note: --volume not given: KV_4armig reads volume and takes its default 1000 \\[veh/h\\]\n"
+         "vdfhost: note: --diameter not given: KV_4armig reads integerValue as diameter \\[m\\] and takes its default 20\n$")
+foreach(c "infinite|${Akc}|--volume,500,--capacity,1000,--integer,0|result  inf"
+          "nan|${Akc}|--volume,1000,--capacity,nan,--integer,1000|result  nan"
+          "below_base_time|${Akc}|--volume,500,--capacity,1000,--integer,-1000|result  8.18536488"
+          "out_of_range|${KV3}|--volume,1000,--integer,41|result  1e\\+11"
           "above_out_of_range|${KV4}|--volume,5008.69565,--integer,20|result  14545075503")
   vdfhost_fields("${c}" label plugin options result)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(calc-note-${label} EXIT 0 ARGS calc ${plugin} ${options}
     STDOUT "${result}" STDERR "^vdfhost: note: the result is ${label}: [^\n]+\n$")
 endforeach()
-vdfhost_case(calc-note-ok EXIT 0 ARGS calc ${Akc} --integer 1000 STDERR "^$")
+vdfhost_case(calc-note-ok EXIT 0 ARGS calc ${Akc} --volume 1000 --capacity 1000 --integer 1000 STDERR "^$")
 # A path read from a CRLF file ends in a carriage return: messages show it (through a shell, so
 # that the carriage return reaches vdfhost as typed).
 if(NOT WIN32)
@@ -70,3 +76,19 @@ vdfhost_case(bad-integer-overflow EXIT 2 ARGS calc ${RvL4} --integer 2147483648 
 vdfhost_case(bad-huge-number EXIT 2 ARGS calc ${RvL4} --capacity 1e400 STDERR "--capacity: '1e400' is beyond the largest double")
 vdfhost_case(bad-option EXIT 2 ARGS calc ${RvL4} --frobnicate 1 STDERR "frobnicate")
 vdfhost_case(bad-plugin-in-calc EXIT 2 ARGS calc ${data}/not-a-library.txt STDERR "is not a library")
+
+# The plug-ins' own names are options too, as they are columns of a table: each feeds the input
+# it names (the description shows where each value went).
+foreach(c "${KV4}|--volume,1000,--diameter,28,--T,0.5,--J,0.8,--t0,0,--divisor,2|KV_4armig: Calc\\(volume 1000, volumeDivisor 2, integerValue 28, baseTime 0, periodLength 0.5, delayParameter 0.8\\)"
+          "${Akc}|--volume,1200,--capacity,1500,--Q,1800|Akcelik_ZWert3: Calc\\(volume 1200, volumeDivisor 1, integerValue 1800, capacity 1500, baseTime 10, periodLength 0.25, delayParameter 0.5\\)\nresult  13.836461"
+          "${KV3}|--volume,1000,--integerValue,30,--periodLength,1|KV_3armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 30, baseTime 10, periodLength 1, delayParameter 0.5\\)")
+  vdfhost_fields("${c}" plugin options description)
+  string(REPLACE "," ";" options "${options}")
+  list(GET options 3 tag)
+  vdfhost_case(calc-alias-${tag} EXIT 0 ARGS calc ${plugin} ${options} STDOUT "^${description}")
+endforeach()
+# What each plug-in makes of the divisor, from the list's meanings.
+vdfhost_case(calc-help-divisor EXIT 0 ARGS calc --help
+  STDOUT "--divisor,--volumeDivisor[^\n]*\n?[^\n]*KV_4armig, KV_3armig: divides the saturation \\(not the conflicting flow\\)"
+         "RvL_3armig, RvL_4armig: divides the volume"
+         "--integer,--diameter,--Q,--integerValue")

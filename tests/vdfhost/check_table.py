@@ -7,7 +7,8 @@ Every input row must come out once, in order, with its fields unchanged; impedan
 the bits of the result that tests/conformance/data/reference.py computes for the row (its
 plugin column naming the plug-in, the other read arguments from the columns named like them
 or like the plug-in's names for them, else the plug-in list's defaults), impedance must read
-back to the same double, and status must be the label that result gets. Prints each wrong row
+back to the same double, status must be the label that result gets, and reason empty exactly
+when the status is ok. Prints each wrong row
 with wanted and got, and exits 1 when there is one.
 """
 import csv
@@ -87,6 +88,9 @@ def main(argv):
             wrong.append(f"line {n} ({i['plugin']}, {values}): wanted {bits(r):#018x} {want_status}, "
                          f"got {got:#018x} "
                          f"({o['impedance']}) {o['status']}")
+        if (o.get("reason") == "") != (want_status == "ok") or o.get("reason") is None:
+            wrong.append(f"line {n}: status {want_status} with reason {o.get('reason')!r}: a "
+                         "reason is given for every result but an ok one")
     for w in wrong[:20]:
         print(w)
     print(f"check_table: {len(outputs)} rows, {len(wrong)} wrong")

@@ -8,27 +8,27 @@ set(examples ${PROJECT_SOURCE_DIR}/docs/examples)
 # result), column names in another case, the alias T, a blank line at the end (skipped).
 vdfhost_case(table-spreadsheet EXIT 0 ARGS table ${KV4} ${tables}/spreadsheet.csv -o ${out}/spreadsheet.csv
   OUTPUT ${out}/spreadsheet.csv
-  OUTPUT_MATCHES "^...Knoten;Name;volume;Diameter;T;impedance;status\n"
-                 "\n1;\"Ring; Nord\";1000;20;0,25;10,804359590076912;ok\n"
-                 "\n2;\"Am \"\"Alten\"\" Markt\";500,5;30;0,5;10,23757348296507;ok\n"
-                 "\n3;\"Zeile eins\r\nZeile zwei\";3000;23;1;1175,918210219096;ok\n$"
+  OUTPUT_MATCHES "^...Knoten;Name;volume;Diameter;T;impedance;status;reason\n"
+                 "\n1;\"Ring; Nord\";1000;20;0,25;10,804359590076912;ok;\n"
+                 "\n2;\"Am \"\"Alten\"\" Markt\";500,5;30;0,5;10,23757348296507;ok;\n"
+                 "\n3;\"Zeile eins\r\nZeile zwei\";3000;23;1;1175,918210219096;ok;\n$"
   STDERR "KV_4armig reads volume from 'volume', integerValue from 'Diameter', periodLength from 'T'. defaults volumeDivisor 1, delayParameter 0.5, baseTime 10\n"
          "3 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 0 bad_input; blank lines skipped: 1\n")
 
 # Two plug-ins and no plugin column: both results side by side (RvL values as documented).
 vdfhost_case(table-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${RvL4} ${tables}/volumes.csv
-  STDOUT "^volume,impedance_RvL_3armig,status_RvL_3armig,impedance_RvL_4armig,status_RvL_4armig\n600,10.048537467950391,ok,10.932999999999998,ok\n700,11.436598674461282,ok,14.278000000000006,ok\n-100,4.652604165076049,ok,8.189,ok\n$"
+  STDOUT "^volume,impedance_RvL_3armig,status_RvL_3armig,reason_RvL_3armig,impedance_RvL_4armig,status_RvL_4armig,reason_RvL_4armig\n600,10.048537467950391,ok,,10.932999999999998,ok,\n700,11.436598674461282,ok,,14.278000000000006,ok,\n-100,4.652604165076049,ok,,8.189,ok,\n$"
   STDERR "3 rows, 6 results: 6 ok")
 
 # A plugin column names each row's plug-in by GetID or GetName, in any case.
-vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going
-  STDOUT "^node,plugin,volume,impedance,status\n1,RvL_3armig,600,10.048537467950391,ok\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok\n3,rvl_4ARMIG,700,14.278000000000006,ok\n4,KV_9armig,700,,bad_input\n$"
+vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
+  STDOUT "^node,plugin,volume,impedance,status,reason\n1,RvL_3armig,600,10.048537467950391,ok,\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok,\n3,rvl_4ARMIG,700,14.278000000000006,ok,\n4,KV_9armig,700,,bad_input,\"column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\)\"\n$"
   STDERR "line 5, column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\): marked bad_input"
          "4 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 1 bad_input\n")
 
 # --map and --set, said on standard error; the 4-arm roundabout with t0 0.
 vdfhost_case(table-map-and-set EXIT 0 ARGS table ${KV4} ${tables}/other-names.csv --map volume=vol --map diameter=d --set baseTime=0 --bits
-  STDOUT "^node,vol,D,impedance,status,impedance_bits\n1,1000,20,0.8043595900769113,ok,0x3fe9bd5052b3566d\n$"
+  STDOUT "^node,vol,D,impedance,status,reason,impedance_bits\n1,1000,20,0.8043595900769113,ok,,0x3fe9bd5052b3566d\n$"
   STDERR "KV_4armig reads volume from 'vol', integerValue from 'D'. --set baseTime 0. defaults volumeDivisor 1, periodLength 0.25, delayParameter 0.5\n")
 
 # Every status but bad_input, and the bits of every result, on the committed example of 1,200
@@ -49,10 +49,11 @@ foreach(bad
     "integer-range|bad-integer.csv||'[^']*bad-integer.csv' line 3, column 'diameter': '2147483648' is outside the 32-bit integers"
     "duplicate-header|duplicate-header.csv||'[^']*duplicate-header.csv' line 1: column 'Volume' appears twice \\(columns 2 and 3\\)\n$"
     "short-row|short-row.csv||'[^']*short-row.csv' line 3: 2 fields, the header has 3\n$"
-    "open-quote|open-quote.csv||'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
+    "open-quote|open-quote.csv|--set,diameter=20|'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
     "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
-    "no-volume|other-names.csv||'[^']*other-names.csv' has no column volume: name it with --map volume=COLUMN\n$"
-    "output-column|has-impedance.csv||'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
+    "no-volume|other-names.csv||'[^']*other-names.csv' has no column for volume of KV_4armig. columns not used: 'node', 'vol', 'D'. did you mean --map volume=vol\\?\n$"
+    "no-diameter|durchmesser.csv||'[^']*durchmesser.csv' has no column for diameter \\(integerValue\\) of KV_4armig. columns not used: 'name', 'Durchmesser'. did you mean --map diameter=Durchmesser\\?\n$"
+    "output-column|has-impedance.csv|--set,diameter=20|'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
     "map-argument|other-names.csv|--map,diamter=D,--map,volume=vol|--map 'diamter=D': 'diamter' is not an argument the plug-in reads \\(KV_4armig reads volume, integerValue \\(diameter\\), "
     "map-column|other-names.csv|--map,volume=vol,--map,integerValue=Dx|--map 'integerValue=Dx': '[^']*other-names.csv' line 1 has no column 'Dx'\n$"
     "set-argument|bad-number.csv|--set,capacity=5|--set 'capacity=5': 'capacity' is not an argument the plug-in reads"
@@ -65,12 +66,21 @@ foreach(bad
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
+# Akcelik's Q is the junction's too: no default of 1000 for a table without it.
+vdfhost_case(table-bad-no-q EXIT 2 ARGS table ${Akc} ${tables}/akcelik-no-q.csv -o ${work}-no-q/out.csv
+  WORKDIR ${work}-no-q DIR_HOLDS
+  STDERR "^vdfhost: '[^']*akcelik-no-q.csv' has no column for Q \\(integerValue\\) of Akcelik_ZWert3. columns not used: 'node'. name one with --map Q=COLUMN or give one value with --set Q=VALUE\n$")
+# The --map the message proposes reads the column (D 28: 10.52486... as calc gives it for D 28).
+vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchmesser.csv --map diameter=Durchmesser
+  STDOUT "^name,volume,Durchmesser,impedance,status,reason\nNord,1000,28,[0-9.]+,ok,\n$"
+  STDERR "KV_4armig reads volume from 'volume', integerValue from 'Durchmesser'. defaults volumeDivisor 1, periodLength 0.25, delayParameter 0.5, baseTime 10\n")
+
 # A bad row late in the file leaves an earlier output as it was.
 vdfhost_case(table-bad-keeps-old-output EXIT 2 ARGS table ${KV4} ${tables}/bad-integer.csv -o ${work}-old/out.csv
   WORKDIR ${work}-old COPY ${tables}/volumes.csv ${work}-old/out.csv
   STDERR "line 3, column 'diameter'" UNCHANGED ${work}-old/out.csv DIR_HOLDS out.csv)
 vdfhost_case(table-bad-fraction EXIT 0 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
-  STDOUT "\n1,1000,20,10.804359590076912,ok\n2,1000,2147483648,,bad_input\n3,1000,20.5,,bad_input\n$"
+  STDOUT "\n1,1000,20,10.804359590076912,ok,\n2,1000,2147483648,,bad_input,column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\)\n3,1000,20.5,,bad_input,column 'diameter': '20.5' is not a whole number\n$"
   STDERR "line 3, column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\): marked bad_input\n"
          "line 4, column 'diameter': '20.5' is not a whole number: marked bad_input\n"
          "3 rows: 1 ok, .* 2 bad_input\n")
@@ -105,3 +115,27 @@ set(work ${out}/table-same)
 vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o ${work}/t.csv
   WORKDIR ${work} COPY ${examples}/roundabouts.csv ${work}/t.csv
   STDERR "will not write '[^']*/t.csv': it is the input" UNCHANGED ${work}/t.csv DIR_HOLDS t.csv)
+
+# --- why a result is not ok: the reason column, from the domain facts of the plug-in list ------
+# Every status with its reason; row 3 lies past the zero of the entry capacity (volume 5008.7 for
+# D 13 to 22), row 7 just below it; ok rows have an empty reason.
+vdfhost_case(table-reasons EXIT 0 ARGS table ${KV4} ${tables}/reasons.csv --keep-going
+  STDOUT "^node,volume,diameter,T,divisor,impedance,status,reason\n1,1000,20,0.25,1,[0-9.]+,ok,\n"
+         "\n2,1000,41,0.25,1,1e\\+11,out_of_range,diameter 41 outside 13 to 40\n"
+         "\n3,5200,20,0.25,1,1e\\+11,out_of_range,entry capacity <= 0 at volume 5200\n"
+         "\n4,1000,20,0,1,nan,nan,T 0\n"
+         "\n5,1000,20,nan,1,nan,nan,T is nan\n"
+         "\n6,-3000,20,0.25,1,[0-9.]+,below_base_time,volume -3000 is negative\n"
+         "\n7,5008.69565,20,0.25,1,[0-9.]+,above_out_of_range,[0-9.]+ above OutOfRangeImpedance at volume 5008.69565\n"
+         "\n8,1000,20,0.25,0,1e\\+11,out_of_range,volumeDivisor <= 0\n"
+         "\n9,6000,50,0.25,-1,1e\\+11,out_of_range,diameter 50 outside 13 to 40. volumeDivisor <= 0\n"
+         "\n10,1000,x,0.25,1,,bad_input,column 'diameter': 'x' is not a number\n$")
+vdfhost_case(table-reasons-akcelik EXIT 0 ARGS table ${Akc} ${tables}/reasons-akcelik.csv
+  STDOUT "^volume,capacity,Q,J,impedance,status,reason\n1000,1800,0,0.5,inf,infinite,Q 0\n"
+         "\n1000,0,1800,0.5,1e\\+11,out_of_range,capacity <= 0\n"
+         "\n1000,1800,1800,-1,[0-9.]+,below_base_time,J -1 is negative\n"
+         "\n500,1000,-1000,0.5,[0-9.]+,below_base_time,Q -1000 is negative\n"
+         "\n0,1000,0,0.5,nan,nan,Q 0\n$")
+# A semicolon file's numbers, the reason's among them, with a decimal comma.
+vdfhost_case(table-reasons-decimal-comma EXIT 0 ARGS table ${KV4} ${tables}/reasons-comma.csv
+  STDOUT "^volume.diameter.impedance.status.reason\n5200,5.20.1e\\+11.out_of_range.entry capacity <= 0 at volume 5200,5\n$")
