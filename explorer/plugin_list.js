@@ -82,6 +82,15 @@ const TALVO_FACTS = {
    "name": "volumeDivisor"
   }
  ],
+ "sweepOptions": {
+  "volumeDivisor": "--divisor",
+  "capacity": "--capacity",
+  "baseTime": "--base-time",
+  "periodLength": "--period",
+  "delayParameter": "--delay-param",
+  "integerValue": "--integer",
+  "volume": "--volume"
+ },
  "statuses": [
   {
    "label": "ok",

@@ -269,6 +269,20 @@ def calc_positions():
     return positions
 
 
+def sweep_options():
+    """vdfhost's option for each argument a curve command takes, as vdfhost/settings.h and
+    vdfhost/calc.cpp register them: {"volumeDivisor": "--divisor", ...}."""
+    options = {}
+    for name in ("settings.h", "calc.cpp"):
+        text = (ROOT / "vdfhost" / name).read_text()
+        for flag, argument in re.findall(r'\w+_\{"(--[a-z-]+)", "(\w+)"\}', text):
+            options.setdefault(argument, flag)
+    missing = {name for _, name in read_arguments()} - set(options)
+    if missing:
+        sys.exit(f"vdfhost registers no option for {', '.join(sorted(missing))}")
+    return options
+
+
 def js_module(plugins):
     """The facts for the explorer page, as one global constant of a classic script."""
     statuses = load_statuses()
@@ -285,6 +299,7 @@ def js_module(plugins):
     data = {"interfaceVersion": int(header_define("TALVO_INTERFACE_VERSION")),
             "outOfRangeImpedance": float.fromhex(header_define("TALVO_OUT_OF_RANGE_IMPEDANCE")),
             "calcPositions": calc_positions(),
+            "sweepOptions": sweep_options(),
             "statuses": [{"label": s["label"], "meaning": s["meaning"]} for s in statuses],
             "plugins": facts}
     # Python's repr of a double is its shortest round-trip decimal: JavaScript reads the same double.
