@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Assembles the explorer page into one folder that opens from file:// with no server:
 
-    explorer/assemble.py --modules DIR --node-modules DIR -o OUT
+    explorer/assemble.py --modules DIR --node-modules DIR -o OUT [--module PROJECT=FILE.wasm]
 
 copies the page (index.html, explorer.js, explorer.css, numbers.js and plugin_list.js, which
 plugins/generate.py writes), the chart library from the pinned npm package (uplot's
 uPlot.iife.min.js and uPlot.min.css, installed by npm ci) and writes calc_modules.js: each
-plug-in's WebAssembly module <output>.wasm from DIR, as base64, under its project name. A missing
-file is an error naming it.
+plug-in's WebAssembly module <output>.wasm from DIR, as base64, under its project name (--module
+puts another file in a project's place: the tests' page with a drifted build). A missing file is
+an error naming it.
 """
 import argparse
 import base64
@@ -32,10 +33,16 @@ def main():
     ap.add_argument("--modules", required=True, type=pathlib.Path)
     ap.add_argument("--node-modules", required=True, type=pathlib.Path)
     ap.add_argument("-o", "--output", required=True, type=pathlib.Path)
+    ap.add_argument("--module", action="append", default=[], metavar="PROJECT=FILE")
     args = ap.parse_args()
     plugins = json.loads((HERE.parent / "plugins" / "plugins.json").read_text())["plugins"]
-    modules = {p["project"]: base64.b64encode(need(args.modules / (p["output"] + ".wasm")).read_bytes()).decode()
-               for p in plugins}
+    files = {p["project"]: args.modules / (p["output"] + ".wasm") for p in plugins}
+    for m in args.module:
+        project, _, file = m.partition("=")
+        if project not in files:
+            sys.exit(f"assemble.py: --module {m}: no plug-in {project}")
+        files[project] = pathlib.Path(file)
+    modules = {project: base64.b64encode(need(f).read_bytes()).decode() for project, f in files.items()}
     sources = [need(HERE / f) for f in PAGE] + [need(args.node_modules / "uplot" / "dist" / f) for f in CHART]
     args.output.mkdir(parents=True, exist_ok=True)
     for f in sources:

@@ -247,7 +247,7 @@ function drawMarks(u) {
   for (const p of volumeSwitchPoints()) {
     const x = u.valToPos(p.volume, "x", true);
     if (x < u.bbox.left || x > u.bbox.left + u.bbox.width) continue;
-    ctx.strokeStyle = COLOURS[p.curve % COLOURS.length];
+    ctx.strokeStyle = "#555";
     ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
   }
   ctx.restore();

@@ -3,9 +3,9 @@
 #   talvo-vdf-<version>-windows.zip   the ten DLLs, vdfhost.exe for 32-bit and 64-bit Windows, a
 #                                     golden table per plug-in, the README, the change log, the
 #                                     modellers' guide and the vdfhost manual (with their curves
-#                                     and example tables)
+#                                     and example tables), the explorer page
 #   talvo-vdf-<version>-linux.tar.gz  the ten Linux libraries, vdfhost for Linux x86-64 and i686,
-#                                     the README and the change log
+#                                     the README, the change log and the explorer page
 #   SHA256SUMS                        of both archives and of every file in them, in name order
 # The version is project()'s in CMakeLists.txt. Every byte depends on the sources alone: the
 # binaries are reproducible (cmake/Reproducible.cmake) and the archives carry one time stamp,
@@ -29,7 +29,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64)
+targets=(linux-x64 linux-x86 windows-x86 windows-x64 wasm)
 jobs=$(( ($(nproc) + ${#targets[@]} - 1) / ${#targets[@]} ))
 mkdir -p build
 for t in "${targets[@]}"; do
@@ -61,12 +61,14 @@ trap 'rm -rf "$stage"' EXIT
 win=$stage/talvo-vdf-$version-windows linux=$stage/talvo-vdf-$version-linux
 mkdir -p "$win/golden" "$linux"
 for t in "${targets[@]}"; do
-  case $t in windows-*) dest=$win ;; *) dest=$linux ;; esac
+  case $t in windows-*) dest=$win ;; wasm) continue ;; *) dest=$linux ;; esac
   cmake --install "build/release-$t" --prefix "$dest" --component plugins >/dev/null
   cmake --install "build/release-$t" --prefix "$dest/vdfhost/$t" --component vdfhost >/dev/null
 done
 for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; done
 for f in README.md CHANGELOG.md; do install -m 644 "$f" "$linux/$f"; done
+# The explorer page, opened from explorer/index.html with no server.
+for dest in "$win" "$linux"; do cp -r build/release-wasm/explorer "$dest/explorer"; done
 
 # A golden table per plug-in, written by the Linux x86-64 build; each Windows build verifies
 # against it (vdfhost verify).

@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // The explorer page in Debian's chromium, headless, driven by puppeteer-core, opened from
-// file:// as a modeller opens dist/explorer/index.html:
+// file:// as a modeller opens dist/explorer/index.html (with --expect-drift, a page whose 4-arm
+// roundabout's exponential is one ulp up on every argument: its CSV must be refused):
 //
 //   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR [--bench FILE]
 //   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR --expect-drift
 //
 // BUILD is the Linux x86-64 build: its vdfhost and plug-ins give the expected CSV and the observed
 // points. The expected readouts come from the conformance tables (tests/conformance/data/
-// exact.txt). With --expect-drift the page holds a drifted 4-arm roundabout and the readout
-// check must fail for it. Ends with "explorer: N passed, N failed" (or "explorer-drift: ...").
+// exact.txt). Ends with "explorer: N passed, N failed" (or "explorer-drift: ...").
 "use strict";
 
 const fs = require("fs");
@@ -215,15 +215,33 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
+// The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
+async function sameCsv(page, o) {
+  await choose(page, "Kreisverkehr_4armig");
+  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+  const want = sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent));
+  expect(want.split("\n").length === 4 * 2000 + 2, "not four curves of 2,000 volumes");
+  const differ = csv.split("\n").filter((l, k) => l !== want.split("\n")[k]).length;
+  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines`);
+}
+
 async function pageChecks(browser, o, problems, page) {
   await check("each plug-in drawn: a screenshot with its first curve's colour", async () => {
+    const counts = [];
     for (const p of FACTS.plugins) {
       await choose(page, p.project);
       const chart = await page.$("#chart");
       const png = await chart.screenshot({ path: path.join(o.log, `explorer-${p.project}.png`) });
       const n = await curvePixels(browser, Buffer.from(png), [0x0b, 0x4f, 0x8a]);
-      expect(n > 300, `${p.project}: ${n} pixels of the curve colour`);
+      expect(n > 400, `${p.project}: ${n} pixels of the curve colour`);
+      counts.push(`${p.project} ${n}`);
     }
+    // The count tells a drawn curve from none: the same chart with its first curve hidden.
+    await page.evaluate(() => window.talvoExplorer.chart.setSeries(1, { show: false }));
+    const hidden = await curvePixels(browser, Buffer.from(await (await page.$("#chart")).screenshot()), [0x0b, 0x4f, 0x8a]);
+    await page.evaluate(() => window.talvoExplorer.chart.setSeries(1, { show: true }));
+    expect(hidden < 400, `${hidden} pixels of the curve colour with the curve hidden`);
+    console.log(`     (curve pixels: ${counts.join(", ")}; hidden: ${hidden})`);
   });
 
   await check("moving a slider redraws the curves and changes the readout", async () => {
@@ -238,13 +256,7 @@ async function pageChecks(browser, o, problems, page) {
     expect((await readout(page)) !== r0, "the readout did not change");
   });
 
-  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints", async () => {
-    await choose(page, "Kreisverkehr_4armig");
-    const csv = await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv");
-    const want = sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent));
-    expect(csv.toString("utf8") === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length}`);
-    expect(want.split("\n").length === 4 * 2000 + 2, "not four curves of 2,000 volumes");
-  });
+  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints", () => sameCsv(page, o));
 
   await check("exported CSV of Akcelik curves varying J, one command a curve, is vdfhost sweep's", async () => {
     await choose(page, "Akcelik_ZWert3_UserVDF");
@@ -305,7 +317,7 @@ async function pageChecks(browser, o, problems, page) {
     const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig.svg")).toString("utf8");
     expect(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg) && /<polyline /.test(svg), "no SVG with a curve");
     const png = await downloaded(page, o, "#export-png", "RvL_4armig.png");
-    expect(png.slice(1, 4).toString() === "PNG" && (await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 300, "no PNG with a curve");
+    expect(png.slice(1, 4).toString() === "PNG" && (await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no PNG with a curve");
   });
 
   await check("the chart pans and zooms from the keyboard", async () => {
@@ -363,11 +375,12 @@ async function main() {
   try {
     if (o.expectDrift) {
       const page = await openPage(browser, o, problems);
-      const cases = knownInputs(), c = cases.Kreisverkehr_4armig;
-      await setInputs(page, "Kreisverkehr_4armig", c.inputs);
-      const r = await readout(page);
-      await check("the drifted 4-arm roundabout's readout differs from the conformance table", async () =>
-        expect(line(r, "bits") !== c.bits && /^0x[0-9a-f]{16}$/.test(line(r, "bits")), `readout:\n${r}`));
+      await check("the drifted 4-arm roundabout's exported CSV is refused", async () => {
+        let why = null;
+        try { await sameCsv(page, o); } catch (e) { why = e.message; }
+        expect(why !== null && /differs from vdfhost sweep's/.test(why), why || "the drifted page passed");
+        console.log(`     (${why})`);
+      });
     } else {
       const page = await readoutChecks(browser, o, problems);
       await pageChecks(browser, o, problems, page);
