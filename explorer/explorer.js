@@ -24,10 +24,20 @@ window.talvoExplorer = explorer;
 
 // ---- Calc -----------------------------------------------------------------------------------
 
-function callCalc(calc, inputs) {
-  const args = FACTS.calcPositions.map((p) => (p.name === null ? 0 : inputs[p.name]));
-  return calc(...args);
+// Calc's nineteen positions from the inputs by name; the unread ones 0.
+function calcArguments(inputs) {
+  return FACTS.calcPositions.map((p) => (p.name === null ? 0 : inputs[p.name]));
 }
+
+// One call with the positions of `a`, spelled out: a spread or apply costs more than the call.
+if (FACTS.calcPositions.length !== 19) throw new Error("Calc takes 19 positions here");
+function call19(calc, a) {
+  return calc(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12],
+    a[13], a[14], a[15], a[16], a[17], a[18]);
+}
+
+function callCalc(calc, inputs) { return call19(calc, calcArguments(inputs)); }
+const VOLUME_POSITION = FACTS.calcPositions.findIndex((p) => p.name === "volume");
 
 function statusOf(r, readsBaseTime, baseTime) {
   if (Number.isNaN(r)) return "nan";
@@ -184,12 +194,12 @@ function curveSpecs(inputs) {
 function computeCurves(specs, grid) {
   const readsBase = reads("baseTime"), calc = calcOf();
   return specs.map((s) => {
-    const inputs = { ...s.inputs }, n = grid.values.length;
+    const args = calcArguments(s.inputs), n = grid.values.length, base = s.inputs.baseTime;
     const results = new Float64Array(n), statuses = new Array(n);
     for (let i = 0; i < n; ++i) {
-      inputs.volume = grid.values[i];
-      results[i] = callCalc(calc, inputs);
-      statuses[i] = statusOf(results[i], readsBase, inputs.baseTime);
+      args[VOLUME_POSITION] = grid.values[i];
+      results[i] = call19(calc, args);
+      statuses[i] = statusOf(results[i], readsBase, base);
     }
     return { label: s.label, inputs: s.inputs, results, statuses };
   });
@@ -515,7 +525,14 @@ function svgText() {
 
 // ---- State in the URL -----------------------------------------------------------------------
 
+// The URL follows the view a moment after the last change: writing history costs milliseconds.
+let saveTimer = 0;
 function saveState() {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(saveStateNow, 100);
+}
+
+function saveStateNow() {
   const s = new URLSearchParams();
   s.set("plugin", explorer.plugin.project);
   for (const a of explorer.plugin.arguments) s.set(a.argument, $("field-" + a.argument).value);
@@ -664,7 +681,7 @@ async function start() {
   $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
   $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
   $("export-png").addEventListener("click", () => download(`${explorer.plugin.project}.png`, "image/png", explorer.chart.ctx.canvas.toDataURL("image/png")));
-  $("copy-link").addEventListener("click", () => { saveState(); navigator.clipboard && navigator.clipboard.writeText(location.href).catch(() => {}); });
+  $("copy-link").addEventListener("click", () => { saveStateNow(); navigator.clipboard && navigator.clipboard.writeText(location.href).catch(() => {}); });
   $("chart").addEventListener("keydown", chartKeys);
   const { plugin, s } = readState();
   choosePlugin(plugin, location.hash.length > 1 ? s : null);

@@ -69,10 +69,17 @@ while read -r sum path; do
     *.dll) tested=build/windows-x86/$name ;;
     *x64.so) tested=build/linux-x64/$name ;;
     *.so) tested=build/linux-x86/$name ;;
+    explorer/*) tested=build/wasm/$name ;;
     *) continue ;;
   esac
   if cmp -s "$unpacked/$path" "$tested"; then pass; else fail "$path is not $tested"; fi
 done <"$unpacked/SHA256SUMS"
+
+# The explorer page as the Windows archive holds it, opened from file:// in chromium.
+if node tests/explorer/explorer_test.js --page "$windows/explorer" --native build/linux-x64 \
+     --log build/explorer-log-release >"$work/explorer" 2>&1; then pass; else
+  sed 's/^/    /' "$work/explorer"; fail "the unpacked explorer page"
+fi
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do

@@ -51,7 +51,7 @@ if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
   exit 1
 fi
 # The modellers' guide and the manual with the pictures and example tables they show.
-docs=(README.md CHANGELOG.md docs/modelling.md docs/vdfhost.md docs/curves/*.svg docs/examples/*.csv)
+docs=(README.md CHANGELOG.md docs/modelling.md docs/explorer.png docs/vdfhost.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done

@@ -3,7 +3,7 @@
 // file:// as a modeller opens dist/explorer/index.html (with --expect-drift, a page whose 4-arm
 // roundabout's exponential is one ulp up on every argument: its CSV must be refused):
 //
-//   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR [--bench FILE]
+//   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR [--bench FILE] [--picture FILE.png]
 //   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR --expect-drift
 //
 // BUILD is the Linux x86-64 build: its vdfhost and plug-ins give the expected CSV and the observed
@@ -26,12 +26,12 @@ try {
 const CHROMIUM = "/usr/bin/chromium";
 
 function options() {
-  const o = { bench: null, expectDrift: false };
+  const o = { bench: null, picture: null, expectDrift: false };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === "--expect-drift") o.expectDrift = true;
-    else if (["--page", "--native", "--log", "--bench"].includes(a)) o[a.slice(2)] = path.resolve(argv[++i]);
+    else if (["--page", "--native", "--log", "--bench", "--picture"].includes(a)) o[a.slice(2)] = path.resolve(argv[++i]);
     else { console.error(`explorer_test: unknown argument '${a}'`); process.exit(2); }
   }
   for (const need of ["page", "native", "log"])
@@ -198,6 +198,8 @@ async function readoutChecks(browser, o, problems) {
     const r = await readout(page);
     expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
       `readout:\n${r}`);
+    // The guide's picture (docs/explorer.png): this view.
+    if (o.picture) await page.screenshot({ path: o.picture });
   });
   for (const p of FACTS.plugins) {
     const c = cases[p.project];
@@ -306,6 +308,7 @@ async function pageChecks(browser, o, problems, page) {
     await choose(page, "RvL_4armig");
     await typeInto(page, "#field-volume", "612.5");
     await typeInto(page, "#to", "900");
+    await new Promise((r) => setTimeout(r, 300)); // the URL follows a moment after a change
     const url = page.url(), r = await readout(page), command = await page.$eval("#command", (e) => e.textContent);
     const again = await openPage(browser, o, problems, url.slice(url.indexOf("#")));
     expect((await readout(again)) === r, "another readout");
@@ -341,27 +344,33 @@ async function benchmark(browser, o, problems, page) {
     await page.keyboard.press(k % 2 ? "ArrowLeft" : "ArrowRight");
     times.push(await page.evaluate(() => window.talvoExplorer.lastRedrawMs));
   }
-  const empty = await page.evaluate(() => { const t = performance.now(); for (let k = 0; k < 1000; ++k) performance.now(); return (performance.now() - t) / 1000; });
-  const calcs = await page.evaluate(() => {
-    const e = window.talvoExplorer, t = performance.now();
-    for (let k = 0; k < 10; ++k) e.curves.forEach(() => 0);
-    const t1 = performance.now();
-    const c = e.calcs.Kreisverkehr_4armig;
-    let s = 0;
-    for (let i = 0; i < 10000; ++i) s += c(0, 0, 0, 0, 0, 0, 0, 10, 0, i * 0.5, 0, 0, 0, 0, 20, 0, 0.25, 0.5, 1);
-    return [(performance.now() - t1) / 10000 * 1e6, t1 - t, s];
+  const timer = await page.evaluate(() => { const t = performance.now(); for (let k = 0; k < 1000; ++k) performance.now(); return (performance.now() - t) / 1000; });
+  // One Calc from JavaScript, beside the same loop without the call.
+  const calls = await page.evaluate(() => {
+    const c = window.talvoExplorer.calcs.Kreisverkehr_4armig, n = 100000;
+    let s = 0, t = performance.now();
+    for (let i = 0; i < n; ++i) s += i * 0.5;
+    const empty = performance.now() - t;
+    t = performance.now();
+    for (let i = 0; i < n; ++i) s += c(0, 0, 0, 0, 0, 0, 0, 10, 0, i * 0.05, 0, 0, 0, 0, 20, 0, 0.25, 0.5, 1);
+    const full = performance.now() - t;
+    return { empty: empty / n * 1e6, full: full / n * 1e6, s };
   });
   times.sort((a, b) => a - b);
   const median = times[times.length >> 1], max = times[times.length - 1];
   const text = `# Explorer page: redraw after a slider move\n\n` +
     `Written by \`tests/explorer/explorer_test.js --bench\` in headless Debian chromium ` +
-    `(${(await browser.version())}), on this machine under the test run's load.\n\n` +
+    `(${(await browser.version())}), ${require("os").cpus().length} logical CPUs, load average ` +
+    `${require("os").loadavg()[0].toFixed(1)} at the end of the run:\n\n` +
+    "    node tests/explorer/explorer_test.js --page build/wasm/explorer --native build/linux-x64 \\\n" +
+    "        --log build/explorer-log --bench docs/explorer-benchmark.md --picture docs/explorer.png\n\n" +
     `| | figure |\n|---|---|\n` +
     `| five curves of 2,000 points (4-arm roundabout, D 20, 23, 30, 35, 40), slider move to the end of the redraw, median of 40 | ${median.toFixed(2)} ms |\n` +
     `| the same, slowest of 40 | ${max.toFixed(2)} ms |\n` +
-    `| one WebAssembly \`Calc\` from JavaScript (10,000 calls) | ${calcs[0].toFixed(1)} ns |\n` +
-    `| the timer itself: one \`performance.now()\` | ${(empty * 1e6).toFixed(0)} ns |\n\n` +
-    `A redraw computes 10,000 results and draws them; the goal is one frame, 16 ms. The figures are measured, not asserted.\n`;
+    `| one WebAssembly \`Calc\` from JavaScript (100,000 calls) | ${calls.full.toFixed(1)} ns |\n` +
+    `| the same loop without the call | ${calls.empty.toFixed(1)} ns |\n` +
+    `| the timer itself: one \`performance.now()\` | ${(timer * 1e6).toFixed(0)} ns |\n\n` +
+    `A redraw computes 10,000 results and draws them on the chart's canvas (the browser's compositing of the frame comes after and is not in the figure); the goal is one frame, 16 ms. Headless chromium's timer is coarsened to 0.1 ms. The figures are measured, not asserted.\n`;
   fs.writeFileSync(path.join(o.log, "explorer-benchmark.md"), text);
   if (o.bench) fs.writeFileSync(o.bench, text);
   console.log(`benchmark: five curves of 2,000 points redraw in ${median.toFixed(2)} ms (median), ${max.toFixed(2)} ms at most`);
