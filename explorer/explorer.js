@@ -568,7 +568,6 @@ function update() {
   const sameShape = explorer.chart && explorer.chart.series.length === specs.length + 1 + (explorer.observed.length ? 1 : 0) &&
     explorer.chartLog === $("log").checked && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
   if (sameShape) {
-    explorer.curves.forEach((c, k) => explorer.chart.setSeries(k + 1, {}));
     explorer.chart.setData(chartData($("log").checked));
   } else {
     makeChart();
