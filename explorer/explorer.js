@@ -663,8 +663,15 @@ async function start() {
     const a = argumentFact($("vary").value);
     if (!a) return;
     const current = $("values").value.split(",").map((x) => x.trim()).filter((x) => x);
-    const last = current.length ? valueOf(a, current[current.length - 1]) : a.default;
-    const next = a.integer ? Math.min(a.max, (last ?? a.default) + 1) : (last ?? a.default) * 1.5 || 1;
+    const taken = new Set(current.map((x) => valueOf(a, x)));
+    const last = (current.length ? valueOf(a, current[current.length - 1]) : null) ?? a.default;
+    // The next whole value not shown yet (from the lowest once past the highest); a double 1.5 times the last.
+    let next = a.integer ? last + 1 : last * 1.5 || 1;
+    if (a.integer) {
+      if (next > a.max) next = a.min;
+      while (taken.has(next) && next < a.max) ++next;
+      if (taken.has(next)) return;
+    }
     current.push(a.integer ? String(next) : N.shortest(next));
     $("values").value = current.join(",");
     changed("curves");

@@ -295,6 +295,28 @@ async function pageChecks(browser, o, problems, page) {
     expect((await page.$eval("#field-delayParameter", (e) => e.value)) === text.match(/best J: (\S+)/)[1], "Use it did not set J");
   });
 
+  await check("the 4-arm roundabout's out-of-range stretch starts past the list's zero of the entry capacity", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#values", "20");
+    const zero = FACTS.plugins[0].switchPoints.find((p) => p.argument === "volume" && p.integerValue[0] <= 20 && 20 <= p.integerValue[1]).value;
+    const [first, volumes] = await page.evaluate(() => [stretches(window.talvoExplorer.curves[0]), Array.from(window.talvoExplorer.grid.values)]);
+    const want = volumes.findIndex((v) => v >= zero);
+    expect(first.length === 1 && first[0][0] === want && first[0][1] === volumes.length - 1,
+      `stretches ${JSON.stringify(first)}, wanted [[${want}, ${volumes.length - 1}]] from volume ${zero}`);
+  });
+
+  await check("add a curve, and the logarithmic axis the list's picture asks for", async () => {
+    await choose(page, "Kreisverkehr_3armig");
+    const log = await page.evaluate(() => [window.talvoExplorer.chart.scales.y.distr, document.getElementById("log").checked]);
+    expect(log[0] === 3 && log[1], `3-arm roundabout: y distribution ${log[0]}`);
+    await page.click("#log");
+    expect((await page.evaluate(() => window.talvoExplorer.chart.scales.y.distr)) === 1, "unticked, the axis stays logarithmic");
+    await typeInto(page, "#values", "20,21");
+    await page.click("#add-curve");
+    const labels = await page.evaluate(() => window.talvoExplorer.curves.map((c) => c.label));
+    expect(labels.join(", ") === "diameter 20, diameter 21, diameter 22", `curves ${labels.join(", ")}`);
+  });
+
   await check("a bad field is marked and refused, not guessed", async () => {
     await choose(page, "Kreisverkehr_4armig");
     await typeInto(page, "#field-integerValue", "20.5");
