@@ -317,6 +317,14 @@ async function pageChecks(browser, o, problems, page) {
     expect(labels.join(", ") === "diameter 20, diameter 21, diameter 22", `curves ${labels.join(", ")}`);
   });
 
+  await check("a malformed table of observed points is refused naming line, column and value", async () => {
+    await page.$eval("#observed", (e) => { e.value = "volume\tdelay\n100\t12.5\n200\t1e400\n"; });
+    await page.click("#load-observed");
+    const status = await page.$eval("#observed-status", (e) => e.textContent);
+    expect(status === "line 3, column 2: '1e400' is not a number", `status: ${status}`);
+    expect((await page.evaluate(() => window.talvoExplorer.observed.length)) === 0, "points kept from a refused table");
+  });
+
   await check("a bad field is marked and refused, not guessed", async () => {
     await choose(page, "Kreisverkehr_4armig");
     await typeInto(page, "#field-integerValue", "20.5");
