@@ -162,6 +162,11 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
+# The explorer page's figures come from its browser test (tests/explorer/), not from this run.
+EXPLORER_LINK = ("The explorer page's redraw after a slider move, measured in headless chromium by its browser "
+                 "test, is in [explorer-benchmark.md](explorer-benchmark.md).")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--machine", required=True)
@@ -243,6 +248,7 @@ def main():
     summary.append("| thread efficiency at least %.1f up to the core count | %s |" % (THREAD_GOAL, " | ".join(goal_rows["threads"])))
     out.append("## Goals\n")
     out.append("\n".join(summary) + "\n")
+    out.append("%s\n" % EXPLORER_LINK)
     out.extend(sections)
     if a.notes:
         with open(a.notes) as f:

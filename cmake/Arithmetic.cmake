@@ -9,7 +9,9 @@ if(MSVC)
   endif()
 else()
   add_compile_options(-ffp-contract=off -fno-fast-math -fno-math-errno)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # WebAssembly's f64 operations are IEEE doubles rounded each on their own, with no fused
+  # multiply-add among them: only x86 needs telling.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT EMSCRIPTEN)
     add_compile_options(-msse2 -mfpmath=sse)
   endif()
 endif()

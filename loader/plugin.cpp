@@ -13,14 +13,6 @@
 
 namespace talvo {
 
-double CallCalc(TalvoCalcFn calc, const CalcInputs& in, const UnreadFill& fill)
-{
-    const int32_t i = fill.integer;
-    const double r = fill.real;
-    return calc(i, i, i, i, r, in.capacity, r, in.baseTime, r, in.volume, i, i, i, r,
-                in.integerValue, i, in.periodLength, in.delayParameter, in.volumeDivisor);
-}
-
 namespace {
 
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-ins of all four targets and gathers the deliverables
 # in dist/: the ten Windows DLLs under their release names, the Linux builds of the same plug-ins
-# beside them, and vdfhost for each target under dist/vdfhost/. Then shows what it built and
+# beside them, vdfhost for each target under dist/vdfhost/ and the explorer page in dist/explorer/. Then shows what it built and
 # writes the docs made from the built files: the curves (docs/curves/, by
 # scripts/show-plugins.sh) and the vdfhost manual (docs/vdfhost.md, from docs/vdfhost.md.in).
 #
@@ -37,6 +37,15 @@ for t in "${targets[@]}"; do
   cmake --install "build/$t" --prefix "$dist/vdfhost/$t" --component vdfhost >/dev/null
 done
 
+# The explorer page (the wasm preset's explorer/), opened from file:// with no server.
+if [ "$build" = yes ]; then
+  echo "== building wasm"
+  if ! { cmake --preset wasm && cmake --build --preset wasm -j "$(nproc)"; } >build/wasm-dist.log 2>&1; then
+    cat build/wasm-dist.log; echo "dist: building wasm failed" >&2; exit 1
+  fi
+fi
+cp -r build/wasm/explorer "$dist/explorer"
+
 echo
 echo "$dist/:"
 (cd "$dist" && for f in TalvoVDF_* talvo_loop*; do
@@ -47,3 +56,4 @@ done)
 DIST=$dist DOCS=$docs ./scripts/show-plugins.sh
 python3 docs/write_manual.py --dist "$dist" docs/vdfhost.md.in "$docs/vdfhost.md"
 echo "Manual: $docs/vdfhost.md"
+echo "Explorer: $dist/explorer/index.html (open it in a browser)"

@@ -101,6 +101,7 @@ tested() {
     *.dll) echo "build/windows-x86/${1##*/}" ;;
     *x64.so) echo "build/linux-x64/${1##*/}" ;;
     *.so) echo "build/linux-x86/${1##*/}" ;;
+    explorer/*) echo "build/wasm/$1" ;;
   esac
 }
 for d in "$windows" "$linux"; do
@@ -110,6 +111,12 @@ for d in "$windows" "$linux"; do
     if cmp -s "$d/$name" "$t"; then pass; else fail "${d##*/}/$name is not $t"; fi
   done <"$d/SHA256SUMS"
 done
+
+# The explorer page as the Windows archive holds it, opened from file:// in chromium.
+if node tests/explorer/explorer_test.js --page "$windows/explorer" --native build/linux-x64 \
+     --log build/explorer-log-release >"$work/explorer" 2>&1; then pass; else
+  sed 's/^/    /' "$work/explorer"; fail "the unpacked explorer page"
+fi
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do

@@ -3,9 +3,9 @@
 #   talvo-vdf-<version>-windows.zip   the ten DLLs, vdfhost.exe for 32-bit and 64-bit Windows, a
 #                                     golden table per plug-in, a README for Windows users, the
 #                                     change log, the modellers' guide, the installing guide and
-#                                     the vdfhost manual (with their curves and example tables)
+#                                     the vdfhost manual (with their curves and example tables), the explorer page
 #   talvo-vdf-<version>-linux.tar.gz  the ten Linux libraries, vdfhost for Linux x86-64 and i686,
-#                                     the golden tables, a README for Linux users and the same docs
+#                                     the golden tables, a README for Linux users, the same docs and the explorer page
 #   talvo_vdf-<version>-py3-none-<tag>.whl
 #                                     the Python package for each target (linux_x86_64, linux_i686,
 #                                     win_amd64, win32) with its native loop library and plug-ins
@@ -36,7 +36,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64)
+targets=(linux-x64 linux-x86 windows-x86 windows-x64 wasm)
 jobs=$(( (${TALVO_JOBS:-$(nproc)} + ${#targets[@]} - 1) / ${#targets[@]} ))
 mkdir -p build
 for t in "${targets[@]}"; do
@@ -59,7 +59,7 @@ if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
 fi
 # The docs both archives ship as they stand; README.md and docs/modelling.md are written for
 # each platform (docs/release/ship_docs.py).
-docs=(CHANGELOG.md docs/installing.md docs/vdfhost.md docs/benchmarks.md docs/curves/*.svg docs/examples/*.csv)
+docs=(CHANGELOG.md docs/installing.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done
@@ -71,7 +71,7 @@ mkdir -p "$win/golden" "$linux/golden"
 declare -A tag=([linux-x64]=linux_x86_64 [linux-x86]=linux_i686 [windows-x64]=win_amd64 [windows-x86]=win32)
 rm -rf "$out"; mkdir -p "$out"
 for t in "${targets[@]}"; do
-  case $t in windows-*) dest=$win ;; *) dest=$linux ;; esac
+  case $t in windows-*) dest=$win ;; wasm) continue ;; *) dest=$linux ;; esac
   cmake --install "build/release-$t" --prefix "$dest" --component plugins >/dev/null
   cmake --install "build/release-$t" --prefix "$dest/vdfhost/$t" --component vdfhost >/dev/null
   for c in plugins loop; do
@@ -80,6 +80,8 @@ for t in "${targets[@]}"; do
   /usr/bin/python3 python/make_wheel.py --tag "${tag[$t]}" --files "$stage/wheel-$t" --out "$out" >/dev/null
 done
 for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; install -D -m 644 "$f" "$linux/$f"; done
+# The explorer page, opened from explorer/index.html with no server.
+for dest in "$win" "$linux"; do cp -r build/release-wasm/explorer "$dest/explorer"; done
 
 # A golden table per plug-in, written by the Linux x86-64 build; every build verifies against it
 # (vdfhost verify).

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test of every target: Linux x86-64 and i686 natively, Windows i686 and
-# x86-64 under Wine, the sanitizer and native builds, then the checks that need more than one
-# target: the cross-target comparison, the docs that scripts/dist.sh writes and the release
-# (scripts/release-check.sh). Ends with one line "tests: N passed, N failed"; the exit status is
-# non-zero when anything failed, and a test that did not run counts as failed.
+# x86-64 under Wine, WebAssembly in Node, the sanitizer and native builds, the explorer page in
+# headless chromium, then the checks that need more than one target: the cross-target
+# comparison, the docs that scripts/dist.sh writes and the release (scripts/release-check.sh).
+# Ends with one line "tests: N passed, N failed"; the exit status is non-zero when anything
+# failed, and a test that did not run counts as failed.
 #
 #   scripts/test.sh              everything (TALVO_JOBS sets the parallel jobs, default nproc)
 #   scripts/test.sh --preflight  only the checks made before anything is built
@@ -16,6 +17,7 @@ set -uo pipefail
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
   "linux-x64 271"
+  "wasm 13"
   "linux-x86 257"
   "windows-x86 255"
   "windows-x64 255"
@@ -29,6 +31,9 @@ python_minimum=101
 # The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
 # targets of the cross-target check.
 fuzz=(linux-x64-fuzz)
+# Checked against the Linux x86-64 build's golden files by its own tests (tests/wasm/), not a
+# target of the cross-target check either.
+own_checks=(wasm)
 
 passed=0 failed=0
 summary=()
@@ -128,6 +133,23 @@ release_check() {
   tally release "$out"
 }
 
+# The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/), the
+# same page with a drifted 4-arm roundabout, which it must refuse, and the page's number texts
+# against vdfhost's. The redraw time goes to
+# build/explorer-log/explorer-benchmark.md.
+explorer_tests() {
+  local out
+  echo "== explorer"
+  out=$(node tests/explorer/explorer_test.js --page build/wasm/explorer --native build/linux-x64 \
+        --log build/explorer-log 2>&1); echo "$out"
+  tally explorer "$out"
+  out=$(node tests/explorer/explorer_test.js --page build/wasm/explorer-drift --native build/linux-x64 \
+        --log build/explorer-log --expect-drift 2>&1); echo "$out"
+  tally explorer-drift "$out"
+  out=$(node tests/explorer/numbers_test.js --native build/linux-x64 2>&1); echo "$out"
+  tally explorer-numbers "$out"
+}
+
 # pytest_verdict LAST_LINE STATUS MINIMUM: "PASSED FAILED REASON" for pytest's summary line.
 # Errors, skipped tests and a run of fewer than MINIMUM count as failed; so does any other non-zero
 # exit (5: no test collected, 4: a usage error).
@@ -195,9 +217,10 @@ main() {
   for entry in "${targets[@]}"; do
     t=${entry% *}
     run_target "$t" "${entry#* }" || continue
-    [[ " ${fuzz[*]} " == *" $t "* ]] || built+=("$t")
+    [[ " ${fuzz[*]} ${own_checks[*]} " == *" $t "* ]] || built+=("$t")
   done
   python_tests
+  explorer_tests
   cross_target "${built[@]}"
   docs_current
   release_check

@@ -1,0 +1,437 @@
+#!/usr/bin/env node
+// The explorer page in Debian's chromium, headless, driven by puppeteer-core, opened from
+// file:// as a modeller opens dist/explorer/index.html (with --expect-drift, a page whose 4-arm
+// roundabout's exponential is one ulp up on every argument: its CSV must be refused):
+//
+//   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR [--bench FILE] [--picture FILE.png]
+//   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR --expect-drift
+//
+// BUILD is the Linux x86-64 build: its vdfhost and plug-ins give the expected CSV and the observed
+// points. The expected readouts come from the conformance tables (tests/conformance/data/
+// exact.txt). Ends with "explorer: N passed, N failed" (or "explorer-drift: ...").
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const { execFileSync } = require("child_process");
+
+const ROOT = path.resolve(__dirname, "..", "..");
+let puppeteer;
+try {
+  puppeteer = require(path.join(ROOT, "node_modules", "puppeteer-core"));
+} catch (e) {
+  console.error("explorer_test: node_modules/puppeteer-core is missing: run npm ci");
+  process.exit(2);
+}
+const CHROMIUM = "/usr/bin/chromium";
+
+function options() {
+  const o = { bench: null, picture: null, expectDrift: false };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    if (a === "--expect-drift") o.expectDrift = true;
+    else if (["--page", "--native", "--log", "--bench", "--picture"].includes(a)) o[a.slice(2)] = path.resolve(argv[++i]);
+    else { console.error(`explorer_test: unknown argument '${a}'`); process.exit(2); }
+  }
+  for (const need of ["page", "native", "log"])
+    if (!o[need]) { console.error(`explorer_test: --${need} is required`); process.exit(2); }
+  for (const f of [CHROMIUM, path.join(o.page, "index.html"), path.join(o.native, "vdfhost", "vdfhost")])
+    if (!fs.existsSync(f)) { console.error(`explorer_test: ${f} is missing`); process.exit(2); }
+  fs.mkdirSync(o.log, { recursive: true });
+  return o;
+}
+
+// ---- Independent expectations -----------------------------------------------------------------
+
+const FACTS = (() => {
+  const text = fs.readFileSync(path.join(ROOT, "explorer", "plugin_list.js"), "utf8");
+  return new Function(text + "\nreturn TALVO_FACTS;")();
+})();
+
+function fromHex(text) {
+  const m = /^(-?)0x([01])(?:\.([0-9a-f]+))?p([+-]\d+)$/.exec(text);
+  const frac = m[3] || "";
+  const v = Number(BigInt("0x" + m[2] + frac)) * Math.pow(2, Number(m[4]) - 4 * frac.length);
+  return m[1] ? -v : v;
+}
+
+function bitsOf(v) {
+  const b = Buffer.alloc(8);
+  b.writeDoubleBE(v);
+  return "0x" + b.toString("hex");
+}
+
+// For each plug-in the first documented case (cases.txt's rows in exact.txt) with an ordinary
+// result and inputs the page's fields take.
+function knownInputs() {
+  const columns = ["capacity", "baseTime", "volume", "integerValue", "periodLength", "delayParameter", "volumeDivisor"];
+  const rows = fs.readFileSync(path.join(ROOT, "tests", "conformance", "data", "exact.txt"), "utf8")
+    .split("\n").filter((l) => /# cases\.txt:/.test(l));
+  const cases = {};
+  for (const row of rows) {
+    const f = row.split("#")[0].trim().split(/\s+/);
+    const p = FACTS.plugins.find((x) => x.project === f[0]);
+    if (!p || cases[p.project]) continue;
+    const inputs = {};
+    columns.forEach((c, k) => { inputs[c] = c === "integerValue" ? Number(f[k + 1]) : fromHex(f[k + 1]); });
+    const expected = fromHex(f[8]);
+    const integer = p.arguments.find((a) => a.argument === "integerValue");
+    if (integer && (inputs.integerValue < integer.min || inputs.integerValue > integer.max)) continue;
+    if (!(expected > 0 && expected < FACTS.outOfRangeImpedance) || inputs.volume <= 0) continue;
+    cases[p.project] = { inputs, hex: f[8], bits: bitsOf(expected), decimal: String(expected) };
+  }
+  return cases;
+}
+
+// ---- The runner -------------------------------------------------------------------------------
+
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push([name, null]);
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    results.push([name, e.message]);
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+function expect(cond, message) { if (!cond) throw new Error(message); }
+
+async function openPage(browser, o, problems, hash = "") {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  page.on("console", (m) => { if (["error", "warn", "warning"].includes(m.type())) problems.push(`console ${m.type()}: ${m.text()}`); });
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("requestfailed", (r) => problems.push(`failed request: ${r.url()}`));
+  page.on("request", (r) => { if (!/^(file|data|blob):/.test(r.url())) problems.push(`network request: ${r.url()}`); });
+  const url = "file://" + path.join(o.page, "index.html") + hash;
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => window.talvoExplorer && (window.talvoExplorer.ready || window.talvoExplorer.errors.length), { timeout: 15000 });
+  const errors = await page.evaluate(() => window.talvoExplorer.errors);
+  if (errors.length) problems.push(...errors);
+  return page;
+}
+
+async function choose(page, project) {
+  await page.select("#plugin", project);
+  await page.waitForFunction((p) => window.talvoExplorer.plugin.project === p, {}, project);
+}
+
+// Types `text` into a field as a modeller does: select what it holds, type over it.
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press("End");
+  await page.keyboard.down("Shift"); await page.keyboard.press("Home"); await page.keyboard.up("Shift");
+  await page.keyboard.type(text);
+}
+
+const readout = (page) => page.$eval("#readout", (e) => e.textContent);
+const line = (text, key) => ((text.match(new RegExp(`^${key} +(\\S+)$`, "m")) || [])[1]);
+
+async function setInputs(page, project, inputs) {
+  const p = FACTS.plugins.find((x) => x.project === project);
+  for (const a of p.arguments) await typeInto(page, `#field-${a.argument}`, String(inputs[a.argument]));
+}
+
+function vdfhost(o, args) {
+  return execFileSync(path.join(o.native, "vdfhost", "vdfhost"), args, { encoding: "utf8", maxBuffer: 1 << 28 });
+}
+const soOf = (o, project) => path.join(o.native, FACTS.plugins.find((p) => p.project === project).output + "x64.so");
+
+// The page's command line(s), run with the Linux build: the CSV they print (later headers dropped).
+function sweepOf(o, project, commands) {
+  return commands.trim().split("\n").map((c, k) => {
+    const args = c.trim().split(/ +/);
+    expect(args[0] === "vdfhost" && args[1] === "sweep", `not a sweep command: ${c}`);
+    args[2] = soOf(o, project);
+    const out = vdfhost(o, args.slice(1));
+    return k === 0 ? out : out.slice(out.indexOf("\n") + 1);
+  }).join("");
+}
+
+async function downloaded(page, o, button, name) {
+  const target = path.join(o.log, name);
+  fs.rmSync(target, { force: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: o.log });
+  await page.click(button);
+  for (let k = 0; k < 100 && !fs.existsSync(target); ++k) await new Promise((r) => setTimeout(r, 100));
+  expect(fs.existsSync(target), `no ${name} was downloaded`);
+  await new Promise((r) => setTimeout(r, 200));
+  return fs.readFileSync(target);
+}
+
+// Pixels of the first curve's colour in a screenshot, counted by the browser's own PNG decoder.
+async function curvePixels(browser, png, colour) {
+  const page = await browser.newPage();
+  const n = await page.evaluate(async (data, rgb) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    let count = 0;
+    for (let i = 0; i < d.length; i += 4)
+      if (Math.abs(d[i] - rgb[0]) < 24 && Math.abs(d[i + 1] - rgb[1]) < 24 && Math.abs(d[i + 2] - rgb[2]) < 24) ++count;
+    return count;
+  }, png.toString("base64"), colour);
+  await page.close();
+  return n;
+}
+
+// ---- The checks -------------------------------------------------------------------------------
+
+async function readoutChecks(browser, o, problems) {
+  const page = await openPage(browser, o, problems);
+  const cases = knownInputs();
+  await check("a known input of every plug-in from the conformance tables", async () =>
+    expect(Object.keys(cases).length === FACTS.plugins.length, `cases for ${Object.keys(cases).join(", ")} only`));
+  await check("4-arm roundabout at its defaults, volume 1000 and D 20: 10.804359590076912, 0x40259bd5052b3567", async () => {
+    expect(await page.$eval("#plugin", (e) => e.value) === "Kreisverkehr_4armig", "the page does not open on the 4-arm roundabout");
+    await typeInto(page, "#field-volume", "1000");
+    await typeInto(page, "#field-integerValue", "20");
+    const r = await readout(page);
+    expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
+      `readout:\n${r}`);
+    // The guide's picture (docs/explorer.png): this view.
+    if (o.picture) await page.screenshot({ path: o.picture });
+  });
+  for (const p of FACTS.plugins) {
+    const c = cases[p.project];
+    if (!c) continue;
+    await check(`${p.project}: readout of a conformance case through the fields`, async () => {
+      await choose(page, p.project);
+      await setInputs(page, p.project, c.inputs);
+      const r = await readout(page);
+      expect(line(r, "result") === c.decimal, `result: wanted ${c.decimal}, got ${line(r, "result")}`);
+      expect(line(r, "hex") === c.hex, `hex: wanted ${c.hex}, got ${line(r, "hex")}`);
+      expect(line(r, "bits") === c.bits, `bits: wanted ${c.bits}, got ${line(r, "bits")}`);
+      expect(line(r, "status") === "ok", `status: wanted ok, got ${line(r, "status")}`);
+    });
+  }
+  return page;
+}
+
+// The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
+async function sameCsv(page, o) {
+  await choose(page, "Kreisverkehr_4armig");
+  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+  const want = sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent));
+  expect(want.split("\n").length === 4 * 2000 + 2, "not four curves of 2,000 volumes");
+  const differ = csv.split("\n").filter((l, k) => l !== want.split("\n")[k]).length;
+  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines`);
+}
+
+async function pageChecks(browser, o, problems, page) {
+  await check("each plug-in drawn: a screenshot with its first curve's colour", async () => {
+    const counts = [];
+    for (const p of FACTS.plugins) {
+      await choose(page, p.project);
+      const chart = await page.$("#chart");
+      const png = await chart.screenshot({ path: path.join(o.log, `explorer-${p.project}.png`) });
+      const n = await curvePixels(browser, Buffer.from(png), [0x0b, 0x4f, 0x8a]);
+      expect(n > 400, `${p.project}: ${n} pixels of the curve colour`);
+      counts.push(`${p.project} ${n}`);
+    }
+    // The count tells a drawn curve from none: the same chart with its first curve hidden.
+    await page.evaluate(() => window.talvoExplorer.chart.setSeries(1, { show: false }));
+    const hidden = await curvePixels(browser, Buffer.from(await (await page.$("#chart")).screenshot()), [0x0b, 0x4f, 0x8a]);
+    await page.evaluate(() => window.talvoExplorer.chart.setSeries(1, { show: true }));
+    expect(hidden < 400, `${hidden} pixels of the curve colour with the curve hidden`);
+    console.log(`     (curve pixels: ${counts.join(", ")}; hidden: ${hidden})`);
+  });
+
+  await check("moving a slider redraws the curves and changes the readout", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    const before = await page.evaluate(() => [window.talvoExplorer.redraws, window.talvoExplorer.curves[0].results[1000]]);
+    const r0 = await readout(page);
+    await page.focus("#slider-delayParameter");
+    for (let k = 0; k < 5; ++k) await page.keyboard.press("ArrowRight");
+    const after = await page.evaluate(() => [window.talvoExplorer.redraws, window.talvoExplorer.curves[0].results[1000]]);
+    expect(after[0] >= before[0] + 5, `redraws ${before[0]} -> ${after[0]}`);
+    expect(after[1] !== before[1], "the curve did not change");
+    expect((await readout(page)) !== r0, "the readout did not change");
+  });
+
+  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints", () => sameCsv(page, o));
+
+  await check("exported CSV of Akcelik curves varying J, one command a curve, is vdfhost sweep's", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    await page.select("#vary", "delayParameter");
+    await typeInto(page, "#values", "0.1,0.5,1.7");
+    await typeInto(page, "#from", "0.5");
+    await typeInto(page, "#to", "2500.25");
+    await typeInto(page, "#points", "777");
+    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
+    const command = await page.$eval("#command", (e) => e.textContent);
+    expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
+    const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
+    expect(csv.toString("utf8") === want, "the CSV differs from vdfhost sweep's");
+  });
+
+  await check("observed points (semicolon, decimal comma) made with J 0.8: the fit returns J 0.8", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const sweep = vdfhost(o, ["sweep", soOf(o, "Kreisverkehr_4armig"), "--volume", "200:2400:200", "--integer", "20", "--delay-param", "0.8"]);
+    const rows = sweep.trim().split("\n").slice(1).map((l) => l.split(","));
+    const table = "volume;delay\n" + rows.map((r) => `${r[0].replace(".", ",")};${r[7].replace(".", ",")}`).join("\n") + "\n";
+    await page.$eval("#observed", (e, t) => { e.value = t; }, table);
+    await page.click("#load-observed");
+    expect((await page.$eval("#observed-status", (e) => e.textContent)) === `${rows.length} points`, "the points did not load");
+    const rmse = await page.$$eval("#rmse tbody tr", (trs) => trs.map((t) => t.textContent));
+    expect(rmse.length === 4, `RMSE rows: ${rmse.join(" | ")}`);
+    await page.select("#fit-argument", "delayParameter");
+    await typeInto(page, "#fit-low", "0");
+    await typeInto(page, "#fit-high", "3");
+    await page.click("#fit");
+    const text = await page.$eval("#fit-result", (e) => e.textContent);
+    const j = Number((text.match(/best J: (\S+)/) || [])[1]);
+    expect(Math.abs(j - 0.8) <= 1e-9, `fit: ${text}`);
+    await page.click("#fit-apply");
+    expect((await page.$eval("#field-delayParameter", (e) => e.value)) === text.match(/best J: (\S+)/)[1], "Use it did not set J");
+  });
+
+  await check("the 4-arm roundabout's out-of-range stretch starts past the list's zero of the entry capacity", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#values", "20");
+    const zero = FACTS.plugins[0].switchPoints.find((p) => p.argument === "volume" && p.integerValue[0] <= 20 && 20 <= p.integerValue[1]).value;
+    const [first, volumes] = await page.evaluate(() => [stretches(window.talvoExplorer.curves[0]), Array.from(window.talvoExplorer.grid.values)]);
+    const want = volumes.findIndex((v) => v >= zero);
+    expect(first.length === 1 && first[0][0] === want && first[0][1] === volumes.length - 1,
+      `stretches ${JSON.stringify(first)}, wanted [[${want}, ${volumes.length - 1}]] from volume ${zero}`);
+  });
+
+  await check("add a curve, and the logarithmic axis the list's picture asks for", async () => {
+    await choose(page, "Kreisverkehr_3armig");
+    const log = await page.evaluate(() => [window.talvoExplorer.chart.scales.y.distr, document.getElementById("log").checked]);
+    expect(log[0] === 3 && log[1], `3-arm roundabout: y distribution ${log[0]}`);
+    await page.click("#log");
+    expect((await page.evaluate(() => window.talvoExplorer.chart.scales.y.distr)) === 1, "unticked, the axis stays logarithmic");
+    await typeInto(page, "#values", "20,21");
+    await page.click("#add-curve");
+    const labels = await page.evaluate(() => window.talvoExplorer.curves.map((c) => c.label));
+    expect(labels.join(", ") === "diameter 20, diameter 21, diameter 22", `curves ${labels.join(", ")}`);
+  });
+
+  await check("a malformed table of observed points is refused naming line, column and value", async () => {
+    await page.$eval("#observed", (e) => { e.value = "volume\tdelay\n100\t12.5\n200\t1e400\n"; });
+    await page.click("#load-observed");
+    const status = await page.$eval("#observed-status", (e) => e.textContent);
+    expect(status === "line 3, column 2: '1e400' is not a number", `status: ${status}`);
+    expect((await page.evaluate(() => window.talvoExplorer.observed.length)) === 0, "points kept from a refused table");
+  });
+
+  await check("a bad field is marked and refused, not guessed", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-integerValue", "20.5");
+    const marked = await page.$eval("#field-integerValue", (e) => e.getAttribute("aria-invalid"));
+    expect(marked === "true", "20.5 taken as a diameter");
+    expect(/does not hold a value/.test(await readout(page)), "the readout shows a number for a bad diameter");
+    await typeInto(page, "#field-integerValue", "20");
+  });
+
+  await check("the link reopens the same view", async () => {
+    await choose(page, "RvL_4armig");
+    await typeInto(page, "#field-volume", "612.5");
+    await typeInto(page, "#to", "900");
+    await new Promise((r) => setTimeout(r, 300)); // the URL follows a moment after a change
+    const url = page.url(), r = await readout(page), command = await page.$eval("#command", (e) => e.textContent);
+    const again = await openPage(browser, o, problems, url.slice(url.indexOf("#")));
+    expect((await readout(again)) === r, "another readout");
+    expect((await again.$eval("#command", (e) => e.textContent)) === command, "another command line");
+    await again.close();
+  });
+
+  await check("SVG and PNG exports", async () => {
+    const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig.svg")).toString("utf8");
+    expect(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg) && /<polyline /.test(svg), "no SVG with a curve");
+    const png = await downloaded(page, o, "#export-png", "RvL_4armig.png");
+    expect(png.slice(1, 4).toString() === "PNG" && (await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no PNG with a curve");
+  });
+
+  await check("the chart pans and zooms from the keyboard", async () => {
+    const x0 = await page.evaluate(() => [window.talvoExplorer.chart.scales.x.min, window.talvoExplorer.chart.scales.x.max]);
+    await page.focus("#chart");
+    await page.keyboard.press("+");
+    await page.keyboard.press("ArrowRight");
+    const x1 = await page.evaluate(() => [window.talvoExplorer.chart.scales.x.min, window.talvoExplorer.chart.scales.x.max]);
+    expect(x1[1] - x1[0] < x0[1] - x0[0] && x1[0] > x0[0], `x ${x0} -> ${x1}`);
+  });
+}
+
+// Five curves of 2,000 points: the time from a slider move to the end of the redraw.
+async function benchmark(browser, o, problems, page) {
+  await choose(page, "Kreisverkehr_4armig");
+  await typeInto(page, "#values", "20,23,30,35,40");
+  await typeInto(page, "#points", "2000");
+  await page.focus("#slider-delayParameter");
+  const times = [];
+  for (let k = 0; k < 40; ++k) {
+    await page.keyboard.press(k % 2 ? "ArrowLeft" : "ArrowRight");
+    times.push(await page.evaluate(() => window.talvoExplorer.lastRedrawMs));
+  }
+  const timer = await page.evaluate(() => { const t = performance.now(); for (let k = 0; k < 1000; ++k) performance.now(); return (performance.now() - t) / 1000; });
+  // One Calc from JavaScript, beside the same loop without the call.
+  const calls = await page.evaluate(() => {
+    const c = window.talvoExplorer.calcs.Kreisverkehr_4armig, n = 100000;
+    let s = 0, t = performance.now();
+    for (let i = 0; i < n; ++i) s += i * 0.5;
+    const empty = performance.now() - t;
+    t = performance.now();
+    for (let i = 0; i < n; ++i) s += c(0, 0, 0, 0, 0, 0, 0, 10, 0, i * 0.05, 0, 0, 0, 0, 20, 0, 0.25, 0.5, 1);
+    const full = performance.now() - t;
+    return { empty: empty / n * 1e6, full: full / n * 1e6, s };
+  });
+  times.sort((a, b) => a - b);
+  const median = times[times.length >> 1], max = times[times.length - 1];
+  const text = `# Explorer page: redraw after a slider move\n\n` +
+    `Written by \`tests/explorer/explorer_test.js --bench\` in headless Debian chromium ` +
+    `(${(await browser.version())}), ${require("os").cpus().length} logical CPUs, load average ` +
+    `${require("os").loadavg()[0].toFixed(1)} at the end of the run:\n\n` +
+    "    node tests/explorer/explorer_test.js --page build/wasm/explorer --native build/linux-x64 \\\n" +
+    "        --log build/explorer-log --bench docs/explorer-benchmark.md --picture docs/explorer.png\n\n" +
+    `| | figure |\n|---|---|\n` +
+    `| five curves of 2,000 points (4-arm roundabout, D 20, 23, 30, 35, 40), slider move to the end of the redraw, median of 40 | ${median.toFixed(2)} ms |\n` +
+    `| the same, slowest of 40 | ${max.toFixed(2)} ms |\n` +
+    `| one WebAssembly \`Calc\` from JavaScript (100,000 calls) | ${calls.full.toFixed(1)} ns |\n` +
+    `| the same loop without the call | ${calls.empty.toFixed(1)} ns |\n` +
+    `| the timer itself: one \`performance.now()\` | ${(timer * 1e6).toFixed(0)} ns |\n\n` +
+    `A redraw computes 10,000 results and draws them on the chart's canvas (the browser's compositing of the frame comes after and is not in the figure); the goal is one frame, 16 ms. Headless chromium's timer is coarsened to 0.1 ms. The figures are measured, not asserted.\n`;
+  fs.writeFileSync(path.join(o.log, "explorer-benchmark.md"), text);
+  if (o.bench) fs.writeFileSync(o.bench, text);
+  console.log(`benchmark: five curves of 2,000 points redraw in ${median.toFixed(2)} ms (median), ${max.toFixed(2)} ms at most`);
+}
+
+async function main() {
+  const o = options();
+  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions"] });
+  const problems = [];
+  try {
+    if (o.expectDrift) {
+      const page = await openPage(browser, o, problems);
+      await check("the drifted 4-arm roundabout's exported CSV is refused", async () => {
+        let why = null;
+        try { await sameCsv(page, o); } catch (e) { why = e.message; }
+        expect(why !== null && /differs from vdfhost sweep's/.test(why), why || "the drifted page passed");
+        console.log(`     (${why})`);
+      });
+    } else {
+      const page = await readoutChecks(browser, o, problems);
+      await pageChecks(browser, o, problems, page);
+      await benchmark(browser, o, problems, page);
+      await check("no console error, failed or network request", async () => expect(problems.length === 0, problems.join("\n")));
+    }
+  } finally {
+    await browser.close();
+  }
+  const failed = results.filter((r) => r[1] !== null).length;
+  console.log(`${o.expectDrift ? "explorer-drift" : "explorer"}: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => { console.error(e); console.log("explorer: 0 passed, 1 failed"); process.exit(1); });

@@ -1,0 +1,32 @@
+// talvo::Plugin for a program with one plug-in linked in, as the WebAssembly verifiers are:
+// WebAssembly has no platform loader to open a file with, so Load binds the nine exports of the
+// plug-in compiled into the program, whatever the path, and records the path for the reports.
+// The calls then go through the same CallCalc as a loaded plug-in's.
+#include "plugin.h"
+
+namespace talvo {
+
+std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error)
+{
+    error.clear();
+    std::unique_ptr<Plugin> p(new Plugin);
+    p->path_ = path;
+#define TALVO_BIND(type, name, params) p->exports_.name = &::name;
+    TALVO_FOR_EACH_EXPORT(TALVO_BIND)
+#undef TALVO_BIND
+    return p;
+}
+
+Plugin::~Plugin() = default;
+
+std::string Plugin::id() const { return exports_.GetID(); }
+
+std::string Plugin::name() const
+{
+    std::string s;
+    for (const char16_t* u = exports_.GetName(); *u; ++u)
+        s += *u < 0x80 ? static_cast<char>(*u) : '?';
+    return s;
+}
+
+} // namespace talvo
