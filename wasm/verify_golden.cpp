@@ -4,6 +4,7 @@
 // cannot be read or is not a golden file of this plug-in.
 #include "binary_kind.h"
 #include "dense_golden.h"
+#include "golden_reader.h"
 #include "numbers.h"
 
 #include <fstream>
@@ -34,16 +35,11 @@ int main(int argc, char** argv)
     try {
         std::string error;
         const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load(kBuild, error);
-        std::ifstream in(file, std::ios::binary);
-        std::string magic;
-        if (!in || !std::getline(in, magic))
-            throw vdfhost::UsageError(talvo::Quoted(file) + " cannot be read");
-        if (!magic.empty() && magic.back() == '\r')
-            magic.pop_back();
-        if (magic != vdfhost::kDenseGoldenMagic)
+        vdfhost::GoldenLines lines(file);
+        if (lines.Next() != vdfhost::kDenseGoldenMagic)
             throw vdfhost::UsageError(talvo::Quoted(file) + " is not a dense golden file");
         std::ostringstream report;
-        const uint64_t differ = vdfhost::VerifyDenseGolden(*plugin, in, file, report);
+        const uint64_t differ = vdfhost::VerifyDenseGolden(*plugin, lines, report);
         std::cout << Named(report.str());
         return differ == 0 ? 0 : 1;
     } catch (const vdfhost::UsageError& e) {
