@@ -34,3 +34,24 @@ vdfhost_case(info-file-facts EXIT 0 ARGS info ${KV4} ${KV3} ${Akc} ${RvL3} ${RvL
   POST ${CMAKE_COMMAND} -DINFO=${out}/info-file-facts.txt "-DFILES=${KV4}|${KV3}|${Akc}|${RvL3}|${RvL4}"
        -DLIST=${PROJECT_SOURCE_DIR}/plugins/plugins.json -DVERSION=${PROJECT_VERSION}
        -DWINDOWS=${WIN32} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_info_facts.cmake)
+
+# Programs are no plug-ins: vdfhost itself (a position-independent program with a program
+# interpreter on Linux, a PE file without the DLL flag on Windows), a system program and, on
+# Linux, a static position-independent program, which only its DF_1_PIE flag tells.
+set(programs "self|$<TARGET_FILE:vdfhost>|${TALVO_BITS}-bit ${native_os}"
+             "system|/bin/ls|64-bit Linux")
+if(NOT WIN32)
+  list(APPEND programs "static-pie|$<TARGET_FILE:vdfhost_static_pie>|${TALVO_BITS}-bit Linux")
+endif()
+foreach(program IN LISTS programs)
+  vdfhost_fields("${program}" tag file kind)
+  vdfhost_case(info-program-${tag} EXIT 2 ARGS info ${file}
+    STDERR "^vdfhost: '[^\n]*' is a ${kind} program, not a plug-in\n$")
+endforeach()
+
+# A plug-in whose identity is a null pointer is refused, naming the export.
+foreach(which GetID|id GetName|name)
+  vdfhost_fields("${which}" export lower)
+  vdfhost_case(info-null-${lower} EXIT 2 ARGS info $<TARGET_FILE:vdfhost_null_${lower}>
+    STDERR "^vdfhost: '[^\n]*null_${lower}[^\n]*': ${export} returned a null pointer\n$")
+endforeach()
