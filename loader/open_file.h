@@ -48,6 +48,26 @@ inline std::FILE* OpenForReading(const std::string& path)
 #endif
 }
 
+// fopen(path, "wb") with the path read as UTF-8.
+inline std::FILE* OpenForWriting(const std::string& path)
+{
+#ifdef _WIN32
+    return _wfopen(Widened(path).c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+// std::remove with the path read as UTF-8.
+inline int RemoveFile(const std::string& path)
+{
+#ifdef _WIN32
+    return _wremove(Widened(path).c_str());
+#else
+    return std::remove(path.c_str());
+#endif
+}
+
 } // namespace talvo
 
 #endif

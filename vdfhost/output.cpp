@@ -1,6 +1,8 @@
 #include "output.h"
 
+#include "console.h"
 #include "numbers.h"
+#include "open_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,7 +30,7 @@ bool IsSpecialFile(const std::string& path)
 {
 #ifdef _WIN32
     // NUL, CON, a named pipe: whatever is open and not a file on a disk.
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(talvo::Widened(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -61,7 +63,7 @@ std::FILE* CreateTemporary(const std::string& path, std::string& name)
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount() + attempt) + ".tmp";
-        const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+        const int fd = _wopen(talvo::Widened(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                              _S_IREAD | _S_IWRITE);
         if (fd >= 0)
             return _fdopen(fd, "wb");
@@ -73,7 +75,7 @@ std::FILE* CreateTemporary(const std::string& path, std::string& name)
 
 bool Replace(const std::string& from, const std::string& to)
 {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(talvo::Widened(from).c_str(), talvo::Widened(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     const DWORD e = GetLastError();
     errno = e == ERROR_ACCESS_DENIED ? EACCES
@@ -84,7 +86,7 @@ bool Replace(const std::string& from, const std::string& to)
 // Volume serial number and file index: the file's identity on Windows.
 bool Identity(const std::string& path, unsigned long long& volume, unsigned long long& index)
 {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(talvo::Widened(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -162,6 +164,13 @@ std::streamsize Output::Buffer::xsputn(const char* s, std::streamsize n)
 {
     if (error_ != 0)
         return 0;
+    if (file_ == stdout) {
+        if (!WriteText(stdout, s, static_cast<size_t>(n))) {
+            error_ = errno != 0 ? errno : EIO;
+            return 0;
+        }
+        return n;
+    }
     errno = 0;
     const size_t written = std::fwrite(s, 1, static_cast<size_t>(n), file_);
     if (written != static_cast<size_t>(n))
@@ -179,12 +188,12 @@ Output::Output(const std::string& path, const std::vector<std::string>& inputs) 
                 throw UsageError("will not write " + Quoted(path) + ": it is the input " +
                                  Quoted(input));
         target_ = ThroughLinks(path);
-        file_ = IsSpecialFile(target_) ? std::fopen(target_.c_str(), "wb")
+        file_ = IsSpecialFile(target_) ? talvo::OpenForWriting(target_)
                                        : CreateTemporary(target_, temporary_);
         if (!file_) {
             const int error = errno;
             if (!temporary_.empty())
-                std::remove(temporary_.c_str());
+                talvo::RemoveFile(temporary_);
             temporary_.clear();
             Fail(error);
         }
@@ -201,7 +210,7 @@ void Output::Discard()
         std::fclose(file_);
     file_ = nullptr;
     if (!temporary_.empty())
-        std::remove(temporary_.c_str());
+        talvo::RemoveFile(temporary_);
     temporary_.clear();
 }
 

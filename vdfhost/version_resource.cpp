@@ -5,6 +5,7 @@
 #include "version_resource.h"
 
 #include "numbers.h"
+#include "open_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +41,7 @@ private:
 
 std::vector<unsigned char> ReadAll(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenForReading(path), std::fclose);
     if (!f)
         throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
     std::vector<unsigned char> bytes;

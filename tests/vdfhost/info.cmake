@@ -55,3 +55,25 @@ foreach(which GetID|id GetName|name)
   vdfhost_case(info-null-${lower} EXIT 2 ARGS info $<TARGET_FILE:vdfhost_null_${lower}>
     STDERR "^vdfhost: '[^\n]*null_${lower}[^\n]*': ${export} returned a null pointer\n$")
 endforeach()
+
+# The file named is the file loaded. With vdfhost beside a planted library of the same name (the
+# Akcelik one renamed), a bare name loads the one in the current folder; Windows's loader would
+# take the program's folder first if given the bare name.
+set(planted ${out}/planted)
+set(rvl3_name $<TARGET_FILE_NAME:RvL_3armig>)
+set(vdfhost_name $<TARGET_FILE_NAME:vdfhost>)
+vdfhost_case(info-bare-name-is-current-folder EXIT 0 WORKDIR ${planted}
+  PROGRAM ${planted}/bin/${vdfhost_name}
+  COPY $<TARGET_FILE:vdfhost> ${planted}/bin/${vdfhost_name} ${Akc} ${planted}/bin/${rvl3_name}
+       ${RvL3} ${planted}/${rvl3_name}
+  ARGS info ${rvl3_name}
+  STDOUT "^${rvl3_name}\n  identifier +RvL_3armig\n")
+
+# Paths as users have them: a folder of non-ASCII name, in and out as UTF-8.
+set(umlaut "${out}/Projekte Müller/Knoten")
+vdfhost_case(info-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
+  ARGS info "${umlaut}/${rvl3_name}"
+  STDOUT "/Projekte Müller/Knoten/[^\n]*\n  identifier +RvL_3armig\n")
+vdfhost_case(plot-into-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
+  ARGS plot "${umlaut}/${rvl3_name}" --volume 0:1000 -o "${umlaut}/Kurve für Müller.svg"
+  OUTPUT "${umlaut}/Kurve für Müller.svg" OUTPUT_MATCHES "RvL_3armig")
