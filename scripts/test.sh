@@ -15,14 +15,14 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 256"
-  "linux-x86 243"
-  "windows-x86 240"
-  "windows-x64 240"
+  "linux-x64 275"
+  "linux-x86 262"
+  "windows-x86 252"
+  "windows-x64 252"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
-  "linux-x64-fuzz 7"
+  "linux-x64-fuzz 8"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
 python_minimum=75
