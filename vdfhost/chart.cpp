@@ -1,6 +1,7 @@
 #include "chart.h"
 
 #include "curve.h"
+#include "curve_walk.h"
 #include "facts.h"
 #include "numbers.h"
 
@@ -118,82 +119,29 @@ struct Series {
 
 bool Drawable(double v, bool logY) { return KindOf(v) == ValueKind::Finite && (!logY || v > 0); }
 
-// The neighbouring doubles between a drawable and an undrawable volume.
-void Narrow(const Curve& c, bool logY, double& lo, double& hi)
-{
-    const bool leftDrawable = Drawable(c(lo), logY);
-    while (UlpDistance(lo, hi) > 1) {
-        const double m = MidDouble(lo, hi);
-        (Drawable(c(m), logY) == leftDrawable ? lo : hi) = m;
-    }
-}
-
-// The samples of one curve at n + 1 evenly spaced volumes, the last exactly at TO.
-struct Samples {
-    std::vector<double> x, f;
-};
-
-Samples Sample(const Curve& c, double from, double to, int n)
-{
-    Samples s{std::vector<double>(n + 1), std::vector<double>(n + 1)};
-    for (int i = 0; i <= n; ++i) {
-        s.x[i] = i == n ? to : from + (to - from) * i / n;
-        s.f[i] = c(s.x[i]);
-    }
-    return s;
-}
-
-// Where the stretch of samples i..j (all drawable or all not) really begins and ends: at an
-// inner edge, the double next to the neighbouring stretch; at the ends of the range, the sample.
-struct Stretch {
-    double from, to;
-};
-
-Stretch Edges(const Curve& c, bool logY, const Samples& s, int i, int j)
-{
-    const int n = static_cast<int>(s.x.size()) - 1;
-    Stretch e{s.x[i], s.x[j]};
-    if (i > 0) {
-        double lo = s.x[i - 1];
-        Narrow(c, logY, lo, e.from);
-    }
-    if (j < n) {
-        double hi = s.x[j + 1];
-        Narrow(c, logY, e.to, hi);
-    }
-    return e;
-}
-
 // A drawn piece: its narrowed edges where it meets a gap, the samples between.
-std::vector<Point> Piece(const Curve& c, const Samples& s, int i, int j, const Stretch& e)
+std::vector<Point> Piece(const Curve& c, const Samples& s, const Run& r)
 {
-    const int n = static_cast<int>(s.x.size()) - 1;
     std::vector<Point> piece;
-    if (i > 0)
-        piece.push_back({e.from, c(e.from)});
-    for (int k = i; k <= j; ++k)
+    if (!r.atStart)
+        piece.push_back({r.from, c(r.from)});
+    for (size_t k = r.first; k <= r.last; ++k)
         piece.push_back({s.x[k], s.f[k]});
-    if (j < n)
-        piece.push_back({e.to, c(e.to)});
+    if (!r.atEnd)
+        piece.push_back({r.to, c(r.to)});
     return piece;
 }
 
 Series Trace(const Curve& c, const ChartSettings& s)
 {
     Series series;
-    const int n = s.points;
-    const Samples samples = Sample(c, s.volumes().from, s.volumes().to, n);
-    for (int i = 0; i <= n;) {
-        int j = i;
-        const bool drawable = Drawable(samples.f[i], s.logY);
-        while (j < n && Drawable(samples.f[j + 1], s.logY) == drawable)
-            ++j;
-        const Stretch e = Edges(c, s.logY, samples, i, j);
-        if (drawable)
-            series.pieces.push_back(Piece(c, samples, i, j, e));
+    const Samples samples = SampleCurve(c, s.volumes().from, s.volumes().to, s.points);
+    const auto drawable = [&s](double v) { return Drawable(v, s.logY); };
+    for (const Run& r : Runs(c, samples, drawable)) {
+        if (drawable(samples.f[r.first]))
+            series.pieces.push_back(Piece(c, samples, r));
         else
-            series.gaps.push_back({e.from, e.to, KindOf(samples.f[i]) == ValueKind::OutOfRange});
-        i = j + 1;
+            series.gaps.push_back({r.from, r.to, KindOf(samples.f[r.first]) == ValueKind::OutOfRange});
     }
     return series;
 }
