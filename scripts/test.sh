@@ -17,8 +17,8 @@ set -uo pipefail
 targets=(
   "linux-x64 275"
   "linux-x86 262"
-  "windows-x86 252"
-  "windows-x64 252"
+  "windows-x86 253"
+  "windows-x64 253"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"

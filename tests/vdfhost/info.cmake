@@ -77,3 +77,14 @@ vdfhost_case(info-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
 vdfhost_case(plot-into-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
   ARGS plot "${umlaut}/${rvl3_name}" --volume 0:1000 -o "${umlaut}/Kurve für Müller.svg"
   OUTPUT "${umlaut}/Kurve für Müller.svg" OUTPUT_MATCHES "RvL_3armig")
+
+# The same path on a Windows console, where text goes out in UTF-16.
+if(WIN32)
+  add_test(NAME vdfhost.info-console-non-ascii
+           COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   "-DPROGRAM=$<TARGET_FILE:vdfhost>" "-DPLUGIN=${umlaut}/${rvl3_name}"
+                   "-DEXPECT=Projekte Müller/Knoten/${rvl3_name}"
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/console.cmake)
+  # The copy the non-ASCII case above makes.
+  set_tests_properties(vdfhost.info-console-non-ascii PROPERTIES DEPENDS vdfhost.info-non-ascii-folder)
+endif()
