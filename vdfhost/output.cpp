@@ -127,14 +127,35 @@ bool Identity(const std::string& path, unsigned long long& device, unsigned long
 }
 #endif
 
+// A UTF-8 path as the file system library takes it; on Windows its narrow strings are in the
+// system's code page.
+std::filesystem::path FsPath(const std::string& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(talvo::Widened(path));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+std::string Utf8Path(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::wstring wide = path.wstring();
+    return talvo::Narrowed(wide.c_str(), static_cast<int>(wide.size()));
+#else
+    return path.string();
+#endif
+}
+
 // A symbolic link is written through: the file it names is replaced, the link stays.
 std::string ThroughLinks(const std::string& path)
 {
     std::error_code e;
-    if (!std::filesystem::is_symlink(path, e))
+    if (!std::filesystem::is_symlink(FsPath(path), e))
         return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, e);
-    return e ? path : target.string();
+    const std::filesystem::path target = std::filesystem::weakly_canonical(FsPath(path), e);
+    return e ? path : Utf8Path(target);
 }
 
 } // namespace
@@ -142,13 +163,13 @@ std::string ThroughLinks(const std::string& path)
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code ea, eb;
-    if (!std::filesystem::exists(a, ea) || !std::filesystem::exists(b, eb))
+    if (!std::filesystem::exists(FsPath(a), ea) || !std::filesystem::exists(FsPath(b), eb))
         return false;
     unsigned long long da, ia, db, ib;
     if (Identity(a, da, ia) && Identity(b, db, ib))
         return da == db && ia == ib;
-    const auto ca = std::filesystem::weakly_canonical(a, ea);
-    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    const auto ca = std::filesystem::weakly_canonical(FsPath(a), ea);
+    const auto cb = std::filesystem::weakly_canonical(FsPath(b), eb);
     return !ea && !eb && ca == cb;
 }
 

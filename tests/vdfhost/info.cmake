@@ -69,21 +69,28 @@ vdfhost_case(info-bare-name-is-current-folder EXIT 0 WORKDIR ${planted}
   ARGS info ${rvl3_name}
   STDOUT "^${rvl3_name}\n  identifier +RvL_3armig\n")
 
-# Paths as users have them: a folder of non-ASCII name, in and out as UTF-8.
+# Paths as users have them: a folder of non-ASCII name, in and out as UTF-8 (one folder per
+# case, so that parallel runs do not copy over each other).
 set(umlaut "${out}/Projekte Müller/Knoten")
-vdfhost_case(info-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
-  ARGS info "${umlaut}/${rvl3_name}"
-  STDOUT "/Projekte Müller/Knoten/[^\n]*\n  identifier +RvL_3armig\n")
-vdfhost_case(plot-into-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/${rvl3_name}"
-  ARGS plot "${umlaut}/${rvl3_name}" --volume 0:1000 -o "${umlaut}/Kurve für Müller.svg"
-  OUTPUT "${umlaut}/Kurve für Müller.svg" OUTPUT_MATCHES "RvL_3armig")
+vdfhost_case(info-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/info/${rvl3_name}"
+  ARGS info "${umlaut}/info/${rvl3_name}"
+  STDOUT "/Projekte Müller/Knoten/info/[^\n]*\n  identifier +RvL_3armig\n")
+vdfhost_case(plot-into-non-ascii-folder EXIT 0 COPY ${RvL3} "${umlaut}/plot/${rvl3_name}"
+  ARGS plot "${umlaut}/plot/${rvl3_name}" --volume 0:1000 -o "${umlaut}/plot/Kurve für Müller.svg"
+  OUTPUT "${umlaut}/plot/Kurve für Müller.svg" OUTPUT_MATCHES "RvL_3armig")
+# The input is recognised by its identity under such a name too, and left as it was.
+vdfhost_case(table-over-non-ascii-input EXIT 2
+  COPY ${PROJECT_SOURCE_DIR}/docs/examples/roundabouts.csv "${umlaut}/table/Knoten.csv"
+  ARGS table ${KV4} "${umlaut}/table/Knoten.csv" -o "${umlaut}/table/Knoten.csv"
+  STDERR "will not write '[^\n]*/Projekte Müller/Knoten/table/Knoten.csv': it is the input"
+  UNCHANGED "${umlaut}/table/Knoten.csv")
 
 # The same path on a Windows console, where text goes out in UTF-16.
 if(WIN32)
   add_test(NAME vdfhost.info-console-non-ascii
            COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                   "-DPROGRAM=$<TARGET_FILE:vdfhost>" "-DPLUGIN=${umlaut}/${rvl3_name}"
-                   "-DEXPECT=Projekte Müller/Knoten/${rvl3_name}"
+                   "-DPROGRAM=$<TARGET_FILE:vdfhost>" "-DPLUGIN=${umlaut}/info/${rvl3_name}"
+                   "-DEXPECT=Projekte Müller/Knoten/info/${rvl3_name}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/console.cmake)
   # The copy the non-ASCII case above makes.
   set_tests_properties(vdfhost.info-console-non-ascii PROPERTIES DEPENDS vdfhost.info-non-ascii-folder)
