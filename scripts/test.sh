@@ -15,10 +15,10 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 276"
-  "linux-x86 263"
-  "windows-x86 254"
-  "windows-x64 254"
+  "linux-x64 277"
+  "linux-x86 264"
+  "windows-x86 255"
+  "windows-x64 255"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
