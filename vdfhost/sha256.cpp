@@ -147,7 +147,7 @@ FileDigest NotRegular(const std::string& path, unsigned mode)
                  Quoted(path) + " is " + (directory ? "a directory" : "a device") + ", not a file");
 }
 
-FileDigest Hash(const std::string& path)
+FileDigest HashOfFile(const std::string& path)
 {
     struct _stat64 st = {};
     if (_wstat64(talvo::Widened(path).c_str(), &st) != 0)
@@ -176,7 +176,7 @@ FileDigest NotRegular(const std::string& path, mode_t mode)
     return Fault(FileDigest::NotRegular, Quoted(path) + " is " + what + ", not a file");
 }
 
-FileDigest Hash(const std::string& path)
+FileDigest HashOfFile(const std::string& path)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
@@ -209,7 +209,7 @@ FileDigest Hash(const std::string& path)
 
 } // namespace
 
-FileDigest DigestOfFile(const std::string& path) { return Hash(path); }
+FileDigest DigestOfFile(const std::string& path) { return HashOfFile(path); }
 
 std::string Sha256OfFile(const std::string& path)
 {
