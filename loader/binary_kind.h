@@ -1,6 +1,8 @@
-// What kind of binary a file is, read from its ELF or PE header: platform, processor and whether
-// it is a library or a program. The loader compares it with the kind this build loads before it
-// hands a file to the platform loader, so that a file of another build is named, not tried.
+// What kind of binary a file is, read from its ELF or PE headers: platform, processor and whether
+// it is a library or a program (a PE file without IMAGE_FILE_DLL; an ELF program, which may be
+// position-independent and so of the libraries' type: it names a program interpreter or carries
+// DF_1_PIE). The loader compares it with the kind this build loads before it hands a file to the
+// platform loader, so that a file of another build, or a program, is named, not tried.
 #ifndef TALVO_LOADER_BINARY_KIND_H
 #define TALVO_LOADER_BINARY_KIND_H
 

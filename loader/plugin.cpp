@@ -1,5 +1,6 @@
 #include "plugin.h"
 
+#include "open_file.h"
 #include "plugin_file.h"
 #include "quoted.h"
 
@@ -16,15 +17,32 @@ namespace talvo {
 namespace {
 
 #ifdef _WIN32
+// The absolute form of a path, so that the loader takes the file named and searches nowhere
+// (given a bare name it looks in the program's folder first); empty when there is none.
+std::wstring FullPath(const std::string& path)
+{
+    const std::wstring wide = Widened(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    const DWORD got = n ? GetFullPathNameW(wide.c_str(), n, &full[0], nullptr) : 0;
+    if (got == 0 || got >= n)
+        return std::wstring();
+    full.resize(got);
+    return full;
+}
+
 void* OpenLibrary(const std::string& path, std::string& error)
 {
-    // No error dialog boxes: a failure is reported as text.
+    const std::wstring full = FullPath(path);
+    // No error dialog boxes: a failure is reported as text. With an absolute path, the altered
+    // search order looks for the library's own imports in its folder, not the program's.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE h = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE h = full.empty() ? nullptr
+                             : LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD code = full.empty() ? ERROR_BAD_PATHNAME : GetLastError();
     SetErrorMode(previous);
     if (!h) {
         char text[512] = "";
-        const DWORD code = GetLastError();
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                        0, text, sizeof text, nullptr);
         size_t n = std::strlen(text);
@@ -66,8 +84,10 @@ std::string Unloadable(const std::string& path, const BinaryKind& kind)
     const BinaryKind native = NativeBinaryKind();
     if (!kind.IsBinary())
         return Quoted(path) + " is not a library";
-    if (kind.role != BinaryRole::Library || kind.machine == BinaryMachine::Other)
+    if (kind.machine == BinaryMachine::Other)
         return Quoted(path) + " is a " + KindText(kind) + ", not a library";
+    if (kind.role == BinaryRole::Program)
+        return Quoted(path) + " is a " + KindText(kind) + ", not a plug-in";
     if (kind != native)
         return Quoted(path) + " is a " + KindText(kind) + ": use the " +
                BitsText(kind.machine) + " " + PlatformText(kind.platform) + " vdfhost";
@@ -104,6 +124,16 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error
         error = Quoted(path) + " does not export " + missing;
         return nullptr;
     }
+    // The identity is read once: a null pointer is refused here, not followed later.
+    const char* id = p->exports_.GetID();
+    const char16_t* name = p->exports_.GetName();
+    if (!id || !name) {
+        error = Quoted(path) + ": " + (id ? "GetName" : "GetID") + " returned a null pointer";
+        return nullptr;
+    }
+    p->id_ = id;
+    for (const char16_t* u = name; *u; ++u)
+        p->name_ += *u < 0x80 ? static_cast<char>(*u) : '?';
     return p;
 }
 
@@ -111,16 +141,6 @@ Plugin::~Plugin()
 {
     if (handle_)
         CloseLibrary(handle_);
-}
-
-std::string Plugin::id() const { return exports_.GetID(); }
-
-std::string Plugin::name() const
-{
-    std::string s;
-    for (const char16_t* u = exports_.GetName(); *u; ++u)
-        s += *u < 0x80 ? static_cast<char>(*u) : '?';
-    return s;
 }
 
 } // namespace talvo

@@ -44,7 +44,8 @@ class Plugin {
 public:
     // Loads the file and resolves the nine exports. On failure returns null and sets `error` to
     // one line naming the file: why it cannot be read, what it is when this build cannot load
-    // it, what the platform loader said, or which exports are missing.
+    // it, what the platform loader said, which exports are missing, or that GetID or GetName
+    // returned a null pointer.
     static std::unique_ptr<Plugin> Load(const std::string& path, std::string& error);
     ~Plugin();
     Plugin(const Plugin&) = delete;
@@ -52,8 +53,8 @@ public:
 
     const Exports& exports() const { return exports_; }
     const std::string& path() const { return path_; }
-    std::string id() const;   // GetID, as text
-    std::string name() const; // GetName, UTF-16 turned into ASCII text (the names are ASCII)
+    const std::string& id() const { return id_; }     // GetID, as text, read at loading
+    const std::string& name() const { return name_; } // GetName, UTF-16 as ASCII ('?' else)
     double calc(const CalcInputs& in, const UnreadFill& fill = {}) const
     {
         return CallCalc(exports_.Calc, in, fill);
@@ -63,6 +64,7 @@ private:
     Plugin() = default;
     void* handle_ = nullptr;
     std::string path_;
+    std::string id_, name_;
     Exports exports_;
 };
 

@@ -1,5 +1,7 @@
 #include "plugin_file.h"
 
+#include "little_endian.h"
+#include "open_file.h"
 #include "quoted.h"
 
 #include <sys/stat.h>
@@ -19,13 +21,12 @@ namespace talvo {
 
 namespace {
 
-// Little-endian fields of a header, in 64 bits.
-uint64_t Le(const unsigned char* p, size_t bytes)
+// Little-endian fields of a buffer the caller has filled: `p` holds at least `bytes` bytes
+// (every call below reads inside the header or table entry it has just read).
+template <size_t N>
+uint64_t Le(const unsigned char (&p)[N], size_t at, unsigned bytes)
 {
-    uint64_t v = 0;
-    for (size_t i = bytes; i-- > 0;)
-        v = v << 8 | p[i];
-    return v;
+    return LittleEndian(p, N).Field(at, bytes);
 }
 
 // Whether bytes [offset, offset + length) lie in a file of `size` bytes, without overflow.
@@ -53,15 +54,15 @@ constexpr ElfLayout elf32 = {28, 42, 44, 32, 46, 48, 4, 32, 40, 4, 16};
 constexpr ElfLayout elf64 = {32, 54, 56, 40, 58, 60, 8, 56, 64, 8, 32};
 constexpr uint32_t loadSegment = 1; // PT_LOAD
 
-std::string ElfFault(uint64_t size, const ReadAt& read, const unsigned char* h)
+std::string ElfFault(uint64_t size, const ReadAt& read, const unsigned char (&h)[64])
 {
     const ElfLayout& l = h[4] == 2 ? elf64 : elf32;
-    const uint64_t phoff = Le(h + l.phoff, l.word), phnum = Le(h + l.phnumAt, 2);
-    const uint64_t shoff = Le(h + l.shoff, l.word), shnum = Le(h + l.shnumAt, 2);
+    const uint64_t phoff = Le(h, l.phoff, l.word), phnum = Le(h, l.phnumAt, 2);
+    const uint64_t shoff = Le(h, l.shoff, l.word), shnum = Le(h, l.shnumAt, 2);
     if (phnum == 0)
         return "no program headers";
-    if (Le(h + l.phentsizeAt, 2) != l.phentsize)
-        return "program headers of " + std::to_string(Le(h + l.phentsizeAt, 2)) + " bytes";
+    if (Le(h, l.phentsizeAt, 2) != l.phentsize)
+        return "program headers of " + std::to_string(Le(h, l.phentsizeAt, 2)) + " bytes";
     if (!Inside(phoff, phnum * l.phentsize, size))
         return Outside("the program header table", phoff, phnum * l.phentsize, size);
     int loads = 0;
@@ -69,17 +70,17 @@ std::string ElfFault(uint64_t size, const ReadAt& read, const unsigned char* h)
         unsigned char p[56];
         if (!read(phoff + i * l.phentsize, p, l.phentsize))
             return "program header " + std::to_string(i) + " cannot be read";
-        if (Le(p, 4) != loadSegment)
+        if (Le(p, 0, 4) != loadSegment)
             continue;
         ++loads;
-        const uint64_t offset = Le(p + l.offsetAt, l.word), filesz = Le(p + l.fileszAt, l.word);
+        const uint64_t offset = Le(p, l.offsetAt, l.word), filesz = Le(p, l.fileszAt, l.word);
         if (!Inside(offset, filesz, size))
             return Outside("segment " + std::to_string(i), offset, filesz, size);
     }
     if (loads == 0)
         return "no loadable segment";
-    if (shnum != 0 && Le(h + l.shentsizeAt, 2) != l.shentsize)
-        return "section headers of " + std::to_string(Le(h + l.shentsizeAt, 2)) + " bytes";
+    if (shnum != 0 && Le(h, l.shentsizeAt, 2) != l.shentsize)
+        return "section headers of " + std::to_string(Le(h, l.shentsizeAt, 2)) + " bytes";
     if (!Inside(shoff, shnum * l.shentsize, size))
         return Outside("the section header table", shoff, shnum * l.shentsize, size);
     return "";
@@ -93,13 +94,13 @@ std::string PeFault(uint64_t size, const ReadAt& read, uint64_t at)
     unsigned char coff[24];
     if (!Inside(at, sizeof coff, size) || !read(at, coff, sizeof coff))
         return Outside("the PE header", at, sizeof coff, size);
-    const uint64_t sections = Le(coff + 6, 2), optional = Le(coff + 20, 2);
+    const uint64_t sections = Le(coff, 6, 2), optional = Le(coff, 20, 2);
     unsigned char opt[64];
     if (optional < sizeof opt)
         return "an optional header of " + std::to_string(optional) + " bytes";
     if (!Inside(at + sizeof coff, optional, size) || !read(at + sizeof coff, opt, sizeof opt))
         return Outside("the optional header", at + sizeof coff, optional, size);
-    const uint64_t headers = Le(opt + 60, 4); // SizeOfHeaders
+    const uint64_t headers = Le(opt, 60, 4); // SizeOfHeaders
     if (!Inside(0, headers, size))
         return Outside("the headers", 0, headers, size);
     const uint64_t table = at + sizeof coff + optional;
@@ -109,19 +110,19 @@ std::string PeFault(uint64_t size, const ReadAt& read, uint64_t at)
         unsigned char s[40];
         if (!read(table + i * 40, s, sizeof s))
             return "section " + std::to_string(i) + " cannot be read";
-        const uint64_t rawSize = Le(s + 16, 4), rawAt = Le(s + 20, 4);
+        const uint64_t rawSize = Le(s, 16, 4), rawAt = Le(s, 20, 4);
         if (rawSize != 0 && !Inside(rawAt, rawSize, size))
             return Outside("section " + std::to_string(i), rawAt, rawSize, size);
     }
-    const uint64_t symbols = Le(coff + 12, 4), symbolBytes = Le(coff + 16, 4) * 18;
+    const uint64_t symbols = Le(coff, 12, 4), symbolBytes = Le(coff, 16, 4) * 18;
     if (symbols == 0)
         return "";
     unsigned char stringBytes[4]; // the string table's length, itself included
     if (!Inside(symbols, symbolBytes + 4, size) ||
         !read(symbols + symbolBytes, stringBytes, sizeof stringBytes))
         return Outside("the symbol table", symbols, symbolBytes + 4, size);
-    if (!Inside(symbols + symbolBytes, Le(stringBytes, 4), size))
-        return Outside("the string table", symbols + symbolBytes, Le(stringBytes, 4), size);
+    if (!Inside(symbols + symbolBytes, Le(stringBytes, 0, 4), size))
+        return Outside("the string table", symbols + symbolBytes, Le(stringBytes, 0, 4), size);
     return "";
 }
 
@@ -136,7 +137,7 @@ std::string LayoutFault(uint64_t size, const ReadAt& read)
     if (n >= 4 && std::memcmp(h, "\x7f" "ELF", 4) == 0 && h[5] == 1 && (h[4] == 1 || h[4] == 2))
         return n == sizeof h ? ElfFault(size, read, h) : "the ELF header is cut short";
     if (n == sizeof h && h[0] == 'M' && h[1] == 'Z')
-        return PeFault(size, read, Le(h + 0x3c, 4));
+        return PeFault(size, read, Le(h, 0x3c, 4));
     return "";
 }
 
@@ -161,13 +162,13 @@ struct OpenFile {
 OpenFile::OpenFile(const std::string& path)
 {
     struct _stat64 st = {};
-    if (_stat64(path.c_str(), &st) != 0)
+    if (_wstat64(Widened(path).c_str(), &st) != 0)
         fault = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     else if ((st.st_mode & _S_IFMT) == _S_IFDIR)
         fault = Quoted(path) + " is a directory, not a plug-in file";
     else if ((st.st_mode & _S_IFMT) != _S_IFREG)
         fault = Quoted(path) + " is not a regular file";
-    else if (!(f = std::fopen(path.c_str(), "rb")))
+    else if (!(f = OpenForReading(path)))
         fault = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     size = static_cast<uint64_t>(st.st_size);
 }

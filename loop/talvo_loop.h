@@ -39,6 +39,8 @@ TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_argument_is_integer(int32_t index);
 typedef struct TalvoLoopPlugin TalvoLoopPlugin;
 
 /* Loads a plug-in file through the platform loader, resolves its nine exports and calls Init.
+** The path is UTF-8 on Windows (loaded by its absolute UTF-16 form), the file system's bytes
+** elsewhere.
 ** On failure returns null and writes one line, NUL-terminated and cut to errorSize, into error:
 ** the file and what is wrong with it. */
 TALVO_LOOP_API TalvoLoopPlugin* TALVO_CALL talvo_loop_open(const char* path, char* error,

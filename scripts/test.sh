@@ -16,15 +16,15 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 271"
+  "linux-x64 292"
   "wasm 13"
-  "linux-x86 257"
-  "windows-x86 255"
-  "windows-x64 255"
+  "linux-x86 278"
+  "windows-x86 270"
+  "windows-x64 270"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
-  "linux-x64-fuzz 7"
+  "linux-x64-fuzz 8"
 )
 # The Python package's tests (tests/python) and the fewest they may hold.
 python_minimum=101

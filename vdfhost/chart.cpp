@@ -1,12 +1,14 @@
 #include "chart.h"
 
 #include "curve.h"
+#include "curve_walk.h"
 #include "facts.h"
 #include "numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace vdfhost {
@@ -17,9 +19,10 @@ namespace {
 const char* const colours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                "#e69f00", "#56b4e9", "#7f3c8d", "#000000"};
 
-const double width = 900, height = 540;
+const double minWidth = 900, height = 540;
 const double left = 86, right = 660, top = 64, bottom = 470; // plot area
 const double bandHeight = 9;
+const double legendText = right + 52, legendFont = 12; // where a curve's label starts
 
 std::string Escape(const std::string& s)
 {
@@ -41,13 +44,40 @@ std::string F(double v) // coordinates: two decimals are plenty
     return buf;
 }
 
-std::string Label(double v)
+std::string Label(double v, int digits)
 {
     if (v == 0)
         return "0";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     return buf;
+}
+
+// The labels of an axis's ticks: at least 6 significant digits, and as many as reach down to
+// the digit in which neighbouring ticks differ (on an axis from 599.99999993 to 600.00000007,
+// "599.99999994", "599.99999996", ...), more while two neighbours would read the same; 17 tell
+// any two doubles apart.
+std::vector<std::string> TickLabels(const std::vector<double>& ticks)
+{
+    int fewest = 6;
+    for (size_t k = 1; k < ticks.size(); ++k) {
+        const double step = ticks[k] - ticks[k - 1];
+        const double largest = std::max(std::fabs(ticks[k]), std::fabs(ticks[k - 1]));
+        if (step > 0 && largest > 0)
+            fewest = std::max(fewest, static_cast<int>(std::floor(std::log10(largest)) -
+                                                       std::floor(std::log10(step)) + 1));
+    }
+    std::vector<std::string> labels(ticks.size());
+    for (int digits = std::min(fewest, 17); digits <= 17; ++digits) {
+        bool distinct = true;
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            labels[k] = Label(ticks[k], digits);
+            distinct = distinct && (k == 0 || labels[k] != labels[k - 1]);
+        }
+        if (distinct)
+            break;
+    }
+    return labels;
 }
 
 // Ticks at 1, 2 or 5 times a power of ten, about `count` of them and never more than
@@ -89,82 +119,29 @@ struct Series {
 
 bool Drawable(double v, bool logY) { return KindOf(v) == ValueKind::Finite && (!logY || v > 0); }
 
-// The neighbouring doubles between a drawable and an undrawable volume.
-void Narrow(const Curve& c, bool logY, double& lo, double& hi)
-{
-    const bool leftDrawable = Drawable(c(lo), logY);
-    while (UlpDistance(lo, hi) > 1) {
-        const double m = MidDouble(lo, hi);
-        (Drawable(c(m), logY) == leftDrawable ? lo : hi) = m;
-    }
-}
-
-// The samples of one curve at n + 1 evenly spaced volumes, the last exactly at TO.
-struct Samples {
-    std::vector<double> x, f;
-};
-
-Samples Sample(const Curve& c, double from, double to, int n)
-{
-    Samples s{std::vector<double>(n + 1), std::vector<double>(n + 1)};
-    for (int i = 0; i <= n; ++i) {
-        s.x[i] = i == n ? to : from + (to - from) * i / n;
-        s.f[i] = c(s.x[i]);
-    }
-    return s;
-}
-
-// Where the stretch of samples i..j (all drawable or all not) really begins and ends: at an
-// inner edge, the double next to the neighbouring stretch; at the ends of the range, the sample.
-struct Stretch {
-    double from, to;
-};
-
-Stretch Edges(const Curve& c, bool logY, const Samples& s, int i, int j)
-{
-    const int n = static_cast<int>(s.x.size()) - 1;
-    Stretch e{s.x[i], s.x[j]};
-    if (i > 0) {
-        double lo = s.x[i - 1];
-        Narrow(c, logY, lo, e.from);
-    }
-    if (j < n) {
-        double hi = s.x[j + 1];
-        Narrow(c, logY, e.to, hi);
-    }
-    return e;
-}
-
 // A drawn piece: its narrowed edges where it meets a gap, the samples between.
-std::vector<Point> Piece(const Curve& c, const Samples& s, int i, int j, const Stretch& e)
+std::vector<Point> Piece(const Curve& c, const Samples& s, const Run& r)
 {
-    const int n = static_cast<int>(s.x.size()) - 1;
     std::vector<Point> piece;
-    if (i > 0)
-        piece.push_back({e.from, c(e.from)});
-    for (int k = i; k <= j; ++k)
+    if (!r.atStart)
+        piece.push_back({r.from, c(r.from)});
+    for (size_t k = r.first; k <= r.last; ++k)
         piece.push_back({s.x[k], s.f[k]});
-    if (j < n)
-        piece.push_back({e.to, c(e.to)});
+    if (!r.atEnd)
+        piece.push_back({r.to, c(r.to)});
     return piece;
 }
 
 Series Trace(const Curve& c, const ChartSettings& s)
 {
     Series series;
-    const int n = s.points;
-    const Samples samples = Sample(c, s.volumes().from, s.volumes().to, n);
-    for (int i = 0; i <= n;) {
-        int j = i;
-        const bool drawable = Drawable(samples.f[i], s.logY);
-        while (j < n && Drawable(samples.f[j + 1], s.logY) == drawable)
-            ++j;
-        const Stretch e = Edges(c, s.logY, samples, i, j);
-        if (drawable)
-            series.pieces.push_back(Piece(c, samples, i, j, e));
+    const Samples samples = SampleCurve(c, s.volumes().from, s.volumes().to, s.points);
+    const auto drawable = [&s](double v) { return Drawable(v, s.logY); };
+    for (const Run& r : Runs(c, samples, drawable)) {
+        if (drawable(samples.f[r.first]))
+            series.pieces.push_back(Piece(c, samples, r));
         else
-            series.gaps.push_back({e.from, e.to, KindOf(samples.f[i]) == ValueKind::OutOfRange});
-        i = j + 1;
+            series.gaps.push_back({r.from, r.to, KindOf(samples.f[r.first]) == ValueKind::OutOfRange});
     }
     return series;
 }
@@ -180,19 +157,33 @@ bool OneInteger(const ChartSettings& s)
     return true;
 }
 
+// Whether the plug-in reads Calc's integer input (one the list does not hold reads all).
+bool ReadsInteger(const talvo::Plugin& p)
+{
+    for (const talvo::ReadInput& r : talvo::readInputs)
+        if (r.isInteger)
+            return Reads(FindFact(p.id()), r);
+    return false;
+}
+
+// One curve per integer value for a plug-in that reads integerValue, one for another; the
+// legend names a curve's integer where the curves differ in it and the plug-in reads it.
 std::vector<Series> TraceAll(const std::vector<const talvo::Plugin*>& plugins,
                              const ChartSettings& s)
 {
     std::vector<Series> all;
     const bool oneInteger = OneInteger(s);
-    for (size_t i = 0; i < plugins.size(); ++i)
-        for (int32_t k : s.curves[i].integers) {
-            Series series = Trace(Curve(*plugins[i], s.curves[i].inputs, k), s);
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        const bool readsInteger = ReadsInteger(*plugins[i]);
+        const std::vector<int32_t>& integers = s.curves[i].integers;
+        for (size_t k = 0; k < (readsInteger ? integers.size() : 1); ++k) {
+            Series series = Trace(Curve(*plugins[i], s.curves[i].inputs, integers[k]), s);
             series.label = plugins[i]->id();
-            if (!oneInteger)
-                series.label += ", " + s.integerLabel + " " + std::to_string(k);
+            if (readsInteger && !oneInteger)
+                series.label += ", " + s.integerLabel + " " + std::to_string(integers[k]);
             all.push_back(std::move(series));
         }
+    }
     return all;
 }
 
@@ -330,9 +321,36 @@ std::string Subtitle(const std::vector<const talvo::Plugin*>& plugins, const Cha
 
 const char* Colour(size_t series) { return colours[series % std::size(colours)]; }
 
+// At least the width a text takes in a sans-serif font, in ems: each character at the widest of
+// its kind in Helvetica or Arial.
+double TextEms(const std::string& text)
+{
+    double ems = 0;
+    for (const char c : text) {
+        if (std::strchr("iljft,.:;' I!|", c))
+            ems += 0.28;
+        else if (std::strchr("r()-[]", c))
+            ems += 0.34;
+        else if (std::strchr("mwMW%&@", c))
+            ems += 1.02;
+        else
+            ems += c >= 'A' && c <= 'Z' ? 0.78 : 0.6;
+    }
+    return ems;
+}
+
+// The picture's width: wide enough for the longest curve label in the legend, uncut.
+double Width(const std::vector<Series>& all)
+{
+    double width = minWidth;
+    for (const Series& series : all)
+        width = std::max(width, std::ceil(legendText + TextEms(series.label) * legendFont + 8));
+    return width;
+}
+
 // The SVG element, the clip path, a hatch pattern per series, the background and the titles.
-void WriteHead(size_t seriesCount, const std::string& title, const std::string& subtitle,
-               std::ostream& out)
+void WriteHead(double width, size_t seriesCount, const std::string& title,
+               const std::string& subtitle, std::ostream& out)
 {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
@@ -355,12 +373,14 @@ void WriteHead(size_t seriesCount, const std::string& title, const std::string& 
 
 void WriteVolumeTicks(const ChartSettings& s, const Scale& scale, std::ostream& out)
 {
-    for (double t : LinearTicks(s.volumes().from, s.volumes().to, 8)) {
-        const double x = scale.X(t);
+    const std::vector<double> ticks = LinearTicks(s.volumes().from, s.volumes().to, 8);
+    const std::vector<std::string> labels = TickLabels(ticks);
+    for (size_t k = 0; k < ticks.size(); ++k) {
+        const double x = scale.X(ticks[k]);
         out << "<line x1=\"" << F(x) << "\" y1=\"" << top << "\" x2=\"" << F(x) << "\" y2=\"" << bottom
             << "\" stroke=\"#e6e6e6\"/><line x1=\"" << F(x) << "\" y1=\"" << bottom << "\" x2=\""
             << F(x) << "\" y2=\"" << bottom + 5 << "\" stroke=\"#333\"/><text x=\"" << F(x)
-            << "\" y=\"" << bottom + 19 << "\" text-anchor=\"middle\">" << Label(t) << "</text>\n";
+            << "\" y=\"" << bottom + 19 << "\" text-anchor=\"middle\">" << labels[k] << "</text>\n";
     }
 }
 
@@ -377,6 +397,7 @@ void WriteValueTicks(bool logY, const Scale& scale, std::ostream& out)
         ticks = LinearTicks(a.lo, a.hi, 7);
     }
     const size_t every = logY ? (ticks.size() + 9) / 10 : 1;
+    const std::vector<std::string> labels = TickLabels(ticks);
     for (size_t k = 0; k < ticks.size(); ++k) {
         const double t = ticks[k], y = scale.Y(t);
         out << "<line x1=\"" << left << "\" y1=\"" << F(y) << "\" x2=\"" << right << "\" y2=\"" << F(y)
@@ -388,7 +409,7 @@ void WriteValueTicks(bool logY, const Scale& scale, std::ostream& out)
             if (logY && (e >= 4 || e <= -3))
                 out << "10<tspan dy=\"-6\" font-size=\"9\">" << e << "</tspan>";
             else
-                out << Label(t);
+                out << labels[k];
             out << "</text>";
         }
         out << "\n";
@@ -465,7 +486,7 @@ void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::
     out << "<g font-size=\"12\" fill=\"#222\">\n";
     for (size_t i = 0; i < all.size(); ++i, ly += 20)
         out << "<line x1=\"" << lx << "\" y1=\"" << ly << "\" x2=\"" << lx + 24 << "\" y2=\"" << ly
-            << "\" stroke=\"" << Colour(i) << "\" stroke-width=\"2.5\"/><text x=\"" << lx + 32 << "\" y=\""
+            << "\" stroke=\"" << Colour(i) << "\" stroke-width=\"2.5\"/><text x=\"" << legendText << "\" y=\""
             << ly + 4 << "\">" << Escape(all[i].label) << "</text>\n";
     if (gaps.outOfRange || gaps.notFinite)
         ly += 8;
@@ -513,7 +534,7 @@ void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSet
 {
     const std::vector<Series> all = TraceAll(plugins, s);
     const Scale scale(s, FitValues(all, s));
-    WriteHead(all.size(), Title(plugins, s), Subtitle(plugins, s), out);
+    WriteHead(Width(all), all.size(), Title(plugins, s), Subtitle(plugins, s), out);
     WriteAxes(s, scale, ValueTitle(plugins, s.logY), out);
     // Curves, then the bands of the stretches without a drawable value.
     WriteCurves(all, scale, out);

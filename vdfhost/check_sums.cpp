@@ -1,10 +1,13 @@
 // vdfhost check-sums LIST: whether the files a published SHA256SUMS lists are the files here.
 // A line is "<64 hex digits>  <path>" (a '*' instead of the second space: the same), the path
-// relative to the list's folder. Every file is reported OK, FAILED or MISSING; exit status 1 when
-// any is not OK (or, with --ignore-missing, when one differs or none is there), 2 when the list
-// cannot be read or a line is not of that form.
+// relative to the list's folder. Every file is reported OK, FAILED, MISSING (no such name) or
+// UNREADABLE (there but not readable, or a directory, FIFO or device: never opened so that it
+// could block); exit status 1 when any is not OK (with --ignore-missing, which passes over only
+// the missing ones, when one differs or is unreadable or none is there), 2 when the list cannot
+// be read or a line is not of that form.
 #include "command.h"
 #include "numbers.h"
+#include "open_file.h"
 #include "output.h"
 #include "path_parts.h"
 #include "sha256.h"
@@ -48,7 +51,11 @@ bool StaysInside(const std::string& path)
 
 std::vector<Listed> ReadList(const std::string& list)
 {
+#ifdef _WIN32
+    std::ifstream in(talvo::Widened(list).c_str(), std::ios::binary);
+#else
     std::ifstream in(list, std::ios::binary);
+#endif
     if (!in)
         throw UsageError("cannot read " + Quoted(list));
     std::vector<Listed> files;
@@ -90,32 +97,33 @@ public:
         const std::vector<Listed> files = ReadList(list_);
         const std::string folder = talvo::FolderOf(list_);
         Output out("-");
-        size_t ok = 0, failed = 0, missing = 0;
+        size_t ok = 0, failed = 0, missing = 0, unreadable = 0;
         for (const Listed& f : files) {
-            std::string digest;
-            try {
-                digest = Sha256OfFile(folder + f.path);
-            } catch (const UsageError& e) {
+            const FileDigest d = DigestOfFile(folder + f.path);
+            if (d.state == FileDigest::Missing) {
                 ++missing;
                 if (!ignoreMissing_)
-                    out.stream() << "MISSING  " << f.path << ": " << e.what() << "\n";
-                continue;
-            }
-            if (digest == f.digest) {
+                    out.stream() << "MISSING  " << f.path << ": " << d.reason << "\n";
+            } else if (d.state != FileDigest::Read) {
+                ++unreadable;
+                out.stream() << "UNREADABLE " << f.path << ": " << d.reason << "\n";
+            } else if (d.digest == f.digest) {
                 ++ok;
                 out.stream() << "OK       " << f.path << "\n";
             } else {
                 ++failed;
-                out.stream() << "FAILED   " << f.path << ": sha256 " << digest << ", listed "
+                out.stream() << "FAILED   " << f.path << ": sha256 " << d.digest << ", listed "
                              << f.digest << " (line " << f.line << ")\n";
             }
         }
-        out.stream() << "check-sums: " << ok << " OK, " << failed << " FAILED, " << missing
-                     << (ignoreMissing_ ? " missing (passed over)" : " MISSING") << " of "
-                     << files.size() << " in " << Quoted(list_) << "\n";
+        out.stream() << "check-sums: " << ok << " OK, " << failed << " FAILED, ";
+        if (unreadable > 0)
+            out.stream() << unreadable << " UNREADABLE, ";
+        out.stream() << missing << (ignoreMissing_ ? " missing (passed over)" : " MISSING")
+                     << " of " << files.size() << " in " << Quoted(list_) << "\n";
         out.Finish();
         const bool allThere = ignoreMissing_ ? ok > 0 : missing == 0;
-        return failed == 0 && allThere ? exitDone : exitFound;
+        return failed == 0 && unreadable == 0 && allThere ? exitDone : exitFound;
     }
 
 private:

@@ -4,14 +4,20 @@
 // Exit status: 0 done (nothing found); 1 when check, verify, compare or check-sums found something;
 // 2 a usage, file or plug-in error, reported as one line on standard error (command.h).
 #include "command.h"
+#include "console.h"
 #include "numbers.h"
 #include "talvo_version.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cwchar>
 #include <iostream>
 #include <vector>
+
+#ifdef _WIN32
+#  include "open_file.h"
+#endif
 
 namespace vdfhost {
 
@@ -138,8 +144,11 @@ std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
 
 } // namespace vdfhost
 
-int main(int argc, char** argv)
+namespace {
+
+int Main(int argc, char** argv)
 {
+    vdfhost::UseConsoleText();
     try {
         return vdfhost::Run(argc, argv);
     } catch (const std::exception& e) {
@@ -148,3 +157,23 @@ int main(int argc, char** argv)
         return vdfhost::exitMistake;
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The arguments in UTF-8, as every path is read: the C runtime hands them over in UTF-16
+// (-municode), whatever the system's code page.
+int wmain(int argc, wchar_t** wide)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(talvo::Narrowed(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return Main(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

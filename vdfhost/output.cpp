@@ -1,6 +1,8 @@
 #include "output.h"
 
+#include "console.h"
 #include "numbers.h"
+#include "open_file.h"
 #include "path_parts.h"
 
 #include <cerrno>
@@ -29,7 +31,7 @@ bool IsSpecialFile(const std::string& path)
 {
 #ifdef _WIN32
     // NUL, CON, a named pipe: whatever is open and not a file on a disk.
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(talvo::Widened(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -50,7 +52,7 @@ std::FILE* CreateTemporary(const std::string& path, std::string& name)
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount() + attempt) + ".tmp";
-        const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+        const int fd = _wopen(talvo::Widened(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                              _S_IREAD | _S_IWRITE);
         if (fd >= 0)
             return _fdopen(fd, "wb");
@@ -62,7 +64,7 @@ std::FILE* CreateTemporary(const std::string& path, std::string& name)
 
 bool Replace(const std::string& from, const std::string& to)
 {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(talvo::Widened(from).c_str(), talvo::Widened(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     const DWORD e = GetLastError();
     errno = e == ERROR_ACCESS_DENIED ? EACCES
@@ -73,7 +75,7 @@ bool Replace(const std::string& from, const std::string& to)
 // Volume serial number and file index: the file's identity on Windows.
 bool Identity(const std::string& path, unsigned long long& volume, unsigned long long& index)
 {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(talvo::Widened(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -114,14 +116,35 @@ bool Identity(const std::string& path, unsigned long long& device, unsigned long
 }
 #endif
 
+// A UTF-8 path as the file system library takes it; on Windows its narrow strings are in the
+// system's code page.
+std::filesystem::path FsPath(const std::string& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(talvo::Widened(path));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+std::string Utf8Path(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::wstring wide = path.wstring();
+    return talvo::Narrowed(wide.c_str(), static_cast<int>(wide.size()));
+#else
+    return path.string();
+#endif
+}
+
 // A symbolic link is written through: the file it names is replaced, the link stays.
 std::string ThroughLinks(const std::string& path)
 {
     std::error_code e;
-    if (!std::filesystem::is_symlink(path, e))
+    if (!std::filesystem::is_symlink(FsPath(path), e))
         return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, e);
-    return e ? path : target.string();
+    const std::filesystem::path target = std::filesystem::weakly_canonical(FsPath(path), e);
+    return e ? path : Utf8Path(target);
 }
 
 } // namespace
@@ -129,13 +152,13 @@ std::string ThroughLinks(const std::string& path)
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code ea, eb;
-    if (!std::filesystem::exists(a, ea) || !std::filesystem::exists(b, eb))
+    if (!std::filesystem::exists(FsPath(a), ea) || !std::filesystem::exists(FsPath(b), eb))
         return false;
     unsigned long long da, ia, db, ib;
     if (Identity(a, da, ia) && Identity(b, db, ib))
         return da == db && ia == ib;
-    const auto ca = std::filesystem::weakly_canonical(a, ea);
-    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    const auto ca = std::filesystem::weakly_canonical(FsPath(a), ea);
+    const auto cb = std::filesystem::weakly_canonical(FsPath(b), eb);
     return !ea && !eb && ca == cb;
 }
 
@@ -151,6 +174,13 @@ std::streamsize Output::Buffer::xsputn(const char* s, std::streamsize n)
 {
     if (error_ != 0)
         return 0;
+    if (file_ == stdout) {
+        if (!WriteText(stdout, s, static_cast<size_t>(n))) {
+            error_ = errno != 0 ? errno : EIO;
+            return 0;
+        }
+        return n;
+    }
     errno = 0;
     const size_t written = std::fwrite(s, 1, static_cast<size_t>(n), file_);
     if (written != static_cast<size_t>(n))
@@ -168,12 +198,12 @@ Output::Output(const std::string& path, const std::vector<std::string>& inputs) 
                 throw UsageError("will not write " + Quoted(path) + ": it is the input " +
                                  Quoted(input));
         target_ = ThroughLinks(path);
-        file_ = IsSpecialFile(target_) ? std::fopen(target_.c_str(), "wb")
+        file_ = IsSpecialFile(target_) ? talvo::OpenForWriting(target_)
                                        : CreateTemporary(target_, temporary_);
         if (!file_) {
             const int error = errno;
             if (!temporary_.empty())
-                std::remove(temporary_.c_str());
+                talvo::RemoveFile(temporary_);
             temporary_.clear();
             Fail(error);
         }
@@ -190,7 +220,7 @@ void Output::Discard()
         std::fclose(file_);
     file_ = nullptr;
     if (!temporary_.empty())
-        std::remove(temporary_.c_str());
+        talvo::RemoveFile(temporary_);
     temporary_.clear();
 }
 

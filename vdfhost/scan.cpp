@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "curve.h"
+#include "curve_walk.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -33,50 +34,34 @@ std::string Signed(double v, int digits = 6)
 
 bool Neighbours(double lo, double hi) { return UlpDistance(lo, hi) <= 1; }
 
-struct Sampled {
-    std::vector<double> x, f;
+// What the scan of one curve found. Jumps, falls and the stretches of values that are not
+// finite are findings; a change of slope is a note.
+struct Finding {
+    enum class Type { Stretch, Jump, Fall, Bend } type = Type::Stretch;
+    ValueKind kind = ValueKind::Finite; // Stretch: the kind of its values
+    Run run;                            // Stretch: where it lies, and its neighbours
+    double from = 0.0, to = 0.0;        // Jump: neighbouring doubles; Fall: about where; Bend: at
+    double fFrom = 0.0, fTo = 0.0;      // Jump, Fall: the values there; Bend: the slopes
+    bool met = false;                   // Bend: where its pieces meet, if they step there
+    double meetAt = 0.0, meetNext = 0.0, fMeetAt = 0.0, fMeetNext = 0.0;
 };
 
-Sampled Sample(const Curve& curve, double from, double to, int steps)
-{
-    Sampled s;
-    const double h = (to - from) / steps;
-    for (int i = 0; i <= steps; ++i) {
-        const double x = i == steps ? to : from + h * i;
-        s.x.push_back(x);
-        s.f.push_back(curve(x));
-    }
-    return s;
-}
-
-// Neighbouring doubles lo < hi around a change of kind, with kind(lo) = kind of `lo` given.
-void NarrowKindChange(const Curve& curve, double& lo, double& hi)
-{
-    const ValueKind left = KindOf(curve(lo));
-    while (!Neighbours(lo, hi)) {
-        const double m = MidDouble(lo, hi);
-        (KindOf(curve(m)) == left ? lo : hi) = m;
-    }
-}
-
+// Scans one curve on the check's grid and collects what it finds; PrintFindings writes them.
 class CurveCheck {
 public:
-    CurveCheck(const Curve& curve, const CheckSettings& settings, std::ostream& out)
-        : curve_(curve), settings_(settings), out_(out),
-          s_(Sample(curve, settings.curves.volumes.from, settings.curves.volumes.to, settings.steps))
+    CurveCheck(const Curve& curve, const CheckSettings& settings)
+        : curve_(curve), settings_(settings),
+          s_(SampleCurve(curve, settings.curves.volumes.from, settings.curves.volumes.to,
+                         settings.steps))
     {
     }
 
-    const Sampled& samples() const { return s_; }
-
-    int Run()
+    std::vector<Finding> Run()
     {
         SpecialStretches();
         JumpsAndFalls();
         SlopeChanges();
-        if (findings_ == 0 && notes_ == 0)
-            out_ << "  nothing found\n";
-        return findings_;
+        return std::move(found_);
     }
 
 private:
@@ -90,35 +75,12 @@ private:
 
     void SpecialStretches()
     {
-        const size_t n = s_.f.size();
-        for (size_t i = 0; i < n;) {
-            const ValueKind k = KindOf(s_.f[i]);
-            size_t j = i;
-            while (j + 1 < n && KindOf(s_.f[j + 1]) == k)
-                ++j;
-            if (k != ValueKind::Finite) {
-                ++findings_;
-                std::string from = "the start of the scan", to = "the end of the scan";
-                std::string before, after;
-                if (i > 0) {
-                    double lo = s_.x[i - 1], hi = s_.x[i];
-                    NarrowKindChange(curve_, lo, hi);
-                    from = Shortest(hi);
-                    before = "; before it f(" + Shortest(lo) + ") = " + Shortest(curve_(lo));
-                }
-                if (j + 1 < n) {
-                    double lo = s_.x[j], hi = s_.x[j + 1];
-                    NarrowKindChange(curve_, lo, hi);
-                    to = Shortest(lo);
-                    after = "; after it f(" + Shortest(hi) + ") = " + Shortest(curve_(hi));
-                }
-                out_ << "  " << KindName(k);
-                if (i == 0 && j + 1 == n)
-                    out_ << " over the whole scan\n";
-                else
-                    out_ << " from " << from << " to " << to << before << after << "\n";
-            }
-            i = j + 1;
+        for (const vdfhost::Run& r : Runs(curve_, s_, KindOf)) {
+            Finding f;
+            f.kind = KindOf(s_.f[r.first]);
+            f.run = r;
+            if (f.kind != ValueKind::Finite)
+                found_.push_back(f);
         }
     }
 
@@ -157,9 +119,13 @@ private:
             size_t j = i;
             while (j + 1 < intervals && falls(j + 1))
                 ++j;
-            ++findings_;
-            out_ << "  falls from about " << Num(s_.x[i]) << " to about " << Num(s_.x[j + 1])
-                 << ": " << Num(s_.f[i]) << " -> " << Num(s_.f[j + 1]) << "\n";
+            Finding f;
+            f.type = Finding::Type::Fall;
+            f.from = s_.x[i];
+            f.to = s_.x[j + 1];
+            f.fFrom = s_.f[i];
+            f.fTo = s_.f[j + 1];
+            found_.push_back(f);
             i = j + 1;
         }
     }
@@ -187,10 +153,13 @@ private:
         if (!(std::fabs(size) > 1e-9 * scale + 8 * Ulp(scale)))
             return;
         jump_[i] = true;
-        ++findings_;
-        out_ << "  jump " << (size > 0 ? "up" : "down") << " between " << Shortest(lo) << " and "
-             << Shortest(hi) << ": " << Shortest(flo) << " -> " << Shortest(fhi) << " ("
-             << Signed(size) << ")\n";
+        Finding f;
+        f.type = Finding::Type::Jump;
+        f.from = lo;
+        f.to = hi;
+        f.fFrom = flo;
+        f.fTo = fhi;
+        found_.push_back(f);
     }
 
     void SlopeChanges()
@@ -276,29 +245,79 @@ private:
     void NarrowSlopeChange(size_t i, double h)
     {
         const double at = BisectBend(i), fat = curve_(at), d = h / 10;
-        const double leftSlope = (fat - curve_(at - d)) / d, rightSlope = (curve_(at + d) - fat) / d;
-        ++notes_;
-        out_ << "  slope change near " << Num(at, 14) << ": slope " << Num(leftSlope, 6) << " -> "
-             << Num(rightSlope, 6);
-        double stepAt = 0.0;
-        if (FindMeetingStep(at, (leftSlope + rightSlope) / 2, stepAt)) {
-            const double next = FromOrderKey(OrderKey(stepAt) + 1);
-            const double fa = curve_(stepAt), fb = curve_(next);
-            out_ << "; the pieces meet between " << Shortest(stepAt) << " and " << Shortest(next)
-                 << " (" << Shortest(fa) << " -> " << Shortest(fb) << ", " << Signed(fb - fa, 3)
-                 << ")";
+        Finding f;
+        f.type = Finding::Type::Bend;
+        f.from = at;
+        f.fFrom = (fat - curve_(at - d)) / d;
+        f.fTo = (curve_(at + d) - fat) / d;
+        f.met = FindMeetingStep(at, (f.fFrom + f.fTo) / 2, f.meetAt);
+        if (f.met) {
+            f.meetNext = FromOrderKey(OrderKey(f.meetAt) + 1);
+            f.fMeetAt = curve_(f.meetAt);
+            f.fMeetNext = curve_(f.meetNext);
         }
-        out_ << "\n";
+        found_.push_back(f);
     }
 
     const Curve& curve_;
     const CheckSettings& settings_;
-    std::ostream& out_;
-    Sampled s_;
+    Samples s_;
     std::vector<bool> jump_;
-    int findings_ = 0;
-    int notes_ = 0;
+    std::vector<Finding> found_;
 };
+
+void PrintStretch(const Curve& curve, const Finding& f, std::ostream& out)
+{
+    const Run& r = f.run;
+    out << "  " << KindName(f.kind);
+    if (r.atStart && r.atEnd) {
+        out << " over the whole scan\n";
+        return;
+    }
+    out << " from " << (r.atStart ? "the start of the scan" : Shortest(r.from)) << " to "
+        << (r.atEnd ? "the end of the scan" : Shortest(r.to));
+    if (!r.atStart)
+        out << "; before it f(" << Shortest(r.before) << ") = " << Shortest(curve(r.before));
+    if (!r.atEnd)
+        out << "; after it f(" << Shortest(r.after) << ") = " << Shortest(curve(r.after));
+    out << "\n";
+}
+
+// Writes the findings of one curve, "  nothing found" when there are none; returns how many
+// count (a change of slope is noted, not counted).
+int PrintFindings(const Curve& curve, const std::vector<Finding>& found, std::ostream& out)
+{
+    int counted = 0;
+    for (const Finding& f : found) {
+        counted += f.type != Finding::Type::Bend;
+        switch (f.type) {
+        case Finding::Type::Stretch:
+            PrintStretch(curve, f, out);
+            break;
+        case Finding::Type::Jump:
+            out << "  jump " << (f.fTo - f.fFrom > 0 ? "up" : "down") << " between "
+                << Shortest(f.from) << " and " << Shortest(f.to) << ": " << Shortest(f.fFrom)
+                << " -> " << Shortest(f.fTo) << " (" << Signed(f.fTo - f.fFrom) << ")\n";
+            break;
+        case Finding::Type::Fall:
+            out << "  falls from about " << Num(f.from) << " to about " << Num(f.to) << ": "
+                << Num(f.fFrom) << " -> " << Num(f.fTo) << "\n";
+            break;
+        case Finding::Type::Bend:
+            out << "  slope change near " << Num(f.from, 14) << ": slope " << Num(f.fFrom, 6)
+                << " -> " << Num(f.fTo, 6);
+            if (f.met)
+                out << "; the pieces meet between " << Shortest(f.meetAt) << " and "
+                    << Shortest(f.meetNext) << " (" << Shortest(f.fMeetAt) << " -> "
+                    << Shortest(f.fMeetNext) << ", " << Signed(f.fMeetNext - f.fMeetAt, 3) << ")";
+            out << "\n";
+            break;
+        }
+    }
+    if (found.empty())
+        out << "  nothing found\n";
+    return counted;
+}
 
 // Median of the relative differences of two curves where both are finite.
 double MedianChange(const std::vector<double>& a, const std::vector<double>& b, double& signedMedian)
@@ -328,8 +347,8 @@ std::vector<double> SampleValues(const talvo::Plugin& plugin, const CheckSetting
                                  int32_t integerValue)
 {
     const Range& v = settings.curves.volumes;
-    return Sample(Curve(plugin, settings.curves.inputs, integerValue), v.from, v.to,
-                  settings.steps)
+    return SampleCurve(Curve(plugin, settings.curves.inputs, integerValue), v.from, v.to,
+                       settings.steps)
         .f;
 }
 
@@ -381,8 +400,7 @@ int CheckEachCurve(const talvo::Plugin& plugin, const CheckSettings& settings, C
             out << " to " << ints[last] << " (" << last - g + 1 << " values, the same curve)";
         out << ":\n";
         const Curve curve(plugin, settings.curves.inputs, ints[g]);
-        CurveCheck check(curve, settings, out);
-        findings += check.Run();
+        findings += PrintFindings(curve, CurveCheck(curve, settings).Run(), out);
         g = last + 1;
     }
     return findings;

@@ -2,12 +2,19 @@
 #include "sha256.h"
 
 #include "numbers.h"
+#include "open_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
+#ifndef _WIN32
+#  include <fcntl.h>
+#  include <unistd.h>
+#endif
 
 namespace vdfhost {
 namespace {
@@ -104,25 +111,112 @@ std::array<uint8_t, 32> Sha256::Digest()
     return digest;
 }
 
-std::string Sha256OfFile(const std::string& path)
+namespace {
+
+std::string Hex(const std::array<uint8_t, 32>& digest)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : digest) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+FileDigest Fault(FileDigest::State state, const std::string& reason)
+{
+    FileDigest d;
+    d.state = state;
+    d.reason = reason;
+    return d;
+}
+
+FileDigest CannotRead(const std::string& path, int error)
+{
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    return Fault(missing ? FileDigest::Missing : FileDigest::Unreadable,
+                 "cannot read " + Quoted(path) + ": " + std::strerror(error));
+}
+
+#ifdef _WIN32
+FileDigest NotRegular(const std::string& path, unsigned mode)
+{
+    const bool directory = (mode & _S_IFMT) == _S_IFDIR;
+    return Fault(FileDigest::NotRegular,
+                 Quoted(path) + " is " + (directory ? "a directory" : "a device") + ", not a file");
+}
+
+FileDigest HashOfFile(const std::string& path)
+{
+    struct _stat64 st = {};
+    if (_wstat64(talvo::Widened(path).c_str(), &st) != 0)
+        return CannotRead(path, errno);
+    if ((st.st_mode & _S_IFMT) != _S_IFREG)
+        return NotRegular(path, st.st_mode);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenForReading(path), std::fclose);
     if (!f)
-        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
+        return CannotRead(path, errno);
     Sha256 hash;
     unsigned char buffer[1 << 16];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
         hash.Update(buffer, got);
     if (std::ferror(f.get()))
-        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : hash.Digest()) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
+        return Fault(FileDigest::Unreadable, "cannot read " + Quoted(path) + ": " + std::strerror(errno));
+    FileDigest d;
+    d.digest = Hex(hash.Digest());
+    return d;
+}
+#else
+FileDigest NotRegular(const std::string& path, mode_t mode)
+{
+    const char* what = S_ISDIR(mode) ? "a directory" : S_ISFIFO(mode) ? "a FIFO"
+                     : S_ISSOCK(mode) ? "a socket" : "a device";
+    return Fault(FileDigest::NotRegular, Quoted(path) + " is " + what + ", not a file");
+}
+
+FileDigest HashOfFile(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return CannotRead(path, errno);
+    if (!S_ISREG(st.st_mode))
+        return NotRegular(path, st.st_mode);
+    // Should the name have become a FIFO since, the non-blocking open returns at once and
+    // fstat tells.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return CannotRead(path, errno);
+    FileDigest d;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        d = NotRegular(path, st.st_mode);
+    Sha256 hash;
+    unsigned char buffer[1 << 16];
+    ssize_t got = 0;
+    while (d.state == FileDigest::Read && (got = read(fd, buffer, sizeof buffer)) != 0) {
+        if (got > 0)
+            hash.Update(buffer, static_cast<size_t>(got));
+        else if (errno != EINTR)
+            d = Fault(FileDigest::Unreadable, "cannot read " + Quoted(path) + ": " + std::strerror(errno));
     }
-    return hex;
+    close(fd);
+    if (d.state == FileDigest::Read)
+        d.digest = Hex(hash.Digest());
+    return d;
+}
+#endif
+
+} // namespace
+
+FileDigest DigestOfFile(const std::string& path) { return HashOfFile(path); }
+
+std::string Sha256OfFile(const std::string& path)
+{
+    const FileDigest d = DigestOfFile(path);
+    if (d.state != FileDigest::Read)
+        throw UsageError(d.reason);
+    return d.digest;
 }
 
 } // namespace vdfhost

@@ -25,7 +25,17 @@ private:
     uint64_t length_ = 0; // bytes so far
 };
 
-// The hex digest of a file's contents; throws UsageError naming the file when it cannot be read.
+// What became of hashing one file: its hex digest, or why there is none. Nothing is opened
+// before the name is seen to be a regular file, and the open does not block, so a FIFO or a
+// device listed by mistake is reported, not waited on.
+struct FileDigest {
+    enum State { Read, Missing, NotRegular, Unreadable } state = Read;
+    std::string digest; // 64 lowercase hex digits, when Read
+    std::string reason; // one phrase naming the file, otherwise
+};
+FileDigest DigestOfFile(const std::string& path);
+
+// The hex digest of a file's contents; throws UsageError with the reason when there is none.
 std::string Sha256OfFile(const std::string& path);
 
 } // namespace vdfhost

@@ -5,6 +5,8 @@
 #include "version_resource.h"
 
 #include "numbers.h"
+#include "little_endian.h"
+#include "open_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,25 +24,27 @@ constexpr uint16_t textType = 1;                 // a block whose value is UTF-1
 
 struct Damaged {}; // an offset or length outside the file or its block
 
+// The file's fields, each read inside it or not at all.
 class Reader {
 public:
-    explicit Reader(std::vector<unsigned char> bytes) : b_(std::move(bytes)) {}
-    uint64_t size() const { return b_.size(); }
-    uint32_t U16(uint64_t at) const
-    {
-        if (at + 2 > b_.size())
-            throw Damaged{};
-        return uint32_t(b_[at]) | uint32_t(b_[at + 1]) << 8;
-    }
-    uint32_t U32(uint64_t at) const { return U16(at) | U16(at + 2) << 16; }
+    explicit Reader(const std::vector<unsigned char>& bytes) : le_(bytes.data(), bytes.size()) {}
+    uint64_t size() const { return le_.size(); }
+    uint32_t U16(uint64_t at) const { return Checked(le_.U16(at)); }
+    uint32_t U32(uint64_t at) const { return Checked(le_.U32(at)); }
 
 private:
-    std::vector<unsigned char> b_;
+    uint32_t Checked(uint32_t v) const
+    {
+        if (!le_.ok())
+            throw Damaged{};
+        return v;
+    }
+    talvo::LittleEndian le_;
 };
 
 std::vector<unsigned char> ReadAll(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenForReading(path), std::fclose);
     if (!f)
         throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
     std::vector<unsigned char> bytes;
@@ -201,12 +205,16 @@ void ReadStrings(const Reader& r, const Block& fileInfo, VersionResource& v)
 
 } // namespace
 
-VersionResource ReadVersionResource(const std::string& path)
+VersionResource ParseVersionResource(const std::vector<unsigned char>& bytes)
 {
-    const Reader r(ReadAll(path));
+    const Reader r(bytes);
     VersionResource v;
     try {
         v.isPe = r.U16(0) == 0x5A4D && r.U32(r.U32(0x3C)) == 0x00004550;
+    } catch (const Damaged&) {
+        return v;
+    }
+    try {
         const auto [at, size] = VersionData(r);
         const Block root = ReadBlock(r, at, at + size);
         if (root.key != u"VS_VERSION_INFO" || root.valueLength < 52 ||
@@ -226,6 +234,11 @@ VersionResource ReadVersionResource(const std::string& path)
         v.strings.clear();
     }
     return v;
+}
+
+VersionResource ReadVersionResource(const std::string& path)
+{
+    return ParseVersionResource(ReadAll(path));
 }
 
 } // namespace vdfhost

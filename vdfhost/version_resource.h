@@ -24,6 +24,9 @@ struct VersionResource {
 // that is no PE file, or whose resource is missing or damaged, gives found == false.
 VersionResource ReadVersionResource(const std::string& path);
 
+// The same, of a file's bytes.
+VersionResource ParseVersionResource(const std::vector<unsigned char>& bytes);
+
 } // namespace vdfhost
 
 #endif

@@ -82,8 +82,9 @@ def load(path):
     if isinstance(path, str) and not re.search(r"[./\\]", text):
         text = _bundled(text)
     error = ctypes.create_string_buffer(1024)
-    # The loader hands the name to dlopen, or to LoadLibraryExA in the ANSI code page.
-    name = text.encode("mbcs") if sys.platform == "win32" else os.fsencode(text)
+    # The loader reads a name as UTF-8 on Windows (and loads it by its UTF-16 path), as the
+    # bytes the file system has on Linux.
+    name = text.encode("utf-8") if sys.platform == "win32" else os.fsencode(text)
     handle = lib.talvo_loop_open(name, error, len(error))
     if not handle:
         raise LoadError(error.value.decode(errors="replace"))

@@ -89,7 +89,7 @@ FILES = [
     ("folder.so", lambda path, build: path.mkdir(), ["is a directory, not a plug-in file"]),
     ("32bit.so", lambda path, build: path.write_bytes(elf_header(1, 3)),
      ["32-bit Linux shared library", "not the 64-bit Linux shared library"]),
-    ("program", lambda path, build: path.write_bytes(elf_header(2, 2)), ["64-bit Linux program, not a library"]),
+    ("program", lambda path, build: path.write_bytes(elf_header(2, 2)), ["64-bit Linux program, not a plug-in"]),
     ("plugin.dll", lambda path, build: path.write_bytes(pe_header(0x8664, True)),
      ["64-bit Windows DLL", "not the 64-bit Linux shared library"]),
     ("plugin32.dll", lambda path, build: path.write_bytes(pe_header(0x14C, True)), ["32-bit Windows DLL"]),

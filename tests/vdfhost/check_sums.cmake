@@ -81,3 +81,40 @@ foreach(bad
 endforeach()
 vdfhost_case(check-sums-no-list EXIT 2 ARGS check-sums ${sums}/no-such.sums
   STDERR "cannot read '[^\n]*no-such.sums'")
+
+# Names that are there but no readable file: UNREADABLE, never MISSING, never opened so that it
+# could block, and not passed over by --ignore-missing. A directory on every target; on Linux a
+# FIFO (no writer ever opens it), a device and a loop of symbolic links.
+set(empty_digest e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855)
+set(not_files "sub|a directory, not a file")
+if(NOT WIN32)
+  file(CREATE_LINK /dev/zero ${sums}/zero.bin SYMBOLIC)
+  file(REMOVE ${sums}/loop.bin)
+  file(CREATE_LINK loop.bin ${sums}/loop.bin SYMBOLIC)
+  file(REMOVE ${sums}/pipe.fifo)
+  execute_process(COMMAND mkfifo ${sums}/pipe.fifo RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "cannot make the FIFO ${sums}/pipe.fifo")
+  endif()
+  list(APPEND not_files "pipe.fifo|a FIFO, not a file" "zero.bin|a device, not a file"
+       "loop.bin|cannot read '[^\n]*loop.bin': [^\n]+")
+endif()
+foreach(entry IN LISTS not_files)
+  vdfhost_fields("${entry}" name reason)
+  string(MAKE_C_IDENTIFIER "${name}" tag)
+  file(WRITE ${sums}/${tag}.sums "${empty_digest}  standard-2.txt\n${empty_digest}  ${name}\n")
+  foreach(flag "" --ignore-missing)
+    vdfhost_case(check-sums-unreadable-${tag}${flag} EXIT 1
+      ARGS check-sums ${flag} ${sums}/${tag}.sums
+      STDOUT "OK +standard-2.txt\n" "UNREADABLE ${name}: [^\n]*${reason}\n"
+             "check-sums: 1 OK, 0 FAILED, 1 UNREADABLE, 0 (MISSING|missing [(]passed over[)]) of 2")
+  endforeach()
+endforeach()
+
+# A folder and a file of non-ASCII names.
+set(umlaut_sums "${sums}/Projekte Müller")
+file(WRITE "${umlaut_sums}/Bücher.txt" "abc")
+file(WRITE "${umlaut_sums}/SHA256SUMS"
+  "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  Bücher.txt\n")
+vdfhost_case(check-sums-non-ascii EXIT 0 ARGS check-sums "${umlaut_sums}/SHA256SUMS"
+  STDOUT "OK +Bücher.txt\ncheck-sums: 1 OK, 0 FAILED, 0 MISSING of 1 in '[^\n]*/Projekte Müller/SHA256SUMS'")

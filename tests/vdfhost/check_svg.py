@@ -2,13 +2,17 @@
 """Checks a chart written by vdfhost plot.
 
 check_svg.py FILE [--gap-from X] [--gaps N] [--curves-at-least N] [--label TEXT]...
+             [--absent REGEX]... [--volume-ticks LABEL,LABEL,...]
 
 - FILE is well-formed XML with an <svg> root and a clip path giving the plot area;
 - no point of a curve lies inside a stretch of the same curve (data-series) marked out of range
   or not finite, and no line segment crosses such a stretch: those stretches are gaps, not values drawn at 1e11;
 - every curve point lies within the plot area, give or take the 20 pixels the clip cuts off;
 - --gaps N: exactly N marked stretches; --gap-from X: one of them starts at volume X, written as
-  vdfhost writes doubles; --curves-at-least N: at least N drawn pieces; --label: legend texts.
+  vdfhost writes doubles; --curves-at-least N: at least N drawn pieces; --label: legend texts;
+  --absent: no text matches; --volume-ticks: the volume axis's labels, in order;
+- every text right of the plot area (the legend) ends inside the picture, its width taken from
+  Helvetica's (and Arial's) character widths.
 """
 import argparse
 import re
@@ -16,6 +20,18 @@ import sys
 import xml.etree.ElementTree as ET
 
 NS = "{http://www.w3.org/2000/svg}"
+
+# Helvetica's advance widths in thousandths of an em, printable ASCII from the space on.
+HELVETICA = [278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
+             556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+             1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+             667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+             333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+             556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584]
+
+
+def text_width(text, size):
+    return sum(HELVETICA[ord(c) - 32] if 32 <= ord(c) < 127 else 1000 for c in text) * size / 1000
 
 
 def fail(message):
@@ -30,6 +46,8 @@ def main():
     ap.add_argument("--gaps", type=int)
     ap.add_argument("--curves-at-least", type=int, default=1)
     ap.add_argument("--label", action="append", default=[])
+    ap.add_argument("--absent", action="append", default=[])
+    ap.add_argument("--volume-ticks")
     a = ap.parse_args()
     try:
         root = ET.parse(a.file).getroot()
@@ -74,6 +92,27 @@ def main():
     for label in a.label:
         if label not in texts:
             fail("no text '%s' in the chart" % label)
+    for pattern in a.absent:
+        found = [t for t in texts if re.search(pattern, t)]
+        if found:
+            fail("texts matching '%s' in the chart: %s" % (pattern, found))
+    check_legend_fits(root, right)
+    if a.volume_ticks is not None:
+        ticks = ["".join(t.itertext()) for t in root.iter(NS + "text")
+                 if t.get("text-anchor") == "middle" and t.get("y") == "%g" % (bottom + 19)]
+        if ticks != a.volume_ticks.split(","):
+            fail("volume ticks %s, wanted %s" % (ticks, a.volume_ticks.split(",")))
+
+
+def check_legend_fits(root, right):
+    width = float(root.get("width"))
+    for t in root.iter(NS + "text"):
+        if t.get("x") is None or float(t.get("x")) <= right or t.get("text-anchor"):
+            continue
+        text = "".join(t.itertext())
+        end = float(t.get("x")) + text_width(text, 12)
+        if end > width:
+            fail("the legend text '%s' ends at %.1f, beyond the width %g" % (text, end, width))
 
 
 if __name__ == "__main__":

@@ -6,8 +6,9 @@ set(check_svg ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py)
 vdfhost_case(plot-gap EXIT 0
   ARGS plot ${KV4} ${RvL3} --volume 0:8000 --integer 20,30 --integer-label diameter --y-max 300 -o ${out}/gap.svg
   OUTPUT ${out}/gap.svg
-  POST ${check_svg} ${out}/gap.svg --gaps 2 --gap-from 5008.695652173914 --curves-at-least 4
-       --label "KV_4armig, diameter 20" --label "RvL_3armig, diameter 30" --label "impedance (KV_4armig: s; RvL_3armig: no unit)")
+  POST ${check_svg} ${out}/gap.svg --gaps 2 --gap-from 5008.695652173914 --curves-at-least 3
+       --label "KV_4armig, diameter 20" --label "KV_4armig, diameter 30" --label "RvL_3armig"
+       --absent "^RvL_3armig, " --label "impedance (KV_4armig: s; RvL_3armig: no unit)")
 vdfhost_case(plot-all-out-of-range EXIT 0 ARGS plot ${Akc} --volume 0:3000 --divisor -1 -o ${out}/none.svg
   OUTPUT ${out}/none.svg
   POST ${check_svg} ${out}/none.svg --gaps 1 --gap-from 0 --curves-at-least 0 --label "impedance [s]")
@@ -31,3 +32,16 @@ vdfhost_case(plot-subtitle-roundabout EXIT 0 ARGS plot ${KV4} --volume 0:1000 --
   OUTPUT ${out}/kv4.svg OUTPUT_MATCHES ">diameter 20, volumeDivisor 1, baseTime 10, periodLength 0.25, delayParameter 0.5<")
 vdfhost_case(bad-plot-step-and-points EXIT 2 ARGS plot ${RvL4} --volume 0:1000:10 --points 50 -o ${out}/x.svg
   STDERR "'0:1000:10' has a STEP, and --points is given too: keep one")
+
+# The legend names a curve by the arguments its plug-in reads, each value whole, and the picture
+# is wide enough for the longest label: the RvL curve reads no integerValue.
+vdfhost_case(plot-legend-by-read-arguments EXIT 0 ARGS plot ${Akc} ${RvL3} --volume 0:1000 -o ${out}/legend.svg
+  OUTPUT ${out}/legend.svg
+  POST ${check_svg} ${out}/legend.svg --curves-at-least 2
+       --label "Akcelik_ZWert3, integerValue 1000" --label "RvL_3armig" --absent "^RvL_3armig, ")
+# Tick labels tell neighbouring ticks apart on the narrowest axis a chart allows: 1, 2 or 5 times
+# a power of ten gives a step of 2e-8 for about eight ticks over 1.4e-7.
+vdfhost_case(plot-narrow-axis-ticks EXIT 0 ARGS plot ${RvL3} --volume 599.99999993:600.00000007 -o ${out}/narrow.svg
+  OUTPUT ${out}/narrow.svg
+  POST ${check_svg} ${out}/narrow.svg
+       --volume-ticks 599.99999994,599.99999996,599.99999998,600,600.00000002,600.00000004,600.00000006)
