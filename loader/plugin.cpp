@@ -124,16 +124,8 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error
         error = Quoted(path) + " does not export " + missing;
         return nullptr;
     }
-    // The identity is read once: a null pointer is refused here, not followed later.
-    const char* id = p->exports_.GetID();
-    const char16_t* name = p->exports_.GetName();
-    if (!id || !name) {
-        error = Quoted(path) + ": " + (id ? "GetName" : "GetID") + " returned a null pointer";
+    if (!p->ReadIdentity(error))
         return nullptr;
-    }
-    p->id_ = id;
-    for (const char16_t* u = name; *u; ++u)
-        p->name_ += *u < 0x80 ? static_cast<char>(*u) : '?';
     return p;
 }
 

@@ -62,6 +62,9 @@ public:
 
 private:
     Plugin() = default;
+    // Reads GetID and GetName once into id_ and name_; false, with `error` naming the path and
+    // the export, when one returns a null pointer.
+    bool ReadIdentity(std::string& error);
     void* handle_ = nullptr;
     std::string path_;
     std::string id_, name_;

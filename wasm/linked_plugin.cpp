@@ -14,19 +14,11 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error
 #define TALVO_BIND(type, name, params) p->exports_.name = &::name;
     TALVO_FOR_EACH_EXPORT(TALVO_BIND)
 #undef TALVO_BIND
+    if (!p->ReadIdentity(error))
+        return nullptr;
     return p;
 }
 
 Plugin::~Plugin() = default;
-
-std::string Plugin::id() const { return exports_.GetID(); }
-
-std::string Plugin::name() const
-{
-    std::string s;
-    for (const char16_t* u = exports_.GetName(); *u; ++u)
-        s += *u < 0x80 ? static_cast<char>(*u) : '?';
-    return s;
-}
 
 } // namespace talvo
