@@ -23,11 +23,10 @@
 **         1.65 2^-71.
 ** The rounding test adds and subtracts fastPathError = 2^-70 to l, which rounds within 2^-74:
 ** h + (l - 2^-70) <= m <= h + (l + 2^-70), rounding is monotonic, so when the two sides round
-** to the same double, so do m and h + l, which lie between them. The fast path multiplies the
-** table values by s = 2^e first, so that no multiplication follows the last sum: every scaled
-** operation is the unscaled one times s, exactly, but for scaled values below 2^-1022, whose
-** error (under 2^-1075, that is 2^-105 on m, in fewer than twenty operations) the margin
-** covers. About one argument in 2^17 fails the test.
+** to the same double, so do m and h + l, which lie between them, and that double is the
+** result's mantissa. The fast path then adds e to its exponent field, an integer addition of
+** the pattern, exact as the result is normal: no multiplication by 2^e, neither of the result
+** nor of the table values. About one argument in 2^17 fails the test.
 **
 ** Accurate path, for those: the same steps in triple-double arithmetic with 2^(j/128) and the
 ** polynomial of degree 13, relative error below 2^-135, and a final rounding decided by exact
@@ -97,19 +96,20 @@ TALVO_EXP_INLINE double TwoTo(int n)
 #endif
 }
 
-/* 2^e for k = 512 e + j in the low bits of kShifted = 0x1.8p52 + k, -1022 <= e <= 1023: the low
-** 21 bits of the pattern are k's, so shifting them up by 43 leaves e in the exponent field
-** (modulo 2^12), and adding the bias makes 2^e. In the SSE register that holds kShifted, so
-** that it waits for no transfer to an integer register and back. */
-TALVO_EXP_INLINE double TwoToQuotient(double kShifted)
+/* m 2^e for k = 512 e + j in the low bits of kShifted = 0x1.8p52 + k, when m and m 2^e are
+** normal and positive: the low 21 bits of kShifted's pattern are k's, so shifting them up by 43
+** leaves e, modulo 2^12, in the exponent field, and adding that to m's pattern adds e to its
+** exponent (modulo 2^64, as a negative e needs). In the SSE registers that hold both, so that
+** nothing waits for a transfer to an integer register and back. */
+TALVO_EXP_INLINE double ScaleByQuotient(double m, double kShifted)
 {
-    constexpr uint64_t exponentField = 0xfff0000000000000, bias = uint64_t{1023} << 52;
+    constexpr uint64_t exponentField = 0xfff0000000000000;
 #ifdef TALVO_EXP_SSE2
     const __m128i shifted = _mm_slli_epi64(_mm_castpd_si128(_mm_set_sd(kShifted)), 43);
     const __m128i field = _mm_and_si128(shifted, _mm_set_epi64x(0, int64_t(exponentField)));
-    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(field, _mm_set_epi64x(0, int64_t(bias)))));
+    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(_mm_set_sd(m)), field)));
 #else
-    return talvo::DoubleOf(((talvo::BitsOf(kShifted) << 43) & exponentField) + bias);
+    return talvo::DoubleOf(talvo::BitsOf(m) + ((talvo::BitsOf(kShifted) << 43) & exponentField));
 #endif
 }
 
@@ -272,15 +272,14 @@ TALVO_EXP_COLD double AccurateExp(double x)
     return result;
 }
 
-/* e^x = 2^e (h + l), within 1.65 2^-71 2^e (see the top of this file). Scaled, h and l come
-** multiplied by s = 2^e, exactly for -970 <= e <= 969; unscaled, s = 1. */
+/* e^x = 2^e (h + l), within 1.65 2^-71 2^e (see the top of this file); kShifted holds k in its
+** low bits. */
 struct Approximation {
     int e;
-    double s, h, l;
+    double kShifted, h, l;
 };
 
 /* For |x| < 745.2, so that |k| < 2^20. */
-template <bool scaled>
 TALVO_EXP_INLINE Approximation Approximate(double x)
 {
     const double kShifted = x * expInvLn2By512 + roundingShift; /* k in the low bits */
@@ -288,7 +287,6 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const int32_t ki = LowBits(kShifted);
     const int j = ki & 511;
     const int e = ki >> 9; /* floor(k / 512): an arithmetic shift on every target we build */
-    const double s = scaled ? TwoToQuotient(kShifted) : 1.0;
 
     /* r = rh + rl = x - k ln2/512, rh = x - k c0 exactly, rl = (k c0 rounded - k c1) - k c2. */
     const double* c = expLn2By512;
@@ -297,8 +295,8 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const double rl = (kc - k * c[1]) - k * c[2];
 
     /* rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits: t0 r1 and t0 + t0 r1 are exact. */
-    const double t0 = expTwoPowers512Head[j] * s, t1 = expTwoPowers512Tail[j] * s;
-    const double t = expTwoPowers512Sum[j] * s; /* t0 + t1 rounded */
+    const double t0 = expTwoPowers512Head[j], t1 = expTwoPowers512Tail[j];
+    const double t = expTwoPowers512Sum[j]; /* t0 + t1 rounded */
     const double r1 = (rh + splitShift) - splitShift;
     const double r2 = rh - r1;
 
@@ -311,7 +309,7 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const double trr = t * rr;
     const double l = ((t1 * onePlusR + trr * (0.5 + rh * c3)) + trr * (rr * (c4 + rh * c5))) +
                      (t0 * r2 + (t * rl) * (onePlusR + 0.5 * rr));
-    return {e, s, t0 + t0 * r1, l};
+    return {e, kShifted, t0 + t0 * r1, l};
 }
 
 /* 2^e (h + l) for e < -1022, |h + l| < 2: the double nearest in the subnormal grid. In units of
@@ -341,7 +339,7 @@ bool RoundSubnormal(int e, double h, double l, double& result)
 /* e^x for 672 <= |x| <= 745.13: results near overflow or below 2^-969. */
 double OuterExp(double x)
 {
-    const Approximation p = Approximate<false>(x);
+    const Approximation p = Approximate(x);
     double result;
     if (p.e > -1022 && p.e < 1024) {
         const double up = p.h + (p.l + fastPathError), down = p.h + (p.l - fastPathError);
@@ -376,9 +374,10 @@ double CorrectlyRoundedExp(double x)
     const uint32_t high = static_cast<uint32_t>(talvo::BitsOf(x) >> 32) & 0x7fffffff;
     if (high - unityHigh >= fastHigh - unityHigh)
         return EdgeExp(x);
-    const Approximation p = Approximate<true>(x);
-    const double error = fastPathError * p.s;
-    if (p.h + (p.l + error) == p.h + (p.l - error))
-        return p.h + p.l;
+    /* -970 <= e <= 969 here: the result is normal. */
+    const Approximation p = Approximate(x);
+    const double up = p.h + (p.l + fastPathError);
+    if (up == p.h + (p.l - fastPathError))
+        return ScaleByQuotient(up, p.kShifted);
     return AccurateExp(x);
 }
