@@ -5,20 +5,23 @@
 **                                    platform loader returns
 **   calc/<project>/<region>/inline   the same body source inlined into the loop
 **   calc/<project>/<region>/empty    an exported Calc that does nothing, loaded the same way
+**   calc/empty loop[, chained]       the loop around the calls with no call: its own cost
 **   calc/<project>/typical/<plugin|inline|empty>, chained
 **                                    the same three, each call waiting for the previous result
 **   calc/<project>/<region>/plugin, whole stores
 **                                    i686 only: the plug-in again, from a caller that stores each
 **                                    double argument in one piece (whole_store_caller.cpp)
-**   exp/<range>/<latency|throughput>/<frame|libc>
+**   exp/<range>/<latency|throughput>/<frame|libc|empty loop>
 **                                    CorrectlyRoundedExp against the C library's exp on the same
-**                                    arguments; latency feeds each result into the next argument
+**                                    arguments, and the loop with no call; latency feeds each
+**                                    result into the next argument
 **   threads/plug-ins                 every plug-in's Calc in turn from 1, 2, 4, ... threads up to
 **                                    the core count, calls per second of all threads together
 **   threads/linked-in bodies         the same with the bodies linked into this program: the
 **                                    machine's own scaling of this arithmetic
 **
-** Google Benchmark's flags apply (--benchmark_format=json, --benchmark_repetitions=...).
+** Every figure is of a batch of calls per iteration (calc_loop.h), the batch size in the counter
+** "batch". Google Benchmark's flags apply (--benchmark_format=json, --benchmark_repetitions=...).
 ** scripts/bench.sh runs it with repetitions in random interleaving and writes the report.
 */
 #include "calc_loop.h"
@@ -72,40 +75,6 @@ std::unique_ptr<talvo::Plugin> LoadOrDie(const std::string& file)
     return p;
 }
 
-/* Each call waits for the last: the argument takes the previous result's bits under a mask the
-** compiler cannot see is zero. */
-template <class F>
-void ExpLatency(benchmark::State& state, F f, const std::vector<double>& args)
-{
-    const double* a = args.data();
-    const size_t mask = args.size() - 1;
-    uint64_t zero = 0;
-    benchmark::DoNotOptimize(zero);
-    double r = 0.0;
-    size_t i = 0;
-    for (auto _ : state) {
-        r = f(talvo::DoubleOf(talvo::BitsOf(a[i]) | (talvo::BitsOf(r) & zero)));
-        i = (i + 1) & mask;
-    }
-    benchmark::DoNotOptimize(r);
-    state.SetItemsProcessed(state.iterations());
-}
-
-/* Independent calls: as many in flight as the processor overlaps. */
-template <class F>
-void ExpThroughput(benchmark::State& state, F f, const std::vector<double>& args)
-{
-    const double* a = args.data();
-    const size_t mask = args.size() - 1;
-    size_t i = 0;
-    for (auto _ : state) {
-        double r = f(a[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & mask;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 double LibcExp(double x) { return std::exp(x); }
 
 const talvo::PluginFact* FactOf(const std::string& project)
@@ -141,6 +110,14 @@ void RegisterCalc(std::vector<Subject>& subjects, const talvo::Plugin& empty)
             });
             if (region != &s.regions.front())
                 continue;
+            if (&s == &subjects.front()) {
+                benchmark::RegisterBenchmark("calc/empty loop", [=](benchmark::State& st) {
+                    EmptyCalcLoop(st, *region);
+                });
+                benchmark::RegisterBenchmark("calc/empty loop, chained", [=](benchmark::State& st) {
+                    EmptyCalcLoop<true>(st, *region);
+                });
+            }
             benchmark::RegisterBenchmark((base + "plugin, chained").c_str(), [=](benchmark::State& st) {
                 CalcLoop<true>(st, calc, *region);
             });
@@ -163,16 +140,22 @@ void RegisterExp()
         const std::string base = std::string("exp/") + expRanges[i].name + "/";
         const std::vector<double>* args = &arguments[i];
         benchmark::RegisterBenchmark((base + "latency/frame").c_str(), [=](benchmark::State& st) {
-            ExpLatency(st, CorrectlyRoundedExp, *args);
+            LatencyLoop(st, CorrectlyRoundedExp, *args);
         });
         benchmark::RegisterBenchmark((base + "latency/libc").c_str(), [=](benchmark::State& st) {
-            ExpLatency(st, LibcExp, *args);
+            LatencyLoop(st, LibcExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "latency/empty loop").c_str(), [=](benchmark::State& st) {
+            LatencyLoop(st, Pass, *args);
         });
         benchmark::RegisterBenchmark((base + "throughput/frame").c_str(), [=](benchmark::State& st) {
-            ExpThroughput(st, CorrectlyRoundedExp, *args);
+            ThroughputLoop(st, CorrectlyRoundedExp, *args);
         });
         benchmark::RegisterBenchmark((base + "throughput/libc").c_str(), [=](benchmark::State& st) {
-            ExpThroughput(st, LibcExp, *args);
+            ThroughputLoop(st, LibcExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/empty loop").c_str(), [=](benchmark::State& st) {
+            ThroughputLoop(st, Pass, *args);
         });
     }
 }

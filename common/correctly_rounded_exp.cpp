@@ -8,7 +8,7 @@
 ** 33 bits, and c2 = ln2/512 - c1 rounded, rl = (k c0 rounded - k c1) - k c2 rounded is below
 ** 2^-43, both subtractions exact: r = rh + rl within 2^-77 + 2^-78.3 (k c2's rounding, c2's).
 **
-** Fast path, for 2^-54 <= |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
+** Fast path, for |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
 **   e^rh = 1 + rh + rh^2 (1/2 + rh/6) + rh^4 (1/24 + rh/120) + ep, |ep| <= rh^6/720 e^|rh|
 **         < 2^-72.66; e^rh (e^rl - 1) = rl (1 + rh + rh^2/2) + er, |er| < 2^-77;
 **   T = t0 + t1 + et, t0 with 26 significant bits, |t1| <= 2^-26, |et| <= 2^-79, t = t0 + t1
@@ -73,10 +73,9 @@ namespace {
 /* Largest x with a finite e^x, and the largest x whose e^x rounds to +0 (below 2^-1075). */
 constexpr double overflowBound = 0x1.62e42fefa39efp+9;   /* 709.78271289338397 */
 constexpr double underflowBound = -0x1.74910d52d3052p+9; /* -745.13321910194122 */
-/* Below this |x|, e^x rounds to 1: |e^x - 1| < 2^-54 is less than half an ulp on either side. */
-constexpr double unityBound = 0x1p-54;
-/* The high 32 bits of 2^-54 and of 672, the fast path's range of |x|. */
-constexpr uint32_t unityHigh = 0x3c900000;
+/* The high 32 bits of 672, the bound of the fast path's |x|. Below 2^-54 (zero and the
+** subnormals included) the fast path has k = 0, h = 1 and l within 2^-70 of x, and its test
+** passes with 1, the double nearest e^x there, so no comparison sends them aside. */
 constexpr uint32_t fastHigh = 0x40850000;
 /* Adding it rounds a double of magnitude below 2^51 to an integer, which the low bits hold. */
 constexpr double roundingShift = 0x1.8p+52;
@@ -84,6 +83,21 @@ constexpr double roundingShift = 0x1.8p+52;
 constexpr double fastPathError = 0x1p-70;
 /* Adding it rounds a double below 2^-10 in magnitude to a multiple of 2^-27. */
 constexpr double splitShift = 0x1.8p+25;
+
+#ifdef TALVO_EXP_SSE2
+/* d's pattern in the low lane of an SSE register, the high lane unspecified: no instruction
+** with GCC and clang, where _mm_set_sd would clear the high lane with one. */
+TALVO_EXP_INLINE __m128i Lane(double d)
+{
+#if defined(__GNUC__)
+    __m128d v;
+    asm("" : "=x"(v) : "0"(d));
+    return _mm_castpd_si128(v);
+#else
+    return _mm_castpd_si128(_mm_set_sd(d));
+#endif
+}
+#endif
 
 /* 2^n for -1022 <= n <= 1023, built in an SSE register where there is one: on i686 a 64-bit
 ** integer would be written to memory in two halves and read back whole, which waits for both. */
@@ -105,9 +119,9 @@ TALVO_EXP_INLINE double ScaleByQuotient(double m, double kShifted)
 {
     constexpr uint64_t exponentField = 0xfff0000000000000;
 #ifdef TALVO_EXP_SSE2
-    const __m128i shifted = _mm_slli_epi64(_mm_castpd_si128(_mm_set_sd(kShifted)), 43);
+    const __m128i shifted = _mm_slli_epi64(Lane(kShifted), 43);
     const __m128i field = _mm_and_si128(shifted, _mm_set_epi64x(0, int64_t(exponentField)));
-    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(_mm_set_sd(m)), field)));
+    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(Lane(m), field)));
 #else
     return talvo::DoubleOf(talvo::BitsOf(m) + ((talvo::BitsOf(kShifted) << 43) & exponentField));
 #endif
@@ -117,7 +131,7 @@ TALVO_EXP_INLINE double ScaleByQuotient(double m, double kShifted)
 TALVO_EXP_INLINE int32_t LowBits(double d)
 {
 #ifdef TALVO_EXP_SSE2
-    return _mm_cvtsi128_si32(_mm_castpd_si128(_mm_set_sd(d)));
+    return _mm_cvtsi128_si32(Lane(d));
 #else
     return static_cast<int32_t>(static_cast<uint32_t>(talvo::BitsOf(d)));
 #endif
@@ -128,7 +142,7 @@ double BitsDifference(double a, double b)
 {
 #ifdef TALVO_EXP_SSE2
     return _mm_cvtsd_f64(_mm_castsi128_pd(
-        _mm_sub_epi64(_mm_castpd_si128(_mm_set_sd(a)), _mm_castpd_si128(_mm_set_sd(b)))));
+        _mm_sub_epi64(Lane(a), Lane(b))));
 #else
     return talvo::DoubleOf(talvo::BitsOf(a) - talvo::BitsOf(b));
 #endif
@@ -361,8 +375,6 @@ TALVO_EXP_COLD double EdgeExp(double x)
         return x + std::numeric_limits<double>::infinity(); /* NaN stays NaN */
     if (x <= underflowBound)
         return 0.0;
-    if (x < unityBound && x > -unityBound)
-        return 1.0 + x;
     return OuterExp(x);
 }
 
@@ -370,14 +382,15 @@ TALVO_EXP_COLD double EdgeExp(double x)
 
 double CorrectlyRoundedExp(double x)
 {
-    /* One unsigned comparison of |x|'s high bits sends every x outside 2^-54 <= |x| < 672 aside. */
+    /* One comparison of |x|'s high bits sends every x outside |x| < 672 aside. */
     const uint32_t high = static_cast<uint32_t>(talvo::BitsOf(x) >> 32) & 0x7fffffff;
-    if (high - unityHigh >= fastHigh - unityHigh)
+    if (high >= fastHigh)
         return EdgeExp(x);
     /* -970 <= e <= 969 here: the result is normal. */
     const Approximation p = Approximate(x);
+    /* up >= down always: equal when not above, which needs one ordered comparison. */
     const double up = p.h + (p.l + fastPathError);
-    if (up == p.h + (p.l - fastPathError))
+    if (up <= p.h + (p.l - fastPathError))
         return ScaleByQuotient(up, p.kShifted);
     return AccurateExp(x);
 }
