@@ -10,9 +10,9 @@
 ** body and the empty call floor, so the three differ only in what is called. Unchained, the
 ** calls do not depend on each other, as in a host that walks independent nodes, and the
 ** processor may overlap consecutive calls; chained, each call waits for the last and the figure
-** is the latency of one call: Calc's volume takes the previous result's bits under a mask the
-** compiler cannot see is zero (two SSE logic operations on the chain), the exponential's argument
-** is the previous result's bits exclusive-or a key that gives the next argument (one).
+** is the latency of one call: the argument (Calc's volume) is the previous result's bits
+** exclusive-or a key made beforehand from the same function's results, so that it is the next
+** argument of the batch, and the chain gains one SSE operation a call.
 */
 #ifndef TALVO_BENCH_CALC_LOOP_H
 #define TALVO_BENCH_CALC_LOOP_H
@@ -42,15 +42,6 @@ inline double Invoke(F&& calc, const talvo::CalcInputs& in)
                 in.integerValue, 0, in.periodLength, in.delayParameter, in.volumeDivisor);
 }
 
-/* x with the bits of r under `zero` (all zero at run time) or-ed in: x, but after r. In SSE
-** registers, two operations. */
-inline double After(double x, double r, double zero)
-{
-    asm("andpd %1, %0" : "+x"(r) : "x"(zero));
-    asm("orpd %1, %0" : "+x"(x) : "x"(r));
-    return x;
-}
-
 /* The double whose bits are r's exclusive-or key's, in one SSE operation. */
 inline double Xor(double r, double key)
 {
@@ -58,13 +49,6 @@ inline double Xor(double r, double key)
     return r;
 }
 
-/* A zero that the compiler cannot see through. */
-inline double OpaqueZero()
-{
-    double zero = 0.0;
-    benchmark::DoNotOptimize(zero);
-    return zero;
-}
 
 /* The empty loop's stand-in for a call: its argument, as a value the compiler must produce. */
 inline double Pass(double x)
@@ -102,8 +86,9 @@ inline void ThroughputLoop(benchmark::State& state, F&& f, const std::vector<dou
 /* One batch of the chain, a function of its own: with the benchmark library's calls around it,
 ** r would be kept in an integer register and moved to SSE and back on every call. */
 template <class F>
-__attribute__((noinline)) double Chain(F f, const double* key, size_t n, double r)
+__attribute__((noinline, flatten)) double Chain(F f, const double* key, size_t n, double r)
 {
+#pragma GCC unroll 8
     for (size_t i = 0; i < n; ++i)
         r = f(Xor(r, key[i]));
     return r;
@@ -127,30 +112,44 @@ inline void LatencyLoop(benchmark::State& state, F&& f, const std::vector<double
     CountBatch(state, n);
 }
 
+/* One batch of Calc's chain: volume i is the previous result's bits exclusive-or key i. */
+template <class F>
+__attribute__((noinline, flatten)) double CalcChain(F& calc, const talvo::CalcInputs* in,
+                                                    const double* key, size_t n, double r)
+{
+#pragma GCC unroll 4
+    for (size_t i = 0; i < n; ++i) {
+        talvo::CalcInputs c = in[i];
+        c.volume = Xor(r, key[i]);
+        r = Invoke(calc, c);
+    }
+    return r;
+}
+
 template <bool chained = false, class F>
 inline void CalcLoop(benchmark::State& state, F&& calc, const Region& region)
 {
     const talvo::CalcInputs* in = region.inputs.data();
     const size_t n = region.inputs.size();
-    std::vector<double> out(n);
-    double* o = out.data();
-    const double zero = OpaqueZero();
-    double last = 0.0;
-    for (auto _ : state) {
-        double r = last; /* of the batch alone, so that it stays in an SSE register */
-        for (size_t i = 0; i < n; ++i) {
-            if (chained) {
-                talvo::CalcInputs c = in[i];
-                c.volume = After(c.volume, r, zero);
-                r = Invoke(calc, c);
-            } else {
-                r = Invoke(calc, in[i]);
-            }
-            o[i] = r;
+    if (chained) {
+        std::vector<double> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = Xor(in[i].volume, Invoke(calc, in[(i + n - 1) % n]));
+        double last = Invoke(calc, in[n - 1]);
+        for (auto _ : state) {
+            last = CalcChain(calc, in, keys.data(), n, last);
+            benchmark::DoNotOptimize(last);
         }
-        last = r;
-        benchmark::DoNotOptimize(o);
-        benchmark::ClobberMemory();
+    } else {
+        std::vector<double> out(n);
+        double* o = out.data();
+        for (auto _ : state) {
+#pragma GCC unroll 4
+            for (size_t i = 0; i < n; ++i)
+                o[i] = Invoke(calc, in[i]);
+            benchmark::DoNotOptimize(o);
+            benchmark::ClobberMemory();
+        }
     }
     CountBatch(state, n);
 }
