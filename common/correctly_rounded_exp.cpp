@@ -14,13 +14,15 @@
 **   T = t0 + t1 + et, t0 with 26 significant bits, |t1| <= 2^-26, |et| <= 2^-79, t = t0 + t1
 **         rounded; rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits and |r2| <= 2^-28, so
 **         t0 r1 is exact and so is h = t0 + t0 r1, a multiple of 2^-52 below 2;
-**   l = ((t1 (1 + rh) + B) + E) + (t0 r2 + R), B = t rh^2 (1/2 + rh/6), E = t rh^4 (1/24 +
-**         rh/120), R = t rl ((1 + rh) + rh^2/2), each rounded as written;
-**   m - h - l: T ep 2^-71.66, B's five roundings (5u |B|, |B| < 2^-21.05) 2^-71.73, t - T on
-**         the terms after rh (< 2^-22.04) 2^-75, the four sums (below 2^-21, 2^-21, 2^-26 and
-**         2^-20.97) 2^-75 + 2^-75 + 2^-80 + 2^-74, the reduction (times m) 2^-75.6, T er
-**         2^-76, t1 (1 + rh) 2^-78, et 2^-79, t0 r2 2^-81, E and R below 2^-93: in all below
-**         1.65 2^-71.
+**   l = ((t1 + t rl) (1 + rh) + t0 r2) + B, B = (t rh^2) q, q = ((1/2 + rl/2) + rh/6) +
+**         rh^2 (1/24 + rh/120), each rounded as written: B carries t rh^2 rl/2, the rest of
+**         t rl (1 + rh + rh^2/2);
+**   m - h - l: T ep 2^-71.66, B's six roundings (6u |B|, |B| < 2^-21.05: rh^2, t rh^2, the
+**         product, and q's three sums near 1/2, each within 2^-54 of q) 2^-71.47, t - T on the
+**         terms after rh (< 2^-22.04) 2^-75, the three sums (below 2^-25.9, 2^-25.3 and
+**         2^-20.97) 2^-79 + 2^-79 + 2^-74, the reduction (times m) 2^-75.6, T er 2^-76,
+**         (t1 + t rl) (1 + rh) 2^-78, et 2^-79, t0 r2 2^-81, t rl and q's other roundings
+**         below 2^-85: in all below 1.65 2^-71.
 ** The rounding test adds and subtracts fastPathError = 2^-70 to l, which rounds within 2^-74:
 ** h + (l - 2^-70) <= m <= h + (l + 2^-70), rounding is monotonic, so when the two sides round
 ** to the same double, so do m and h + l, which lie between them, and that double is the
@@ -314,15 +316,14 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const double r1 = (rh + splitShift) - splitShift;
     const double r2 = rh - r1;
 
-    /* t (e^r - 1 - rh) = t rh^2 (1/2 + rh/6) + t rh^4 (1/24 + rh/120) + t rl (1 + rh + rh^2/2),
-    ** grouped so that the chain of dependent operations stays short. */
+    /* t (e^r - 1 - rh) = t rh^2 q + t rl (1 + rh), q = (1/2 + rl/2) + rh/6 + rh^2 (1/24 + rh/120):
+    ** one product by t rh^2, and rl's share of the quadratic term in q's leading coefficient. */
     const double* f = &expInverseFactorials[0][0];
     const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3];
     const double rr = rh * rh;
     const double onePlusR = 1.0 + rh;
-    const double trr = t * rr;
-    const double l = ((t1 * onePlusR + trr * (0.5 + rh * c3)) + trr * (rr * (c4 + rh * c5))) +
-                     (t0 * r2 + (t * rl) * (onePlusR + 0.5 * rr));
+    const double q = ((0.5 + 0.5 * rl) + rh * c3) + rr * (c4 + rh * c5);
+    const double l = ((t1 + t * rl) * onePlusR + t0 * r2) + (t * rr) * q;
     return {e, kShifted, t0 + t0 * r1, l};
 }
 
