@@ -88,10 +88,11 @@ constexpr double splitShift = 0x1.8p+25;
 
 #ifdef TALVO_EXP_SSE2
 /* d's pattern in the low lane of an SSE register, the high lane unspecified: no instruction
-** with GCC and clang, where _mm_set_sd would clear the high lane with one. */
+** with GCC, where _mm_set_sd would clear the high lane with one. (Clang's back end cannot tie
+** a double to a vector operand; it needs no help.) */
 TALVO_EXP_INLINE __m128i Lane(double d)
 {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(__clang__)
     __m128d v;
     asm("" : "=x"(v) : "0"(d));
     return _mm_castpd_si128(v);
