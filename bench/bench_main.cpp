@@ -15,6 +15,9 @@
 **                                    CorrectlyRoundedExp against the C library's exp on the same
 **                                    arguments, and the loop with no call; latency feeds each
 **                                    result into the next argument
+**   exp/<range>/<latency|throughput>/paired
+**                                    frame and C library in alternating timed batches: the
+**                                    median ratio of the pairs (counters ratio, frame_ns, libc_ns)
 **   threads/plug-ins                 every plug-in's Calc in turn from 1, 2, 4, ... threads up to
 **                                    the core count, calls per second of all threads together
 **   threads/linked-in bodies         the same with the bodies linked into this program: the
@@ -31,6 +34,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +81,55 @@ std::unique_ptr<talvo::Plugin> LoadOrDie(const std::string& file)
 }
 
 double LibcExp(double x) { return std::exp(x); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+/* The frame's and the C library's batch in turn, each timed on its own, in alternating order:
+** the median of the pairs' ratios, which load that slows both alike does not move, in the
+** counter "ratio", and each one's median nanoseconds a call. */
+template <bool chained>
+void PairedExp(benchmark::State& state, const std::vector<double>& args)
+{
+    const size_t n = args.size();
+    const std::vector<double> frameKeys = ChainKeys(CorrectlyRoundedExp, args);
+    const std::vector<double> libcKeys = ChainKeys(LibcExp, args);
+    std::vector<double> out(n), frame, libc, ratio;
+    /* Each chain goes on from its own last result, which its keys expect. */
+    double rFrame = CorrectlyRoundedExp(args[n - 1]), rLibc = LibcExp(args[n - 1]);
+    const auto time = [&](bool ofFrame) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (chained && ofFrame)
+            rFrame = Chain(CorrectlyRoundedExp, frameKeys.data(), n, rFrame);
+        else if (chained)
+            rLibc = Chain(LibcExp, libcKeys.data(), n, rLibc);
+        else if (ofFrame)
+            Map(CorrectlyRoundedExp, args.data(), out.data(), n);
+        else
+            Map(LibcExp, args.data(), out.data(), n);
+        benchmark::DoNotOptimize(rFrame);
+        benchmark::DoNotOptimize(rLibc);
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    };
+    bool frameFirst = true;
+    for (auto _ : state) {
+        const double a = frameFirst ? time(true) : 0.0;
+        const double b = time(false);
+        const double f = frameFirst ? a : time(true);
+        frame.push_back(f / static_cast<double>(n));
+        libc.push_back(b / static_cast<double>(n));
+        ratio.push_back(f / b);
+        frameFirst = !frameFirst;
+    }
+    state.counters["ratio"] = Median(ratio);
+    state.counters["frame_ns"] = Median(frame);
+    state.counters["libc_ns"] = Median(libc);
+}
 
 const talvo::PluginFact* FactOf(const std::string& project)
 {
@@ -156,6 +210,12 @@ void RegisterExp()
         });
         benchmark::RegisterBenchmark((base + "throughput/empty loop").c_str(), [=](benchmark::State& st) {
             ThroughputLoop(st, Pass, *args);
+        });
+        benchmark::RegisterBenchmark((base + "latency/paired").c_str(), [=](benchmark::State& st) {
+            PairedExp<true>(st, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/paired").c_str(), [=](benchmark::State& st) {
+            PairedExp<false>(st, *args);
         });
     }
 }

@@ -64,23 +64,27 @@ inline void CountBatch(benchmark::State& state, size_t batch)
     state.counters["batch"] = static_cast<double>(batch);
 }
 
-/* f(x) for every argument x of `args`, a batch an iteration, each result stored; unrolled, so
-** that the loop adds a load and a store to each call and little else. */
+/* o[i] = f(a[i]) for a batch; unrolled, so that the loop adds a load and a store to each call
+** and little else. */
+template <class F>
+__attribute__((noinline, flatten)) void Map(F f, const double* a, double* o, size_t n)
+{
+#pragma GCC unroll 8
+    for (size_t i = 0; i < n; ++i)
+        o[i] = f(a[i]);
+}
+
+/* f(x) for every argument x of `args`, a batch an iteration, each result stored. */
 template <class F>
 inline void ThroughputLoop(benchmark::State& state, F&& f, const std::vector<double>& args)
 {
-    const double* a = args.data();
-    const size_t n = args.size();
-    std::vector<double> out(n);
-    double* o = out.data();
+    std::vector<double> out(args.size());
     for (auto _ : state) {
-#pragma GCC unroll 8
-        for (size_t i = 0; i < n; ++i)
-            o[i] = f(a[i]);
-        benchmark::DoNotOptimize(o);
+        Map(f, args.data(), out.data(), args.size());
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    CountBatch(state, n);
+    CountBatch(state, args.size());
 }
 
 /* One batch of the chain, a function of its own: with the benchmark library's calls around it,
@@ -97,12 +101,20 @@ __attribute__((noinline, flatten)) double Chain(F f, const double* key, size_t n
 /* The same arguments in a chain: argument i is f's result i - 1 exclusive-or key i, where the
 ** keys are made from f's own results beforehand, so that the chain adds one operation. */
 template <class F>
-inline void LatencyLoop(benchmark::State& state, F&& f, const std::vector<double>& args)
+std::vector<double> ChainKeys(F&& f, const std::vector<double>& args)
 {
     const size_t n = args.size();
     std::vector<double> keys(n);
     for (size_t i = 0; i < n; ++i)
         keys[i] = Xor(args[i], f(args[(i + n - 1) % n]));
+    return keys;
+}
+
+template <class F>
+inline void LatencyLoop(benchmark::State& state, F&& f, const std::vector<double>& args)
+{
+    const size_t n = args.size();
+    const std::vector<double> keys = ChainKeys(f, args);
     const double* k = keys.data();
     double last = f(args[n - 1]);
     for (auto _ : state) {

@@ -120,17 +120,18 @@ def exp_table(runs):
     for name in sorted(names, key=lambda n: (order.index(n.split("/")[1]), n)):
         m = re.match(r"exp/([^/]+)/([^/]+)/frame$", name)
         f, c, e = (ns(runs[name[:-5] + v]) for v in ("frame", "libc", "empty loop"))
+        paired = runs[name[:-5] + "paired"]["ratio"]
         loop = max(loop, e / min(f, c))
         if m.group(1) == SUBNORMAL_RANGE:
             subnormal = max(subnormal, f / ns(runs["exp/whole range/%s/frame" % m.group(2)]))
         else:
-            worst = max(worst, f / c)
+            worst = max(worst, paired)
         if m.group(1) == TIGHT_RANGE and m.group(2) == "throughput":
-            tight = f / c
-        rows.append("| %s | %s | %.2f | %.2f | **%.2f** | %.2f | %s |" % (
-            m.group(1), m.group(2), f, c, f / c, e, percent(e, min(f, c))))
-    head = ("| arguments | measure | frame ns | C library ns | frame / C library | empty loop ns "
-            "| empty loop / faster call |\n|---|---|---:|---:|---:|---:|---:|")
+            tight = paired
+        rows.append("| %s | %s | %.2f | %.2f | %.2f | **%.2f** | %.2f | %s |" % (
+            m.group(1), m.group(2), f, c, f / c, paired, e, percent(e, min(f, c))))
+    head = ("| arguments | measure | frame ns | C library ns | frame / C library | paired "
+            "| empty loop ns | empty loop / faster call |\n|---|---|---:|---:|---:|---:|---:|---:|")
     return head + "\n" + "\n".join(rows), worst, subnormal, loop, tight
 
 
@@ -165,9 +166,11 @@ def exp_section(target, runs, profile, tight_path):
     text = ["### The frame's exponential against the C library's\n",
             "Arguments spread over %s (`bench/exp_ranges.h`), 4,096 calls an iteration, each "
             "result stored. Latency: each argument is the previous result's bits exclusive-or a "
-            "key, one operation on the chain; throughput: independent calls. *Empty loop*: the "
-            "same loop with no call, its own cost per call, against the faster of the two "
-            "calls.\n" % "; ".join("%s [%s, %s]" % r for r in EXP_RANGES),
+            "key, one operation on the chain; throughput: independent calls. *Paired*: the two "
+            "in alternating timed batches within one benchmark, the median of the pairs' ratios "
+            "(load that slows both alike does not move it; the goals are checked on it). *Empty "
+            "loop*: the same loop with no call, its own cost per call, against the faster of the "
+            "two calls.\n" % "; ".join("%s [%s, %s]" % r for r in EXP_RANGES),
             table + "\n"]
     if tight_path:
         tight_text, tight_cell = tight_loop_section(tight_path, tight)
@@ -308,7 +311,7 @@ def main():
 
     summary.append("| each `Calc` within %.2f × its inlined arithmetic, independent calls | %s |" % (CALC_GOAL, " | ".join(goal_rows["calc"])))
     summary.append("| the same, each call waiting for the last (typical inputs) | %s |" % " | ".join(goal_rows["chained"]))
-    summary.append("| frame's exponential against the C library's, latency and throughput outside the "
+    summary.append("| frame's exponential against the C library's, latency and throughput (paired) outside the "
                    "subnormal results: x86-64 within %.2f ×, i686 within %.2f × | %s |" % (
                        EXP_GOALS["linux-x64"], EXP_GOALS["linux-x86"], " | ".join(goal_rows["exp"])))
     summary.append("| frame's exponential, subnormal results within %.0f × its whole range | %s |" % (
