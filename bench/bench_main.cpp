@@ -126,6 +126,10 @@ void PairedExp(benchmark::State& state, const std::vector<double>& args)
         ratio.push_back(f / b);
         frameFirst = !frameFirst;
     }
+    if (chained) {
+        CheckChain(state, rFrame, CorrectlyRoundedExp(args[n - 1]));
+        CheckChain(state, rLibc, LibcExp(args[n - 1]));
+    }
     state.counters["ratio"] = Median(ratio);
     state.counters["frame_ns"] = Median(frame);
     state.counters["libc_ns"] = Median(libc);

@@ -57,6 +57,15 @@ inline double Pass(double x)
     return x;
 }
 
+/* A chain's last result must be f's on the batch's last argument: else a key did not give the
+** argument it was made for, the chain wandered off to other arguments, and the figure would be
+** of those. The run then fails rather than report it. */
+inline void CheckChain(benchmark::State& state, double last, double expected)
+{
+    if (talvo::BitsOf(last) != talvo::BitsOf(expected))
+        state.SkipWithError("the chain left its arguments");
+}
+
 /* Time per iteration is for `batch` calls. */
 inline void CountBatch(benchmark::State& state, size_t batch)
 {
@@ -121,6 +130,7 @@ inline void LatencyLoop(benchmark::State& state, F&& f, const std::vector<double
         last = Chain(f, k, n, last);
         benchmark::DoNotOptimize(last);
     }
+    CheckChain(state, last, f(args[n - 1]));
     CountBatch(state, n);
 }
 
@@ -152,6 +162,7 @@ inline void CalcLoop(benchmark::State& state, F&& calc, const Region& region)
             last = CalcChain(calc, in, keys.data(), n, last);
             benchmark::DoNotOptimize(last);
         }
+        CheckChain(state, last, Invoke(calc, in[n - 1]));
     } else {
         std::vector<double> out(n);
         double* o = out.data();

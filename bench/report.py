@@ -18,6 +18,7 @@ import json
 import pathlib
 import re
 import statistics
+import sys
 
 import callgrind_profile
 
@@ -49,6 +50,10 @@ def medians(path):
     with open(path) as f:
         data = json.load(f)
     runs = {}
+    failed = ["%s: %s" % (b["name"], b.get("error_message", "?"))
+              for b in data["benchmarks"] if b.get("error_occurred")]
+    if failed:
+        sys.exit("report.py: %s: benchmarks failed:\n  %s" % (path, "\n  ".join(failed)))
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
