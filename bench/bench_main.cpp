@@ -5,20 +5,26 @@
 **                                    platform loader returns
 **   calc/<project>/<region>/inline   the same body source inlined into the loop
 **   calc/<project>/<region>/empty    an exported Calc that does nothing, loaded the same way
+**   calc/empty loop[, chained]       the loop around the calls with no call: its own cost
 **   calc/<project>/typical/<plugin|inline|empty>, chained
 **                                    the same three, each call waiting for the previous result
 **   calc/<project>/<region>/plugin, whole stores
 **                                    i686 only: the plug-in again, from a caller that stores each
 **                                    double argument in one piece (whole_store_caller.cpp)
-**   exp/<range>/<latency|throughput>/<frame|libc>
+**   exp/<range>/<latency|throughput>/<frame|libc|empty loop>
 **                                    CorrectlyRoundedExp against the C library's exp on the same
-**                                    arguments; latency feeds each result into the next argument
+**                                    arguments, and the loop with no call; latency feeds each
+**                                    result into the next argument
+**   exp/<range>/<latency|throughput>/paired
+**                                    frame and C library in alternating timed batches: the
+**                                    median ratio of the pairs (counters ratio, frame_ns, libc_ns)
 **   threads/plug-ins                 every plug-in's Calc in turn from 1, 2, 4, ... threads up to
 **                                    the core count, calls per second of all threads together
 **   threads/linked-in bodies         the same with the bodies linked into this program: the
 **                                    machine's own scaling of this arithmetic
 **
-** Google Benchmark's flags apply (--benchmark_format=json, --benchmark_repetitions=...).
+** Every figure is of a batch of calls per iteration (calc_loop.h), the batch size in the counter
+** "batch". Google Benchmark's flags apply (--benchmark_format=json, --benchmark_repetitions=...).
 ** scripts/bench.sh runs it with repetitions in random interleaving and writes the report.
 */
 #include "calc_loop.h"
@@ -28,6 +34,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,41 +80,60 @@ std::unique_ptr<talvo::Plugin> LoadOrDie(const std::string& file)
     return p;
 }
 
-/* Each call waits for the last: the argument takes the previous result's bits under a mask the
-** compiler cannot see is zero. */
-template <class F>
-void ExpLatency(benchmark::State& state, F f, const std::vector<double>& args)
-{
-    const double* a = args.data();
-    const size_t mask = args.size() - 1;
-    uint64_t zero = 0;
-    benchmark::DoNotOptimize(zero);
-    double r = 0.0;
-    size_t i = 0;
-    for (auto _ : state) {
-        r = f(talvo::DoubleOf(talvo::BitsOf(a[i]) | (talvo::BitsOf(r) & zero)));
-        i = (i + 1) & mask;
-    }
-    benchmark::DoNotOptimize(r);
-    state.SetItemsProcessed(state.iterations());
-}
-
-/* Independent calls: as many in flight as the processor overlaps. */
-template <class F>
-void ExpThroughput(benchmark::State& state, F f, const std::vector<double>& args)
-{
-    const double* a = args.data();
-    const size_t mask = args.size() - 1;
-    size_t i = 0;
-    for (auto _ : state) {
-        double r = f(a[i]);
-        benchmark::DoNotOptimize(r);
-        i = (i + 1) & mask;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 double LibcExp(double x) { return std::exp(x); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+/* The frame's and the C library's batch in turn, each timed on its own, in alternating order:
+** the median of the pairs' ratios, which load that slows both alike does not move, in the
+** counter "ratio", and each one's median nanoseconds a call. */
+template <bool chained>
+void PairedExp(benchmark::State& state, const std::vector<double>& args)
+{
+    const size_t n = args.size();
+    const std::vector<double> frameKeys = ChainKeys(CorrectlyRoundedExp, args);
+    const std::vector<double> libcKeys = ChainKeys(LibcExp, args);
+    std::vector<double> out(n), frame, libc, ratio;
+    /* Each chain goes on from its own last result, which its keys expect. */
+    double rFrame = CorrectlyRoundedExp(args[n - 1]), rLibc = LibcExp(args[n - 1]);
+    const auto time = [&](bool ofFrame) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (chained && ofFrame)
+            rFrame = Chain(CorrectlyRoundedExp, frameKeys.data(), n, rFrame);
+        else if (chained)
+            rLibc = Chain(LibcExp, libcKeys.data(), n, rLibc);
+        else if (ofFrame)
+            Map(CorrectlyRoundedExp, args.data(), out.data(), n);
+        else
+            Map(LibcExp, args.data(), out.data(), n);
+        benchmark::DoNotOptimize(rFrame);
+        benchmark::DoNotOptimize(rLibc);
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    };
+    bool frameFirst = true;
+    for (auto _ : state) {
+        const double a = frameFirst ? time(true) : 0.0;
+        const double b = time(false);
+        const double f = frameFirst ? a : time(true);
+        frame.push_back(f / static_cast<double>(n));
+        libc.push_back(b / static_cast<double>(n));
+        ratio.push_back(f / b);
+        frameFirst = !frameFirst;
+    }
+    if (chained) {
+        CheckChain(state, rFrame, CorrectlyRoundedExp(args[n - 1]));
+        CheckChain(state, rLibc, LibcExp(args[n - 1]));
+    }
+    state.counters["ratio"] = Median(ratio);
+    state.counters["frame_ns"] = Median(frame);
+    state.counters["libc_ns"] = Median(libc);
+}
 
 const talvo::PluginFact* FactOf(const std::string& project)
 {
@@ -141,6 +168,14 @@ void RegisterCalc(std::vector<Subject>& subjects, const talvo::Plugin& empty)
             });
             if (region != &s.regions.front())
                 continue;
+            if (&s == &subjects.front()) {
+                benchmark::RegisterBenchmark("calc/empty loop", [=](benchmark::State& st) {
+                    EmptyCalcLoop(st, *region);
+                });
+                benchmark::RegisterBenchmark("calc/empty loop, chained", [=](benchmark::State& st) {
+                    EmptyCalcLoop<true>(st, *region);
+                });
+            }
             benchmark::RegisterBenchmark((base + "plugin, chained").c_str(), [=](benchmark::State& st) {
                 CalcLoop<true>(st, calc, *region);
             });
@@ -163,16 +198,28 @@ void RegisterExp()
         const std::string base = std::string("exp/") + expRanges[i].name + "/";
         const std::vector<double>* args = &arguments[i];
         benchmark::RegisterBenchmark((base + "latency/frame").c_str(), [=](benchmark::State& st) {
-            ExpLatency(st, CorrectlyRoundedExp, *args);
+            LatencyLoop(st, CorrectlyRoundedExp, *args);
         });
         benchmark::RegisterBenchmark((base + "latency/libc").c_str(), [=](benchmark::State& st) {
-            ExpLatency(st, LibcExp, *args);
+            LatencyLoop(st, LibcExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "latency/empty loop").c_str(), [=](benchmark::State& st) {
+            LatencyLoop(st, Pass, *args);
         });
         benchmark::RegisterBenchmark((base + "throughput/frame").c_str(), [=](benchmark::State& st) {
-            ExpThroughput(st, CorrectlyRoundedExp, *args);
+            ThroughputLoop(st, CorrectlyRoundedExp, *args);
         });
         benchmark::RegisterBenchmark((base + "throughput/libc").c_str(), [=](benchmark::State& st) {
-            ExpThroughput(st, LibcExp, *args);
+            ThroughputLoop(st, LibcExp, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/empty loop").c_str(), [=](benchmark::State& st) {
+            ThroughputLoop(st, Pass, *args);
+        });
+        benchmark::RegisterBenchmark((base + "latency/paired").c_str(), [=](benchmark::State& st) {
+            PairedExp<true>(st, *args);
+        });
+        benchmark::RegisterBenchmark((base + "throughput/paired").c_str(), [=](benchmark::State& st) {
+            PairedExp<false>(st, *args);
         });
     }
 }

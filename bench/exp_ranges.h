@@ -1,6 +1,7 @@
 /*
 ** The argument ranges the exponential is timed and profiled on (talvo_bench's exp/<range>/...,
-** exp_profile, libc_exp_values), by name, and a sequence of arguments uniform in one of them.
+** exp_profile, libc_exp_values, exp_tight_loop), by name, and a sequence of arguments uniform
+** in one of them.
 */
 #ifndef TALVO_BENCH_EXP_RANGES_H
 #define TALVO_BENCH_EXP_RANGES_H
@@ -24,6 +25,8 @@ constexpr ExpRange expRanges[] = {
     {"whole range", -745.0, 709.0},
     /* results below 2^-1022, from 2^-1075 up */
     {"subnormal results", -745.0, -709.0},
+    /* the range of exp_tight_loop, the plain summing loop that cross-checks the figures */
+    {"tight loop", -50.0, 50.0},
 };
 
 /* The range named `name`, or null. */

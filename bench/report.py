@@ -2,18 +2,23 @@
 """Turns talvo_bench's JSON results into docs/benchmarks.md.
 
     report.py --machine TEXT --load-before TEXT --load-after TEXT [--library VERSION] [--notes FILE]
-              [--exp-profile TARGET=DIRECTORY]... TARGET=results.json...
+              [--exp-profile TARGET=DIRECTORY]... [--tight-loop TARGET=FILE]...
+              TARGET=results.json...
 
 Every figure is the median of the repetitions (Google Benchmark's median aggregate), all taken in
-one run per target with the repetitions randomly interleaved. The goals are checked here, on those
+one run per target with the repetitions randomly interleaved, and is per call: each benchmark
+iteration makes a batch of calls (its "batch" counter). The goals are checked here, on those
 medians; the notes file (the analysis of the goals that are missed) is appended as it stands. An
-exp profile directory holds the callgrind profiles of exp_profile (see callgrind_profile.py).
+exp profile directory holds the callgrind profiles of exp_profile (see callgrind_profile.py); a
+tight-loop file the JSON that exp_tight_loop prints.
 """
 import argparse
 import csv
 import json
 import pathlib
 import re
+import statistics
+import sys
 
 import callgrind_profile
 
@@ -23,6 +28,11 @@ CALC_GOAL = 1.15  # Calc through the loader's pointer against its inlined body
 EXP_GOALS = {"linux-x64": 1.25, "linux-x86": 0.6}
 SUBNORMAL_GOAL = 2.0
 SUBNORMAL_RANGE = "subnormal results"
+# The range of exp_tight_loop, and how far its throughput ratio and talvo_bench's may part.
+TIGHT_RANGE = "tight loop"
+TIGHT_AGREEMENT = 0.10
+# The loop around the calls against the calls themselves.
+LOOP_GOAL = 0.05
 # The exponential's argument ranges, in their order, as talvo_bench names them.
 EXP_RANGES = re.findall(r'\{"([^"]+)", (-?[0-9.]+), (-?[0-9.]+)\}',
                         (pathlib.Path(__file__).resolve().parent / "exp_ranges.h").read_text())
@@ -40,6 +50,10 @@ def medians(path):
     with open(path) as f:
         data = json.load(f)
     runs = {}
+    failed = ["%s: %s" % (b["name"], b.get("error_message", "?"))
+              for b in data["benchmarks"] if b.get("error_occurred")]
+    if failed:
+        sys.exit("report.py: %s: benchmarks failed:\n  %s" % (path, "\n  ".join(failed)))
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
@@ -49,8 +63,13 @@ def medians(path):
 
 
 def ns(b):
+    """Nanoseconds per call: the time of an iteration over its batch of calls."""
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-    return b["real_time"] * scale
+    return b["real_time"] * scale / b.get("batch", 1)
+
+
+def percent(part, whole):
+    return "%.1f %%" % (100.0 * part / whole)
 
 
 def calc_table(runs):
@@ -98,34 +117,72 @@ def chained_table(runs):
 
 def exp_table(runs):
     """The table; the worst frame / C library ratio outside the subnormal results; the worst
-    ratio of the frame's subnormal results to its whole range."""
-    rows, worst, subnormal = [], 0.0, 0.0
+    ratio of the frame's subnormal results to its whole range; the worst share of the empty
+    loop in a call; the throughput ratio on the tight loop's range."""
+    rows, worst, subnormal, loop, tight = [], 0.0, 0.0, 0.0, None
     names = [n for n in runs if re.match(r"exp/[^/]+/[^/]+/frame$", n)]
     order = [r[0] for r in EXP_RANGES]
     for name in sorted(names, key=lambda n: (order.index(n.split("/")[1]), n)):
         m = re.match(r"exp/([^/]+)/([^/]+)/frame$", name)
-        f, c = ns(runs[name]), ns(runs[name[:-5] + "libc"])
+        f, c, e = (ns(runs[name[:-5] + v]) for v in ("frame", "libc", "empty loop"))
+        paired = runs[name[:-5] + "paired"]["ratio"]
+        loop = max(loop, e / min(f, c))
         if m.group(1) == SUBNORMAL_RANGE:
             subnormal = max(subnormal, f / ns(runs["exp/whole range/%s/frame" % m.group(2)]))
         else:
-            worst = max(worst, f / c)
-        rows.append("| %s | %s | %.2f | %.2f | **%.2f** |" % (m.group(1), m.group(2), f, c, f / c))
-    head = ("| arguments | measure | frame ns | C library ns | frame / C library |\n"
-            "|---|---|---:|---:|---:|")
-    return head + "\n" + "\n".join(rows), worst, subnormal
+            worst = max(worst, paired)
+        if m.group(1) == TIGHT_RANGE and m.group(2) == "throughput":
+            tight = paired
+        rows.append("| %s | %s | %.2f | %.2f | %.2f | **%.2f** | %.2f | %s |" % (
+            m.group(1), m.group(2), f, c, f / c, paired, e, percent(e, min(f, c))))
+    head = ("| arguments | measure | frame ns | C library ns | frame / C library | paired "
+            "| empty loop ns | empty loop / faster call |\n|---|---|---:|---:|---:|---:|---:|---:|")
+    return head + "\n" + "\n".join(rows), worst, subnormal, loop, tight
 
 
-def exp_section(target, runs, profile):
-    """The exponential's section of one target, and its two goal cells."""
-    table, worst, subnormal = exp_table(runs)
+def tight_loop_section(path, batched):
+    """exp_tight_loop's medians beside talvo_bench's ratio on the same range, and the goal cell
+    of their agreement."""
+    with open(path) as f:
+        t = json.load(f)
+    frame, libc, loop = (statistics.median(t[k]) for k in ("frame_ns", "libc_ns", "sum_ns"))
+    ratios = [a / b for a, b in zip(t["frame_ns"], t["libc_ns"])]
+    plain = frame / libc
+    part = batched / plain - 1.0
+    cell = "%s: %.2f against %.2f (%+.1f %%)" % (
+        verdict(abs(part) <= TIGHT_AGREEMENT), batched, plain, 100.0 * part)
+    text = ["Cross-check: `exp_tight_loop` sums e^x over %s arguments uniform in the tight loop's "
+            "range, compiled from the sources at -O2 (the frame's exponential too), %d alternating "
+            "rounds. Medians per argument: frame %.2f ns, C library %.2f ns, the loop summing the "
+            "arguments alone %.2f ns; frame / C library %.2f (rounds from %.2f to %.2f), against "
+            "%.2f above.\n" % (format(t["arguments"], ","), t["rounds"], frame, libc, loop, plain,
+                               min(ratios), max(ratios), batched)]
+    return text, cell
+
+
+def exp_section(target, runs, profile, tight_path):
+    """The exponential's section of one target, and its goal cells: against the C library, the
+    subnormal results, the loop's share, the tight loop's agreement."""
+    table, worst, subnormal, loop, tight = exp_table(runs)
     goal = EXP_GOALS.get(target)
     cells = ["%s: worst %.2f" % (verdict(worst <= goal), worst) if goal else "no goal: %.2f" % worst,
-             "%s: worst %.2f" % (verdict(subnormal <= SUBNORMAL_GOAL), subnormal)]
+             "%s: worst %.2f" % (verdict(subnormal <= SUBNORMAL_GOAL), subnormal),
+             loop]
     text = ["### The frame's exponential against the C library's\n",
-            "Arguments spread over %s (`bench/exp_ranges.h`). Latency: each argument depends on "
-            "the previous result; throughput: independent calls.\n" % "; ".join(
-                "%s [%s, %s]" % r for r in EXP_RANGES),
+            "Arguments spread over %s (`bench/exp_ranges.h`), 4,096 calls an iteration, each "
+            "result stored. Latency: each argument is the previous result's bits exclusive-or a "
+            "key, one operation on the chain; throughput: independent calls. *Paired*: the two "
+            "in alternating timed batches within one benchmark, the median of the pairs' ratios "
+            "(load that slows both alike does not move it; the goals are checked on it). *Empty "
+            "loop*: the same loop with no call, its own cost per call, against the faster of the "
+            "two calls.\n" % "; ".join("%s [%s, %s]" % r for r in EXP_RANGES),
             table + "\n"]
+    if tight_path:
+        tight_text, tight_cell = tight_loop_section(tight_path, tight)
+        text += tight_text
+    else:
+        tight_cell = "not run"
+    cells.append(tight_cell)
     if profile:
         text += ["Where the instructions go (callgrind on `exp_profile`, a new argument each call, "
                  "the loop around the calls left out; instructions, not cycles: this machine's "
@@ -158,6 +215,16 @@ def thread_table(runs):
     return head + "\n" + "\n".join(rows), worst, counts[-1]
 
 
+def loop_line(runs, loop, variant):
+    """The empty loop's cost per call, beside the cheapest typical call of `variant`."""
+    e = ns(runs[loop])
+    calls = {n: ns(b) for n, b in runs.items() if re.match(r"calc/[^/]+/typical/%s$" % re.escape(variant), n)}
+    call = min(calls, key=calls.get)
+    return ("*Empty loop* (the same loop with no call): %.2f ns a call, %s of the cheapest "
+            "typical one above (`%s`).\n" % (e, percent(e, calls[call]), call.split("/")[1]),
+            e / calls[call])
+
+
 def verdict(ok):
     return "met" if ok else "**missed**"
 
@@ -175,10 +242,12 @@ def main():
     ap.add_argument("--library", default="(version unknown)")
     ap.add_argument("--notes")
     ap.add_argument("--exp-profile", action="append", default=[])
+    ap.add_argument("--tight-loop", action="append", default=[])
     ap.add_argument("results", nargs="+")
     a = ap.parse_args()
 
     profiles = dict(p.split("=", 1) for p in a.exp_profile)
+    tight_loops = dict(p.split("=", 1) for p in a.tight_loop)
     targets = []
     for r in a.results:
         target, path = r.split("=", 1)
@@ -203,20 +272,30 @@ def main():
     summary = ["| goal | " + " | ".join(t[0] for t in targets) + " |",
                "|---|" + "---|" * len(targets)]
     sections = []
-    goal_rows = {"calc": [], "chained": [], "exp": [], "subnormal": [], "threads": []}
+    goal_rows = {"calc": [], "chained": [], "exp": [], "subnormal": [], "loop": [], "tight": [],
+                 "threads": []}
     for target, ctx, runs in targets:
         calc, worst, met, total = calc_table(runs)
         chained, chained_worst = chained_table(runs)
-        exp, (exp_cell, subnormal_cell) = exp_section(target, runs, profiles.get(target))
+        calc_loop, calc_share = loop_line(runs, "calc/empty loop", "inline")
+        chained_loop, chained_share = loop_line(runs, "calc/empty loop, chained", "inline, chained")
+        exp, (exp_cell, subnormal_cell, loop_cell, tight_cell) = exp_section(
+            target, runs, profiles.get(target), tight_loops.get(target))
         threads, eff, cores = thread_table(runs)
         goal_rows["calc"].append("%s: worst %.2f, %d of %d within" % (verdict(worst <= CALC_GOAL), worst, met, total))
         goal_rows["chained"].append("%s: worst %.2f" % (verdict(chained_worst <= CALC_GOAL), chained_worst))
         goal_rows["exp"].append(exp_cell)
         goal_rows["subnormal"].append(subnormal_cell)
+        share = max(loop_cell, calc_share, chained_share)
+        goal_rows["loop"].append("%s: exponential worst %s, Calc worst %s" % (
+            verdict(share <= LOOP_GOAL), percent(loop_cell, 1.0), percent(max(calc_share, chained_share), 1.0)))
+        goal_rows["tight"].append(tight_cell)
         goal_rows["threads"].append("%s: lowest %.3f up to %d threads" % (verdict(eff >= THREAD_GOAL), eff, cores))
         sections.append("## %s (%s)\n" % (target, ctx.get("plugin kind", "")))
         sections.append("### Calc, cost per call\n")
-        sections.append("Each call goes through the pointer that the platform loader returned for the "
+        sections.append("%s calls an iteration, each result stored. Each call goes through the pointer "
+                        "that the platform loader returned for the " % format(int(
+                            runs["calc/empty loop"].get("batch", 1)), ",") +
                         "plug-in's `Calc`, with all nineteen arguments, as the host calls it. *Inline* is "
                         "the plug-in's own body source compiled into the benchmark loop (the frame's "
                         "exponential stays a call, as in the plug-in); *empty call* is an exported `Calc` "
@@ -227,9 +306,11 @@ def main():
                             "double argument with one 8-byte store (GCC's default on i686 pushes two "
                             "4-byte halves).\n")
         sections.append(calc + "\n")
+        sections.append(calc_loop)
         sections.append("Typical inputs again, each call's volume depending on the previous result, so "
                         "that no two calls overlap: the latency of one call.\n")
         sections.append(chained + "\n")
+        sections.append(chained_loop)
         sections.extend(exp)
         sections.append("### Threads\n")
         sections.append("Every plug-in's `Calc` once a turn on its typical inputs, from each thread; "
@@ -240,11 +321,15 @@ def main():
 
     summary.append("| each `Calc` within %.2f × its inlined arithmetic, independent calls | %s |" % (CALC_GOAL, " | ".join(goal_rows["calc"])))
     summary.append("| the same, each call waiting for the last (typical inputs) | %s |" % " | ".join(goal_rows["chained"]))
-    summary.append("| frame's exponential against the C library's, latency and throughput outside the "
+    summary.append("| frame's exponential against the C library's, latency and throughput (paired) outside the "
                    "subnormal results: x86-64 within %.2f ×, i686 within %.2f × | %s |" % (
                        EXP_GOALS["linux-x64"], EXP_GOALS["linux-x86"], " | ".join(goal_rows["exp"])))
     summary.append("| frame's exponential, subnormal results within %.0f × its whole range | %s |" % (
         SUBNORMAL_GOAL, " | ".join(goal_rows["subnormal"])))
+    summary.append("| the empty loop below %.0f %% of the cheapest call it times | %s |" % (
+        100 * LOOP_GOAL, " | ".join(goal_rows["loop"])))
+    summary.append("| its throughput ratio (tight loop range) within %.0f %% of a plain summing loop's "
+                   "| %s |" % (100 * TIGHT_AGREEMENT, " | ".join(goal_rows["tight"])))
     summary.append("| thread efficiency at least %.1f up to the core count | %s |" % (THREAD_GOAL, " | ".join(goal_rows["threads"])))
     out.append("## Goals\n")
     out.append("\n".join(summary) + "\n")

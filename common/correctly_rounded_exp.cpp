@@ -8,26 +8,27 @@
 ** 33 bits, and c2 = ln2/512 - c1 rounded, rl = (k c0 rounded - k c1) - k c2 rounded is below
 ** 2^-43, both subtractions exact: r = rh + rl within 2^-77 + 2^-78.3 (k c2's rounding, c2's).
 **
-** Fast path, for 2^-54 <= |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
+** Fast path, for |x| < 672, where -970 <= e <= 969. Errors absolute on m, u = 2^-53:
 **   e^rh = 1 + rh + rh^2 (1/2 + rh/6) + rh^4 (1/24 + rh/120) + ep, |ep| <= rh^6/720 e^|rh|
 **         < 2^-72.66; e^rh (e^rl - 1) = rl (1 + rh + rh^2/2) + er, |er| < 2^-77;
 **   T = t0 + t1 + et, t0 with 26 significant bits, |t1| <= 2^-26, |et| <= 2^-79, t = t0 + t1
 **         rounded; rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits and |r2| <= 2^-28, so
 **         t0 r1 is exact and so is h = t0 + t0 r1, a multiple of 2^-52 below 2;
-**   l = ((t1 (1 + rh) + B) + E) + (t0 r2 + R), B = t rh^2 (1/2 + rh/6), E = t rh^4 (1/24 +
-**         rh/120), R = t rl ((1 + rh) + rh^2/2), each rounded as written;
-**   m - h - l: T ep 2^-71.66, B's five roundings (5u |B|, |B| < 2^-21.05) 2^-71.73, t - T on
-**         the terms after rh (< 2^-22.04) 2^-75, the four sums (below 2^-21, 2^-21, 2^-26 and
-**         2^-20.97) 2^-75 + 2^-75 + 2^-80 + 2^-74, the reduction (times m) 2^-75.6, T er
-**         2^-76, t1 (1 + rh) 2^-78, et 2^-79, t0 r2 2^-81, E and R below 2^-93: in all below
-**         1.65 2^-71.
+**   l = ((t1 + t rl) (1 + rh) + t0 r2) + B, B = (t rh^2) q, q = ((1/2 + rl/2) + rh/6) +
+**         rh^2 (1/24 + rh/120), each rounded as written: B carries t rh^2 rl/2, the rest of
+**         t rl (1 + rh + rh^2/2);
+**   m - h - l: T ep 2^-71.66, B's six roundings (6u |B|, |B| < 2^-21.05: rh^2, t rh^2, the
+**         product, and q's three sums near 1/2, each within 2^-54 of q) 2^-71.47, t - T on the
+**         terms after rh (< 2^-22.04) 2^-75, the three sums (below 2^-25.9, 2^-25.3 and
+**         2^-20.97) 2^-79 + 2^-79 + 2^-74, the reduction (times m) 2^-75.6, T er 2^-76,
+**         (t1 + t rl) (1 + rh) 2^-78, et 2^-79, t0 r2 2^-81, t rl and q's other roundings
+**         below 2^-85: in all below 1.65 2^-71.
 ** The rounding test adds and subtracts fastPathError = 2^-70 to l, which rounds within 2^-74:
 ** h + (l - 2^-70) <= m <= h + (l + 2^-70), rounding is monotonic, so when the two sides round
-** to the same double, so do m and h + l, which lie between them. The fast path multiplies the
-** table values by s = 2^e first, so that no multiplication follows the last sum: every scaled
-** operation is the unscaled one times s, exactly, but for scaled values below 2^-1022, whose
-** error (under 2^-1075, that is 2^-105 on m, in fewer than twenty operations) the margin
-** covers. About one argument in 2^17 fails the test.
+** to the same double, so do m and h + l, which lie between them, and that double is the
+** result's mantissa. The fast path then adds e to its exponent field, an integer addition of
+** the pattern, exact as the result is normal: no multiplication by 2^e, neither of the result
+** nor of the table values. About one argument in 2^17 fails the test.
 **
 ** Accurate path, for those: the same steps in triple-double arithmetic with 2^(j/128) and the
 ** polynomial of degree 13, relative error below 2^-135, and a final rounding decided by exact
@@ -74,10 +75,9 @@ namespace {
 /* Largest x with a finite e^x, and the largest x whose e^x rounds to +0 (below 2^-1075). */
 constexpr double overflowBound = 0x1.62e42fefa39efp+9;   /* 709.78271289338397 */
 constexpr double underflowBound = -0x1.74910d52d3052p+9; /* -745.13321910194122 */
-/* Below this |x|, e^x rounds to 1: |e^x - 1| < 2^-54 is less than half an ulp on either side. */
-constexpr double unityBound = 0x1p-54;
-/* The high 32 bits of 2^-54 and of 672, the fast path's range of |x|. */
-constexpr uint32_t unityHigh = 0x3c900000;
+/* The high 32 bits of 672, the bound of the fast path's |x|. Below 2^-54 (zero and the
+** subnormals included) the fast path has k = 0, h = 1 and l within 2^-70 of x, and its test
+** passes with 1, the double nearest e^x there, so no comparison sends them aside. */
 constexpr uint32_t fastHigh = 0x40850000;
 /* Adding it rounds a double of magnitude below 2^51 to an integer, which the low bits hold. */
 constexpr double roundingShift = 0x1.8p+52;
@@ -85,6 +85,22 @@ constexpr double roundingShift = 0x1.8p+52;
 constexpr double fastPathError = 0x1p-70;
 /* Adding it rounds a double below 2^-10 in magnitude to a multiple of 2^-27. */
 constexpr double splitShift = 0x1.8p+25;
+
+#ifdef TALVO_EXP_SSE2
+/* d's pattern in the low lane of an SSE register, the high lane unspecified: no instruction
+** with GCC, where _mm_set_sd would clear the high lane with one. (Clang's back end cannot tie
+** a double to a vector operand; it needs no help.) */
+TALVO_EXP_INLINE __m128i Lane(double d)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    __m128d v;
+    asm("" : "=x"(v) : "0"(d));
+    return _mm_castpd_si128(v);
+#else
+    return _mm_castpd_si128(_mm_set_sd(d));
+#endif
+}
+#endif
 
 /* 2^n for -1022 <= n <= 1023, built in an SSE register where there is one: on i686 a 64-bit
 ** integer would be written to memory in two halves and read back whole, which waits for both. */
@@ -97,19 +113,20 @@ TALVO_EXP_INLINE double TwoTo(int n)
 #endif
 }
 
-/* 2^e for k = 512 e + j in the low bits of kShifted = 0x1.8p52 + k, -1022 <= e <= 1023: the low
-** 21 bits of the pattern are k's, so shifting them up by 43 leaves e in the exponent field
-** (modulo 2^12), and adding the bias makes 2^e. In the SSE register that holds kShifted, so
-** that it waits for no transfer to an integer register and back. */
-TALVO_EXP_INLINE double TwoToQuotient(double kShifted)
+/* m 2^e for k = 512 e + j in the low bits of kShifted = 0x1.8p52 + k, when m and m 2^e are
+** normal and positive: the low 21 bits of kShifted's pattern are k's, so shifting them up by 43
+** leaves e, modulo 2^12, in the exponent field, and adding that to m's pattern adds e to its
+** exponent (modulo 2^64, as a negative e needs). In the SSE registers that hold both, so that
+** nothing waits for a transfer to an integer register and back. */
+TALVO_EXP_INLINE double ScaleByQuotient(double m, double kShifted)
 {
-    constexpr uint64_t exponentField = 0xfff0000000000000, bias = uint64_t{1023} << 52;
+    constexpr uint64_t exponentField = 0xfff0000000000000;
 #ifdef TALVO_EXP_SSE2
-    const __m128i shifted = _mm_slli_epi64(_mm_castpd_si128(_mm_set_sd(kShifted)), 43);
+    const __m128i shifted = _mm_slli_epi64(Lane(kShifted), 43);
     const __m128i field = _mm_and_si128(shifted, _mm_set_epi64x(0, int64_t(exponentField)));
-    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(field, _mm_set_epi64x(0, int64_t(bias)))));
+    return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_add_epi64(Lane(m), field)));
 #else
-    return talvo::DoubleOf(((talvo::BitsOf(kShifted) << 43) & exponentField) + bias);
+    return talvo::DoubleOf(talvo::BitsOf(m) + ((talvo::BitsOf(kShifted) << 43) & exponentField));
 #endif
 }
 
@@ -117,7 +134,7 @@ TALVO_EXP_INLINE double TwoToQuotient(double kShifted)
 TALVO_EXP_INLINE int32_t LowBits(double d)
 {
 #ifdef TALVO_EXP_SSE2
-    return _mm_cvtsi128_si32(_mm_castpd_si128(_mm_set_sd(d)));
+    return _mm_cvtsi128_si32(Lane(d));
 #else
     return static_cast<int32_t>(static_cast<uint32_t>(talvo::BitsOf(d)));
 #endif
@@ -128,7 +145,7 @@ double BitsDifference(double a, double b)
 {
 #ifdef TALVO_EXP_SSE2
     return _mm_cvtsd_f64(_mm_castsi128_pd(
-        _mm_sub_epi64(_mm_castpd_si128(_mm_set_sd(a)), _mm_castpd_si128(_mm_set_sd(b)))));
+        _mm_sub_epi64(Lane(a), Lane(b))));
 #else
     return talvo::DoubleOf(talvo::BitsOf(a) - talvo::BitsOf(b));
 #endif
@@ -272,15 +289,14 @@ TALVO_EXP_COLD double AccurateExp(double x)
     return result;
 }
 
-/* e^x = 2^e (h + l), within 1.65 2^-71 2^e (see the top of this file). Scaled, h and l come
-** multiplied by s = 2^e, exactly for -970 <= e <= 969; unscaled, s = 1. */
+/* e^x = 2^e (h + l), within 1.65 2^-71 2^e (see the top of this file); kShifted holds k in its
+** low bits. */
 struct Approximation {
     int e;
-    double s, h, l;
+    double kShifted, h, l;
 };
 
 /* For |x| < 745.2, so that |k| < 2^20. */
-template <bool scaled>
 TALVO_EXP_INLINE Approximation Approximate(double x)
 {
     const double kShifted = x * expInvLn2By512 + roundingShift; /* k in the low bits */
@@ -288,7 +304,6 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const int32_t ki = LowBits(kShifted);
     const int j = ki & 511;
     const int e = ki >> 9; /* floor(k / 512): an arithmetic shift on every target we build */
-    const double s = scaled ? TwoToQuotient(kShifted) : 1.0;
 
     /* r = rh + rl = x - k ln2/512, rh = x - k c0 exactly, rl = (k c0 rounded - k c1) - k c2. */
     const double* c = expLn2By512;
@@ -297,21 +312,20 @@ TALVO_EXP_INLINE Approximation Approximate(double x)
     const double rl = (kc - k * c[1]) - k * c[2];
 
     /* rh = r1 + r2, r1 a multiple of 2^-27 of at most 17 bits: t0 r1 and t0 + t0 r1 are exact. */
-    const double t0 = expTwoPowers512Head[j] * s, t1 = expTwoPowers512Tail[j] * s;
-    const double t = expTwoPowers512Sum[j] * s; /* t0 + t1 rounded */
+    const double t0 = expTwoPowers512Head[j], t1 = expTwoPowers512Tail[j];
+    const double t = expTwoPowers512Sum[j]; /* t0 + t1 rounded */
     const double r1 = (rh + splitShift) - splitShift;
     const double r2 = rh - r1;
 
-    /* t (e^r - 1 - rh) = t rh^2 (1/2 + rh/6) + t rh^4 (1/24 + rh/120) + t rl (1 + rh + rh^2/2),
-    ** grouped so that the chain of dependent operations stays short. */
+    /* t (e^r - 1 - rh) = t rh^2 q + t rl (1 + rh), q = (1/2 + rl/2) + rh/6 + rh^2 (1/24 + rh/120):
+    ** one product by t rh^2, and rl's share of the quadratic term in q's leading coefficient. */
     const double* f = &expInverseFactorials[0][0];
     const double c3 = f[3 * 3], c4 = f[4 * 3], c5 = f[5 * 3];
     const double rr = rh * rh;
     const double onePlusR = 1.0 + rh;
-    const double trr = t * rr;
-    const double l = ((t1 * onePlusR + trr * (0.5 + rh * c3)) + trr * (rr * (c4 + rh * c5))) +
-                     (t0 * r2 + (t * rl) * (onePlusR + 0.5 * rr));
-    return {e, s, t0 + t0 * r1, l};
+    const double q = ((0.5 + 0.5 * rl) + rh * c3) + rr * (c4 + rh * c5);
+    const double l = ((t1 + t * rl) * onePlusR + t0 * r2) + (t * rr) * q;
+    return {e, kShifted, t0 + t0 * r1, l};
 }
 
 /* 2^e (h + l) for e < -1022, |h + l| < 2: the double nearest in the subnormal grid. In units of
@@ -341,7 +355,7 @@ bool RoundSubnormal(int e, double h, double l, double& result)
 /* e^x for 672 <= |x| <= 745.13: results near overflow or below 2^-969. */
 double OuterExp(double x)
 {
-    const Approximation p = Approximate<false>(x);
+    const Approximation p = Approximate(x);
     double result;
     if (p.e > -1022 && p.e < 1024) {
         const double up = p.h + (p.l + fastPathError), down = p.h + (p.l - fastPathError);
@@ -363,8 +377,6 @@ TALVO_EXP_COLD double EdgeExp(double x)
         return x + std::numeric_limits<double>::infinity(); /* NaN stays NaN */
     if (x <= underflowBound)
         return 0.0;
-    if (x < unityBound && x > -unityBound)
-        return 1.0 + x;
     return OuterExp(x);
 }
 
@@ -372,13 +384,15 @@ TALVO_EXP_COLD double EdgeExp(double x)
 
 double CorrectlyRoundedExp(double x)
 {
-    /* One unsigned comparison of |x|'s high bits sends every x outside 2^-54 <= |x| < 672 aside. */
+    /* One comparison of |x|'s high bits sends every x outside |x| < 672 aside. */
     const uint32_t high = static_cast<uint32_t>(talvo::BitsOf(x) >> 32) & 0x7fffffff;
-    if (high - unityHigh >= fastHigh - unityHigh)
+    if (high >= fastHigh)
         return EdgeExp(x);
-    const Approximation p = Approximate<true>(x);
-    const double error = fastPathError * p.s;
-    if (p.h + (p.l + error) == p.h + (p.l - error))
-        return p.h + p.l;
+    /* -970 <= e <= 969 here: the result is normal. */
+    const Approximation p = Approximate(x);
+    /* up >= down always: equal when not above, which needs one ordered comparison. */
+    const double up = p.h + (p.l + fastPathError);
+    if (up <= p.h + (p.l - fastPathError))
+        return ScaleByQuotient(up, p.kShifted);
     return AccurateExp(x);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks for Linux x86-64 and i686 (release, in build/bench-linux-x64 and
-# build/bench-linux-x86), runs each once with interleaved repetitions, profiles the exponential
-# under callgrind, and writes the figures, the profiles, the goals and whether they are met to
+# build/bench-linux-x86), runs each once with interleaved repetitions, then the exponential's
+# plain summing loop (exp_tight_loop) as a cross-check, profiles the exponential under callgrind,
+# and writes the figures, the profiles, the goals and whether they are met to
 # docs/benchmarks.md. About five minutes; run it on a quiet machine (the load average is
-# recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions.
+# recorded). TALVO_BENCH_REPETITIONS overrides the 10 repetitions, TALVO_JOBS the build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -33,16 +34,22 @@ profile() {
 before=$(load)
 results=()
 profiles=()
+tight=()
 for t in "${targets[@]}"; do
   echo "== $t"
   cmake --preset "bench-$t" >/dev/null
-  cmake --build --preset "bench-$t" -j "$(nproc)" >/dev/null
+  cmake --build --preset "bench-$t" -j "${TALVO_JOBS:-$(nproc)}" >/dev/null
   out=build/bench-$t/results.json
   "build/bench-$t/bench/talvo_bench" --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05 \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null
   results+=("$t=$out")
+done
+for t in "${targets[@]}"; do
+  echo "== $t: tight loop"
+  "build/bench-$t/bench/exp_tight_loop" 21 > "build/bench-$t/tight-loop.json"
+  tight+=(--tight-loop "$t=build/bench-$t/tight-loop.json")
 done
 after=$(load)
 for t in "${targets[@]}"; do
@@ -56,11 +63,11 @@ machine="$cpu${hv:+ (virtual machine, $hv)}, $(uname -sr)"
 mkdir -p docs
 library=$(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo "(version unknown)")
 python3 bench/report.py --machine "$machine" --load-before "$before" --load-after "$after" \
-  --library "$library" --notes bench/analysis.md "${profiles[@]}" "${results[@]}" > docs/benchmarks.md
+  --library "$library" --notes bench/analysis.md "${profiles[@]}" "${tight[@]}" "${results[@]}" > docs/benchmarks.md
 # The Python package against the loader (Debian's interpreter, which has python3-numpy).
 /usr/bin/python3 bench/calc_many.py --build build/bench-linux-x64 >> docs/benchmarks.md
 # vdfhost table on generated tables of 10^4 to 10^6 rows (the Linux x86-64 build).
-cmake --preset linux-x64 >/dev/null && cmake --build --preset linux-x64 -j "$(nproc)" >/dev/null
+cmake --preset linux-x64 >/dev/null && cmake --build --preset linux-x64 -j "${TALVO_JOBS:-$(nproc)}" >/dev/null
 { echo; python3 bench/table_bench.py build/linux-x64; } >> docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'
