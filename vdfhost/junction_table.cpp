@@ -7,8 +7,8 @@
 #include "quoted.h"
 #include "result_status.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -84,25 +84,15 @@ std::string_view Trimmed(std::string_view s)
 
 // Why `text` is not a value (empty when it is one); the value goes to in.*real, or to
 // in.integerValue when `real` is null.
-std::string ParseValue(std::string_view text, double talvo::CalcInputs::*real, char separator,
-                       talvo::CalcInputs& in)
+std::string ParseValue(std::string_view text, double talvo::CalcInputs::*real,
+                       const Notation& notation, talvo::CalcInputs& in)
 {
     const std::string_view t = Trimmed(text);
     if (t.empty())
         return "no value";
     double v;
-    // A plain decimal in one step; hex floats, a sign before inf and decimal commas below.
-    const auto fast = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (fast.ec != std::errc() || fast.ptr != t.data() + t.size()) {
-        std::string s(t);
-        // A semicolon file from a spreadsheet set to a decimal comma: 12,5 is 12.5.
-        if (separator == ';' && s.find('.') == std::string::npos && s.find(',') == s.rfind(','))
-            for (char& c : s)
-                if (c == ',')
-                    c = '.';
-        if (!ParseDouble(s, v))
-            return Quoted(text) + " is not a number";
-    }
+    if (std::string why = notation.Read(t, v); !why.empty())
+        return why;
     if (real) {
         in.*real = v;
         return {};
@@ -166,7 +156,7 @@ struct Binding {
 class Table {
 public:
     Table(std::FILE* input, const TableSettings& s, std::ostream& out)
-        : s_(s), reader_(input), out_(out)
+        : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
     {
         counts_.fill(0);
     }
@@ -182,6 +172,7 @@ private:
     void WriteHeader();
     void CheckAssignments() const;
     void NoteUnreadColumns();
+    void DecideNotation();
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
@@ -191,7 +182,9 @@ private:
     void Summary();
 
     const TableSettings& s_;
+    std::FILE* input_;
     CsvReader reader_;
+    Notation notation_; // the file's, decided before the first row
     std::ostream& out_;
     std::ostringstream notes_;
     CsvRecord header_, record_;
@@ -265,7 +258,7 @@ void Table::BindArgument(Binding& b, const ReadArgument& a)
     };
     if (set) {
         set->used = true;
-        const std::string why = ParseValue(set->text, RealField(a.name), ',', b.base);
+        const std::string why = ParseValue(set->text, RealField(a.name), Notation(), b.base);
         if (!why.empty())
             throw UsageError("--set " + Quoted(set->argument + "=" + set->text) + ": " + why);
         add(b.fromSet, a.name + " " + set->text);
@@ -293,7 +286,7 @@ void Table::BindArgument(Binding& b, const ReadArgument& a)
     }
     if (a.name == "volume")
         throw UsageError(Quoted(s_.inputName) + " has no column volume: name it with --map volume=COLUMN");
-    ParseValue(a.defaultText, RealField(a.name), ',', b.base);
+    ParseValue(a.defaultText, RealField(a.name), Notation(), b.base);
     add(b.fromDefaults, a.name + " " + a.defaultText);
 }
 
@@ -305,7 +298,7 @@ Binding Table::Bind(const talvo::Plugin& plugin)
     const talvo::PluginFact* fact = FindFact(b.id);
     // The arguments it does not read get vdfhost's usual values too, though they change nothing.
     for (const talvo::CalcArgumentFact& a : talvo::calcArguments)
-        ParseValue(DefaultText(fact, a.name), RealField(a.name), ',', b.base);
+        ParseValue(DefaultText(fact, a.name), RealField(a.name), Notation(), b.base);
     b.names = {Normal(b.id), Normal(plugin.name())};
     if (fact)
         for (const char* n : {fact->project, fact->output})
@@ -358,6 +351,19 @@ void Table::NoteUnreadColumns()
     }
 }
 
+// The file's notation from the cells of every column read (notation.h).
+void Table::DecideNotation()
+{
+    std::vector<size_t> columns;
+    for (const Binding& b : bindings_)
+        for (const Feed& f : b.feeds)
+            columns.push_back(f.column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
+                               header_.fields, s_.notation);
+}
+
 void Table::WriteHeader()
 {
     const char sep = reader_.separator();
@@ -375,14 +381,10 @@ void Table::WriteHeader()
                              " already, and the output adds its own; rename it");
     if (reader_.byteOrderMark())
         buffer_ += "\xEF\xBB\xBF";
-    for (size_t i = 0; i < header_.count; ++i) {
-        if (i)
-            buffer_ += sep;
-        AppendCsvField(buffer_, header_.fields[i], sep);
-    }
+    buffer_ += header_.RawFields(header_.count);
     for (const std::string& name : added)
         (buffer_ += sep) += name;
-    buffer_ += '\n';
+    buffer_ += header_.lineEnd;
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
@@ -415,13 +417,11 @@ void Table::Row()
     if (record_.count != header_.count)
         bad = Where(reader_.line()) + ": " + std::to_string(record_.count) +
               " fields, the header has " + std::to_string(header_.count);
-    // A short row is padded and a long one cut to the header's columns, so the results line up.
-    for (size_t i = 0; i < header_.count; ++i) {
-        if (i)
-            buffer_ += sep;
-        if (i < record_.count)
-            AppendCsvField(buffer_, record_.fields[i], sep);
-    }
+    // The cells as the file has them; a short row is padded and a long one cut to the header's
+    // columns, so the results line up.
+    const size_t kept = std::min(record_.count, header_.count);
+    buffer_ += record_.RawFields(kept);
+    buffer_.append(header_.count - kept, sep);
     if (!pluginColumn_) {
         for (const Binding& b : bindings_)
             Evaluate(b, bad);
@@ -429,7 +429,7 @@ void Table::Row()
         const Binding* b = bad.empty() ? RowPlugin(bad) : nullptr;
         Evaluate(b ? *b : bindings_[0], bad);
     }
-    buffer_ += '\n';
+    buffer_ += record_.lineEnd;
     if (buffer_.size() >= outputChunk)
         Flush();
 }
@@ -440,7 +440,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], f.real, sep, in);
+        const std::string why = ParseValue(record_.fields[f.column], f.real, notation_, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
@@ -456,13 +456,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
     const talvo::ResultStatus status = StatusOf(r, b.readsBaseTime, in.baseTime);
     ++counts_[static_cast<size_t>(status)];
     buffer_ += sep;
-    const size_t at = buffer_.size();
-    buffer_ += Shortest(r);
-    // A semicolon file comes from a spreadsheet set to a decimal comma: the result is written so.
-    if (sep == ';')
-        for (size_t i = at; i < buffer_.size(); ++i)
-            if (buffer_[i] == '.')
-                buffer_[i] = ',';
+    notation_.Append(buffer_, r);
     (buffer_ += sep) += FactOf(status).label;
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
@@ -507,6 +501,7 @@ void Table::Progress(bool last)
 
 void Table::Summary()
 {
+    notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
         notes_ << "vdfhost table: " << b.Sources() << "\n";
     for (const std::string& n : notesAtEnd_)
@@ -536,6 +531,7 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
         bindings_.push_back(Bind(*p));
     CheckAssignments();
     NoteUnreadColumns();
+    DecideNotation();
     WriteHeader();
     try {
         while (Next(record_)) {
