@@ -105,3 +105,31 @@ set(work ${out}/table-same)
 vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o ${work}/t.csv
   WORKDIR ${work} COPY ${examples}/roundabouts.csv ${work}/t.csv
   STDERR "will not write '[^']*/t.csv': it is the input" UNCHANGED ${work}/t.csv DIR_HOLDS t.csv)
+
+# One reading of numbers per file (notation_cases.py): tables as spreadsheets write them, each
+# accepted one's output byte for byte (the user's cells, line ends, the added numbers in the
+# file's notation), each refusal with exit 2, its one line and no file left; the Windows vdfhost
+# under Wine. The fixtures are what the script writes, and its check fails on a wrong line end,
+# decimal mark or message.
+set(notation_script ${CMAKE_CURRENT_SOURCE_DIR}/notation_cases.py)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${notation_script} --list
+                OUTPUT_VARIABLE notation_cases OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0 OR notation_cases STREQUAL "")
+  message(FATAL_ERROR "notation_cases.py --list failed")
+endif()
+foreach(c IN LISTS notation_cases)
+  add_test(NAME vdfhost.notation-${c}
+           COMMAND ${Python3_EXECUTABLE} ${notation_script} run ${c} $<TARGET_FILE:vdfhost> ${KV4}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
+endforeach()
+foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output differs"
+               "message|two-way|standard error:")
+  vdfhost_fields("${mutant}" kind case complaint)
+  add_test(NAME vdfhost.notation-catches-${kind}
+           COMMAND ${Python3_EXECUTABLE} ${notation_script} run ${case} $<TARGET_FILE:vdfhost> ${KV4}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(vdfhost.notation-catches-${kind} PROPERTIES
+    ENVIRONMENT TALVO_NOTATION_MUTANT=${kind}
+    PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
+endforeach()
+add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
