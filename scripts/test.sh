@@ -15,8 +15,8 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 281"
-  "linux-x86 268"
+  "linux-x64 283"
+  "linux-x86 270"
   "windows-x86 265"
   "windows-x64 265"
   "linux-x64-tsan 3"

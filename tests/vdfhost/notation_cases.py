@@ -38,9 +38,10 @@ class Case:
     diameter, T) or None for a refusal case."""
 
     def __init__(self, name, delimiter, header, rows, options=(), line_end="\r\n", bom=False,
-                 last_line_end=True, mark=".", statement=None, refusal=None):
+                 last_line_end=True, mark=".", statement=None, refusal=None, stdin=False):
         self.name, self.delimiter, self.header, self.rows = name, delimiter, header, rows
         self.mark = mark  # the decimal mark of the numbers the run adds
+        self.stdin = stdin  # the table comes through a pipe, named /dev/stdin
         self.options, self.line_end, self.bom = list(options), line_end, bom
         self.last_line_end, self.statement, self.refusal = last_line_end, statement, refusal
 
@@ -172,6 +173,16 @@ CASES = [
          refusal="line 2, column 'volume': '1000,5' is not a number with decimal point and "
                  "no thousands mark"),
 ]
+# Through a pipe, which cannot be read twice: only with both marks given (Linux: /dev/stdin).
+CASES += [
+    Case("stdin-refused", ";", ROUND, TAB_COMMA, stdin=True,
+         refusal="cannot be read twice to find its notation (a pipe?): say it with --decimal "
+                 "and --thousands"),
+    Case("stdin-settled", ";", ROUND, TAB_COMMA, stdin=True, mark=",",
+         options=["--decimal", ",", "--thousands", "NONE"],
+         statement="reads numbers with decimal comma (--decimal), no thousands mark "
+                   "(--thousands NONE), delimiter ';'"),
+]
 # Mistakes in the options, on a table that is fine: (name, options, message without the file).
 OPTION_CASES = [
     ("option-decimal", ["--decimal", "x"], "--decimal 'x': write --decimal . or --decimal ,"),
@@ -224,14 +235,21 @@ def run(name, vdfhost, plugin, emulator):
     with tempfile.TemporaryDirectory() as tmp:
         table = case.name + ".csv"
         shutil.copyfile(DATA / table, pathlib.Path(tmp) / table)
-        args = [*emulator, vdfhost, "table", plugin, table, *case.options, "-o", "out.csv"]
-        p = subprocess.run(args, cwd=tmp, capture_output=True, timeout=120)
+        given = "/dev/stdin" if case.stdin else table
+        args = [*emulator, vdfhost, "table", plugin, given, *case.options, "-o", "out.csv"]
+        if case.stdin:
+            feed = subprocess.Popen(["cat", table], cwd=tmp, stdout=subprocess.PIPE)
+            p = subprocess.run(args, cwd=tmp, stdin=feed.stdout, capture_output=True, timeout=120)
+            feed.stdout.close()
+            feed.wait()
+        else:
+            p = subprocess.run(args, cwd=tmp, capture_output=True, timeout=120)
         err = p.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
         left = sorted(x.name for x in pathlib.Path(tmp).iterdir())
         if (pathlib.Path(tmp) / table).read_bytes() != (DATA / table).read_bytes():
             wrong.append("the input changed")
         if case.refusal is not None:
-            where = "" if getattr(case, "option_mistake", False) else f"'{table}' "
+            where = "" if getattr(case, "option_mistake", False) else f"'{given}' "
             want = f"vdfhost: {where}{case.refusal}\n"
             if mutant == "message":
                 want = want.replace("'", '"', 1)
@@ -247,7 +265,7 @@ def run(name, vdfhost, plugin, emulator):
                 want = want.replace(b"\r\n", b"\n")
             elif mutant == "mark":
                 want = case.output("." if case.mark == "," else ",")
-            statement = f"vdfhost table: '{table}' {case.statement}\n"
+            statement = f"vdfhost table: '{given}' {case.statement}\n"
             if p.returncode != 0:
                 wrong.append(f"exit status {p.returncode}, wanted 0: {err!r}")
             if not err.startswith(statement):

@@ -117,6 +117,9 @@ execute_process(COMMAND ${Python3_EXECUTABLE} ${notation_script} --list
 if(NOT listed EQUAL 0 OR notation_cases STREQUAL "")
   message(FATAL_ERROR "notation_cases.py --list failed")
 endif()
+if(WIN32)
+  list(FILTER notation_cases EXCLUDE REGEX "^stdin-") # a pipe as /dev/stdin: Linux only
+endif()
 foreach(c IN LISTS notation_cases)
   add_test(NAME vdfhost.notation-${c}
            COMMAND ${Python3_EXECUTABLE} ${notation_script} run ${c} $<TARGET_FILE:vdfhost> ${KV4}
