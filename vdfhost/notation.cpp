@@ -381,6 +381,13 @@ Notation NotationDetector::Decide(const std::string& inputName) const
     } else if (n.thousands_ == '.' || n.thousands_ == ',') {
         n.decimal_ = n.thousands_ == '.' ? ',' : '.';
         n.decimalWhy_ = "as thousands " + Quoted(std::string(1, n.thousands_));
+        // A cell whose only reading has that mark as its decimal mark ("0.5" beside "1.234.567").
+        const Cell& other = decimal_[0][n.thousands_ == '.' ? 0 : 1];
+        if (!options_.thousandsGiven && other.seen())
+            throw UsageError(file + " writes numbers in two ways: " + n.thousandsWhy_ +
+                             " groups thousands with " + Quoted(std::string(1, n.thousands_)) +
+                             ", " + Where(other) + " has a " + MarkName(n.thousands_) +
+                             "; say which with --decimal and --thousands");
     } else if (point.seen() && comma.seen()) {
         throw UsageError(file + " writes numbers in two ways: " + Where(point) +
                          " has a decimal point, " + Where(comma) +

@@ -165,6 +165,11 @@ CASES = [
          [(["1", "850.5", "20"], None), (["2", "850", "20"], None), (["3", "1,5", "20"], None)],
          refusal="writes numbers in two ways: line 2, column 'volume': '850.5' has a decimal "
                  "point, line 4, column 'volume': '1,5' a decimal comma; say which with --decimal"),
+    Case("mixed-grouping", "\t", ROUND,
+         [(["1", "0.5", "20"], None), (["2", "1.250.000", "20"], None)],
+         refusal="writes numbers in two ways: line 3, column 'volume': '1.250.000' groups "
+                 "thousands with '.', line 2, column 'volume': '0.5' has a decimal point; say "
+                 "which with --decimal and --thousands"),
     Case("mixed-thousands", ";", ROUND,
          [(["1", "1.250.000", "20"], None), (["2", "1 250 000", "20"], None)],
          refusal="groups thousands in two ways: line 2, column 'volume': '1.250.000', and "
