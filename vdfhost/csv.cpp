@@ -22,8 +22,8 @@ bool CsvRecord::Blank() const
     return true;
 }
 
-CsvReader::CsvReader(std::FILE* file, char separator, bool keepRaw)
-    : file_(file), buffer_(chunkSize), keepRaw_(keepRaw)
+CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* only)
+    : file_(file), buffer_(chunkSize), only_(only)
 {
     Fill();
     if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -114,7 +114,7 @@ void CsvReader::DetectSeparator()
 
 // The rest of a field after its opening quote, up to the closing one; what follows the closing
 // quote up to the separator is kept as it stands (ReadPlain).
-void CsvReader::ReadQuoted(std::string& field)
+void CsvReader::ReadQuoted(std::string& field, bool keep)
 {
     for (;;) {
         const int c = Peek();
@@ -129,13 +129,15 @@ void CsvReader::ReadQuoted(std::string& field)
         } else if (c == '\n') {
             ++line_;
         }
-        field += static_cast<char>(c);
+        if (keep)
+            field += static_cast<char>(c);
     }
 }
 
 // Bytes up to the separator or the end of the line, taken a run at a time; the field's end in
 // the raw bytes goes to `end`.
-CsvReader::Stop CsvReader::ReadPlain(std::string& field, CsvRecord& record, size_t& end)
+CsvReader::Stop CsvReader::ReadPlain(std::string& field, bool keep, CsvRecord& record,
+                                     size_t& end)
 {
     for (;;) {
         if (at_ == end_ && !Fill()) {
@@ -150,7 +152,8 @@ CsvReader::Stop CsvReader::ReadPlain(std::string& field, CsvRecord& record, size
         const char* p = first;
         while (p != last && !stops_[static_cast<unsigned char>(*p)])
             ++p;
-        field.append(first, static_cast<size_t>(p - first));
+        if (keep)
+            field.append(first, static_cast<size_t>(p - first));
         at_ += static_cast<size_t>(p - first);
         if (p == last)
             continue;
@@ -183,7 +186,7 @@ bool CsvReader::Next(CsvRecord& record)
     record.raw.clear();
     if (Peek() < 0)
         return false;
-    raw_ = keepRaw_ ? &record.raw : nullptr;
+    raw_ = only_ ? nullptr : &record.raw;
     rawFrom_ = at_;
     recordLine_ = line_;
     for (;;) {
@@ -191,13 +194,15 @@ bool CsvReader::Next(CsvRecord& record)
             record.fields.emplace_back();
             record.ends.emplace_back();
         }
-        std::string& field = record.fields[record.count++];
+        const size_t column = record.count++;
+        std::string& field = record.fields[column];
         field.clear();
+        const bool keep = !only_ || (column < only_->size() && (*only_)[column]);
         if (Peek() == '"') {
             ++at_;
-            ReadQuoted(field);
+            ReadQuoted(field, keep);
         }
-        if (ReadPlain(field, record, record.ends[record.count - 1]) != Stop::Separator)
+        if (ReadPlain(field, keep, record, record.ends[column]) != Stop::Separator)
             return true;
     }
 }

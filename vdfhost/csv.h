@@ -34,8 +34,10 @@ struct CsvRecord {
 class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
-    // Without `keepRaw`, records come without their raw bytes (raw and ends stay empty).
-    explicit CsvReader(std::FILE* file, char separator = 0, bool keepRaw = true);
+    // With `only`, records come without their raw bytes (raw and ends stay empty) and with
+    // only the fields of the columns `only` marks (the others empty), for a quick look.
+    explicit CsvReader(std::FILE* file, char separator = 0,
+                       const std::vector<char>* only = nullptr);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
     // for a quoted field that is never closed or a file that cannot be read.
     bool Next(CsvRecord& record);
@@ -45,8 +47,8 @@ public:
 
 private:
     enum class Stop { Separator, LineEnd, EndOfFile };
-    void ReadQuoted(std::string& field);
-    Stop ReadPlain(std::string& field, CsvRecord& record, size_t& end);
+    void ReadQuoted(std::string& field, bool keep);
+    Stop ReadPlain(std::string& field, bool keep, CsvRecord& record, size_t& end);
     // The record's raw bytes are the buffer's from rawFrom_ on, with what raw_ holds before
     // them (moved there whenever the buffer moves).
     void KeepRaw();
@@ -61,7 +63,7 @@ private:
     size_t at_ = 0, end_ = 0;
     bool eof_ = false, bom_ = false;
     char separator_ = ',';
-    bool keepRaw_;
+    const std::vector<char>* only_;
     std::string* raw_ = nullptr; // the raw bytes of the record being read, when kept
     size_t rawFrom_ = 0;
     bool stops_[256] = {}; // the bytes that end a plain field: the separator, CR and LF

@@ -448,8 +448,14 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         throw UsageError(Quoted(inputName) + " cannot be read twice to find its notation (a pipe?): "
                          "say it with --decimal and --thousands");
     std::rewind(input);
+    std::vector<char> only;
+    for (const size_t c : columns) {
+        if (c >= only.size())
+            only.resize(c + 1);
+        only[c] = 1;
+    }
     try {
-        CsvReader reader(input, delimiter, false);
+        CsvReader reader(input, delimiter, &only);
         CsvRecord record;
         reader.Next(record); // the header
         while (reader.Next(record))
