@@ -30,6 +30,8 @@ unsigned Bit(char decimal, char thousands)
 // seen, NONE given, '.', ',', ' '; and the readings each leaves.
 constexpr char thousandsMarks[] = {'.', ',', ' '};
 constexpr unsigned thousandsStates = 5;
+// With the readings numbered as above (0 (.,none), 1 (.,','), 2 (.,' '), 3 (',',none),
+// 4 (',','.'), 5 (',',' ')): none seen leaves all, NONE 0 and 3, '.' 4, ',' 1, ' ' 2 and 5.
 constexpr unsigned allowed[thousandsStates] = {0x3f, 0x09, 0x10, 0x02, 0x24};
 
 unsigned StateOf(bool known, char thousands)
@@ -50,7 +52,6 @@ unsigned MarkBit(char c) { return c == '.' ? 1u : c == ',' ? 2u : 4u; }
 struct Shape {
     bool special = false;      // a hex float, inf or nan: read as it stands
     bool number = false;       // digits and marks, then at most an exponent, nothing else
-    bool pointOrComma = false; // holds a '.' or a ','
     size_t marks = 0, firstRun = 0, lastRun = 0;
     bool leadingZero = false;  // the first run begins with 0
     bool innerRunsOf3 = true;  // every run between two marks has 3 digits
@@ -78,7 +79,6 @@ Shape ShapeOf(std::string_view t)
             ++digits;
             continue;
         }
-        s.pointOrComma = s.pointOrComma || c != ' ';
         if (s.marks++ == 0) {
             s.firstRun = run;
         } else {
@@ -349,7 +349,16 @@ Notation NotationDetector::Decide(const std::string& inputName) const
     const std::string file = Quoted(inputName);
     Notation n;
     n.delimiter_ = delimiter_;
-    // The thousands mark: given, or the one the cells show.
+    const bool thousandsKnown = DecideThousands(n, file);
+    DecideDecimal(n, thousandsKnown, file);
+    if (!thousandsKnown)
+        RefuseTwoWay(n, file);
+    return n;
+}
+
+// The thousands mark: given, or the one the cells show; false when neither.
+bool NotationDetector::DecideThousands(Notation& n, const std::string& file) const
+{
     bool thousandsKnown = options_.thousandsGiven;
     if (thousandsKnown) {
         n.thousands_ = options_.thousands;
@@ -370,8 +379,14 @@ Notation NotationDetector::Decide(const std::string& inputName) const
         if (shown)
             n.thousandsWhy_ = Where(*shown);
     }
-    // The decimal mark: given, the other one than the thousands mark, or the one the cells
-    // show where that thousands mark (or none seen) is taken.
+    return thousandsKnown;
+}
+
+// The decimal mark: given, the other one than the thousands mark, or the one the cells show
+// where that thousands mark (or none seen) is taken; else none, and the one written follows the
+// delimiter.
+void NotationDetector::DecideDecimal(Notation& n, bool thousandsKnown, const std::string& file) const
+{
     const unsigned state = StateOf(thousandsKnown, n.thousands_);
     const Cell& point = decimal_[state][0];
     const Cell& comma = decimal_[state][1];
@@ -405,35 +420,35 @@ Notation NotationDetector::Decide(const std::string& inputName) const
     }
     if (n.decimal_)
         n.written_ = n.decimal_;
-    // A cell like "1.250" where the thousands mark is not known and its mark is not the decimal
-    // mark: 1250 or 1.25.
-    if (!thousandsKnown) {
-        const Cell* first = nullptr;
-        char mark = 0;
-        for (const char m : {'.', ','}) {
-            const Cell& c = twoWay_[m == '.' ? 0 : 1];
-            if (c.seen() && n.decimal_ != m && (!first || c.line < first->line)) {
-                first = &c;
-                mark = m;
-            }
-        }
-        if (first) {
-            const char other = mark == '.' ? ',' : '.';
-            double grouped = 0, decimal = 0;
-            ValueAs(first->text, {other, mark}, grouped);
-            ValueAs(first->text, {mark, 0}, decimal);
-            const std::string m = Quoted(std::string(1, mark));
-            throw UsageError(
-                file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) +
-                " with thousands " + m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
-                (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
-                                  ") but no cell shows its thousands mark; --thousands " + m +
-                                  " reads it as " + Shortest(grouped)
-                            : ", and no cell shows which; --thousands " + m + " or --decimal " + m +
-                                  " says it"));
+}
+
+// With no thousands mark known, the first cell like "1.250" whose mark is not the decimal mark:
+// 1250 or 1.25.
+void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) const
+{
+    const Cell* first = nullptr;
+    char mark = 0;
+    for (const char m : {'.', ','}) {
+        const Cell& c = twoWay_[m == '.' ? 0 : 1];
+        if (c.seen() && n.decimal_ != m && (!first || c.line < first->line)) {
+            first = &c;
+            mark = m;
         }
     }
-    return n;
+    if (!first)
+        return;
+    double grouped = 0, decimal = 0;
+    ValueAs(first->text, {mark == '.' ? ',' : '.', mark}, grouped);
+    ValueAs(first->text, {mark, 0}, decimal);
+    const std::string m = Quoted(std::string(1, mark));
+    throw UsageError(
+        file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) + " with thousands " +
+        m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
+        (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
+                          ") but no cell shows its thousands mark; --thousands " + m +
+                          " reads it as " + Shortest(grouped)
+                    : ", and no cell shows which; --thousands " + m + " or --decimal " + m +
+                          " says it"));
 }
 
 Notation DetectNotation(std::FILE* input, const std::string& inputName, char delimiter,

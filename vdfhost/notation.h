@@ -79,6 +79,9 @@ private:
     Cell decimal_[5][2], thousands_[3], twoWay_[2];
     unsigned filled_ = 0; // the slots seen, as bits (notation.cpp)
     Cell& Slot(unsigned i);
+    bool DecideThousands(Notation& n, const std::string& file) const;
+    void DecideDecimal(Notation& n, bool thousandsKnown, const std::string& file) const;
+    void RefuseTwoWay(const Notation& n, const std::string& file) const;
 };
 
 // The whole first pass over `input`: from the start of the file to its end, looking at the

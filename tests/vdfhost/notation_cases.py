@@ -139,6 +139,17 @@ CASES = [
     Case("settled-no-thousands", ";", ROUND, TWO_WAY_MEANT_POINT, options=["--thousands", "NONE"],
          statement="reads numbers with decimal point (line 2, column 'volume': '1.250'), "
                    "no thousands mark (--thousands NONE), delimiter ';'"),
+    # A decimal mark shown by a leading 0 or by four digits before it: then the cell with three
+    # digits after the same mark is a decimal too.
+    Case("shapes-point", ";", ROUND,
+         [(["1", "0.250", "20"], (0.25, 20)), (["2", "1234.567", "20"], (1234.567, 20)),
+          (["3", "1.250", "20"], (1.25, 20))],
+         statement="reads numbers with decimal point (line 2, column 'volume': '0.250'), "
+                   "no thousands mark, delimiter ';'"),
+    Case("shapes-comma", "\t", ROUND,
+         [(["1", "1,250", "20"], (1.25, 20)), (["2", "12,5", "20"], (12.5, 20))], mark=",",
+         statement="reads numbers with decimal comma (line 3, column 'volume': '12,5'), "
+                   "no thousands mark, delimiter tab"),
     # A delimiter the header does not decide.
     Case("pipe", "|", ROUND, [(["1", "850.5", "26"], (850.5, 26))], options=["--delimiter", "|"],
          statement="reads numbers with decimal point (line 2, column 'volume': '850.5'), "
