@@ -112,6 +112,7 @@ vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o
 # under Wine. The fixtures are what the script writes, and its check fails on a wrong line end,
 # decimal mark or message.
 set(notation_script ${CMAKE_CURRENT_SOURCE_DIR}/notation_cases.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${notation_script})
 execute_process(COMMAND ${Python3_EXECUTABLE} ${notation_script} --list
                 OUTPUT_VARIABLE notation_cases OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0 OR notation_cases STREQUAL "")
