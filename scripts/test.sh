@@ -15,10 +15,10 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 286"
-  "linux-x86 273"
-  "windows-x86 268"
-  "windows-x64 268"
+  "linux-x64 287"
+  "linux-x86 274"
+  "windows-x86 269"
+  "windows-x64 269"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"

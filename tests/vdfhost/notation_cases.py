@@ -139,6 +139,11 @@ CASES = [
     Case("settled-no-thousands", ";", ROUND, TWO_WAY_MEANT_POINT, options=["--thousands", "NONE"],
          statement="reads numbers with decimal point (line 2, column 'volume': '1.250'), "
                    "no thousands mark (--thousands NONE), delimiter ';'"),
+    Case("settled-space", ";", ROUND, [(["1", "1 250", "20"], (1250.0, 20))], mark=",",
+         options=["--thousands", " "],
+         statement="reads numbers with no decimal mark in the cells read (writes a decimal "
+                   "comma, as a semicolon file has; --decimal . for a point), thousands ' ' "
+                   "(--thousands), delimiter ';'"),
     # A decimal mark shown by a leading 0 or by four digits before it: then the cell with three
     # digits after the same mark is a decimal too.
     Case("shapes-point", ";", ROUND,
