@@ -251,14 +251,19 @@ std::string Notation::Read(std::string_view t, double& v) const
            ThousandsName(thousands_);
 }
 
-void Notation::Append(std::string& out, double v) const
+std::string Notation::Text(double v) const
 {
     std::string s = Shortest(v);
     if (written_ == ',')
         for (char& c : s)
             if (c == '.')
                 c = ',';
-    AppendCsvField(out, s, delimiter_);
+    return s;
+}
+
+void Notation::Append(std::string& out, double v) const
+{
+    AppendCsvField(out, Text(v), delimiter_);
 }
 
 std::string Notation::Statement(const std::string& inputName) const

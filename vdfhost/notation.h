@@ -41,7 +41,9 @@ public:
     // Reads `text` (without surrounding blanks) as this notation says; hex floats, inf and nan
     // as they stand. Returns why it is no number, empty when it is one.
     std::string Read(std::string_view text, double& v) const;
-    // Appends the shortest decimal of v, with this notation's decimal mark.
+    // The shortest decimal of v with this notation's decimal mark ("10,8" in a decimal-comma
+    // file), for any number the run writes; Append adds it as a field, quoted where needed.
+    std::string Text(double v) const;
     void Append(std::string& out, double v) const;
     // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'"
     std::string Statement(const std::string& inputName) const;
