@@ -22,20 +22,32 @@ bool CsvRecord::Blank() const
     return true;
 }
 
-CsvReader::CsvReader(std::FILE* file) : file_(file), buffer_(chunkSize)
+CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* only)
+    : file_(file), buffer_(chunkSize), only_(only)
 {
     Fill();
     if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
         bom_ = true;
         at_ = 3;
     }
-    DetectSeparator();
+    if (separator)
+        SetSeparator(separator);
+    else
+        DetectSeparator();
+}
+
+void CsvReader::SetSeparator(char separator)
+{
+    separator_ = separator;
+    stops_[static_cast<unsigned char>(separator)] = stops_['\n'] = stops_['\r'] = true;
 }
 
 bool CsvReader::Fill()
 {
     if (eof_)
         return false;
+    KeepRaw();
+    rawFrom_ = 0;
     // Keep what is not read yet at the front; grow only when all of the buffer is unread.
     std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
     end_ -= at_;
@@ -51,6 +63,18 @@ bool CsvReader::Fill()
     }
     end_ += n;
     return true;
+}
+
+void CsvReader::KeepRaw()
+{
+    if (raw_)
+        raw_->append(buffer_.data() + rawFrom_, at_ - rawFrom_);
+    rawFrom_ = at_;
+}
+
+size_t CsvReader::RawSize() const
+{
+    return raw_ ? raw_->size() + (at_ - rawFrom_) : 0;
 }
 
 int CsvReader::Peek()
@@ -85,12 +109,12 @@ void CsvReader::DetectSeparator()
     for (size_t k = 1; k < sizeof separators; ++k)
         if (counts[k] > counts[best])
             best = k;
-    separator_ = separators[best];
+    SetSeparator(separators[best]);
 }
 
 // The rest of a field after its opening quote, up to the closing one; what follows the closing
 // quote up to the separator is kept as it stands (ReadPlain).
-void CsvReader::ReadQuoted(std::string& field)
+void CsvReader::ReadQuoted(std::string& field, bool keep)
 {
     for (;;) {
         const int c = Peek();
@@ -105,30 +129,52 @@ void CsvReader::ReadQuoted(std::string& field)
         } else if (c == '\n') {
             ++line_;
         }
-        field += static_cast<char>(c);
+        if (keep)
+            field += static_cast<char>(c);
     }
 }
 
-// Bytes up to the separator or the end of the line, taken a run at a time.
-CsvReader::Stop CsvReader::ReadPlain(std::string& field)
+// Bytes up to the separator or the end of the line, taken a run at a time; the field's end in
+// the raw bytes goes to `end`.
+CsvReader::Stop CsvReader::ReadPlain(std::string& field, bool keep, CsvRecord& record,
+                                     size_t& end)
 {
     for (;;) {
-        if (at_ == end_ && !Fill())
+        if (at_ == end_ && !Fill()) {
+            KeepRaw();
+            raw_ = nullptr;
+            end = record.raw.size();
+            record.lineEnd = "";
             return Stop::EndOfFile;
+        }
         const char* first = buffer_.data() + at_;
         const char* last = buffer_.data() + end_;
         const char* p = first;
-        while (p != last && *p != separator_ && *p != '\n' && *p != '\r')
+        while (p != last && !stops_[static_cast<unsigned char>(*p)])
             ++p;
-        field.append(first, static_cast<size_t>(p - first));
+        if (keep)
+            field.append(first, static_cast<size_t>(p - first));
         at_ += static_cast<size_t>(p - first);
         if (p == last)
             continue;
-        ++at_;
-        if (*p == separator_)
-            return Stop::Separator;
-        if (*p == '\r' && Peek() == '\n')
+        const char stop = *p; // Peek below may move the buffer
+        if (stop == separator_) {
+            end = RawSize();
             ++at_;
+            return Stop::Separator;
+        }
+        KeepRaw(); // the record's bytes end before its line end
+        raw_ = nullptr;
+        end = record.raw.size();
+        ++at_;
+        record.lineEnd = "\n";
+        if (stop == '\r') {
+            record.lineEnd = "\r";
+            if (Peek() == '\n') {
+                ++at_;
+                record.lineEnd = "\r\n";
+            }
+        }
         ++line_;
         return Stop::LineEnd;
     }
@@ -137,19 +183,26 @@ CsvReader::Stop CsvReader::ReadPlain(std::string& field)
 bool CsvReader::Next(CsvRecord& record)
 {
     record.count = 0;
+    record.raw.clear();
     if (Peek() < 0)
         return false;
+    raw_ = only_ ? nullptr : &record.raw;
+    rawFrom_ = at_;
     recordLine_ = line_;
     for (;;) {
-        if (record.count == record.fields.size())
+        if (record.count == record.fields.size()) {
             record.fields.emplace_back();
-        std::string& field = record.fields[record.count++];
+            record.ends.emplace_back();
+        }
+        const size_t column = record.count++;
+        std::string& field = record.fields[column];
         field.clear();
+        const bool keep = !only_ || (column < only_->size() && (*only_)[column]);
         if (Peek() == '"') {
             ++at_;
-            ReadQuoted(field);
+            ReadQuoted(field, keep);
         }
-        if (ReadPlain(field) != Stop::Separator)
+        if (ReadPlain(field, keep, record, record.ends[column]) != Stop::Separator)
             return true;
     }
 }

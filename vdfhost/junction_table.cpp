@@ -9,8 +9,8 @@
 #include "result_status.h"
 #include "table_binding.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -28,25 +28,15 @@ constexpr size_t shownBadRows = 10;        // with --keep-going, messages for th
 constexpr size_t outputChunk = size_t{1} << 16;
 
 // Why `text` is not a value (empty when it is one); the value goes to the input's member of `in`.
-std::string ParseValue(std::string_view text, const talvo::ReadInput& input, char separator,
+std::string ParseValue(std::string_view text, const talvo::ReadInput& input, const Notation& notation,
                        talvo::CalcInputs& in)
 {
     const std::string_view t = Trimmed(text);
     if (t.empty())
         return "no value";
     double v;
-    // A plain decimal in one step; hex floats, a sign before inf and decimal commas below.
-    const auto fast = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (fast.ec != std::errc() || fast.ptr != t.data() + t.size()) {
-        std::string s(t);
-        // A semicolon file from a spreadsheet set to a decimal comma: 12,5 is 12.5.
-        if (separator == ';' && s.find('.') == std::string::npos && s.find(',') == s.rfind(','))
-            for (char& c : s)
-                if (c == ',')
-                    c = '.';
-        if (!ParseDouble(s, v))
-            return Quoted(text) + " is not a number";
-    }
+    if (std::string why = notation.Read(t, v); !why.empty())
+        return why;
     if (!input.isInteger) {
         in.*input.real = v;
         return {};
@@ -59,16 +49,16 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, cha
     return {};
 }
 
-// A --set value: a plain number, whatever the file's separator.
+// A --set value: a number as the command line writes it, whatever the file's notation.
 std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
 {
-    return ParseValue(text, input, ',', in);
+    return ParseValue(text, input, Notation(), in);
 }
 
 class Table {
 public:
     Table(std::FILE* input, const TableSettings& s, std::ostream& out)
-        : s_(s), reader_(input), out_(out)
+        : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
     {
         counts_.fill(0);
     }
@@ -79,18 +69,20 @@ private:
     bool Next(CsvRecord& record);
     void ReadHeader();
     std::optional<size_t> Column(const std::string& name) const { return binder_->Column(name); }
+    void DecideNotation();
     void WriteHeader();
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
-    void AppendNumbers(const std::string& text, char sep);
     void BadRow(const std::string& message);
     void Flush();
     void Progress(bool last);
     void Summary();
 
     const TableSettings& s_;
+    std::FILE* input_;
     CsvReader reader_;
+    Notation notation_; // the file's, decided before the first row
     std::ostream& out_;
     std::ostringstream notes_;
     CsvRecord header_, record_;
@@ -124,6 +116,19 @@ void Table::ReadHeader()
     pluginColumn_ = Column("plugin");
 }
 
+// The file's notation from the cells of every column read (notation.h).
+void Table::DecideNotation()
+{
+    std::vector<size_t> columns;
+    for (const Binding& b : bindings_)
+        for (const Feed& f : b.feeds)
+            columns.push_back(f.column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
+                               header_.fields, s_.notation);
+}
+
 void Table::WriteHeader()
 {
     const char sep = reader_.separator();
@@ -142,14 +147,10 @@ void Table::WriteHeader()
                              " already, and the output adds its own; rename it");
     if (reader_.byteOrderMark())
         buffer_ += "\xEF\xBB\xBF";
-    for (size_t i = 0; i < header_.count; ++i) {
-        if (i)
-            buffer_ += sep;
-        AppendCsvField(buffer_, header_.fields[i], sep);
-    }
+    buffer_ += header_.RawFields(header_.count);
     for (const std::string& name : added)
         (buffer_ += sep) += name;
-    buffer_ += '\n';
+    buffer_ += header_.lineEnd;
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
@@ -182,13 +183,11 @@ void Table::Row()
     if (record_.count != header_.count)
         bad = Where(reader_.line()) + ": " + std::to_string(record_.count) +
               " fields, the header has " + std::to_string(header_.count);
-    // A short row is padded and a long one cut to the header's columns, so the results line up.
-    for (size_t i = 0; i < header_.count; ++i) {
-        if (i)
-            buffer_ += sep;
-        if (i < record_.count)
-            AppendCsvField(buffer_, record_.fields[i], sep);
-    }
+    // The cells as the file has them; a short row is padded and a long one cut to the header's
+    // columns, so the results line up.
+    const size_t kept = std::min(record_.count, header_.count);
+    buffer_ += record_.RawFields(kept);
+    buffer_.append(header_.count - kept, sep);
     if (!pluginColumn_) {
         for (const Binding& b : bindings_)
             Evaluate(b, bad);
@@ -196,7 +195,7 @@ void Table::Row()
         const Binding* b = bad.empty() ? RowPlugin(bad) : nullptr;
         Evaluate(b ? *b : bindings_[0], bad);
     }
-    buffer_ += '\n';
+    buffer_ += record_.lineEnd;
     if (buffer_.size() >= outputChunk)
         Flush();
 }
@@ -207,7 +206,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], *f.input, sep, in);
+        const std::string why = ParseValue(record_.fields[f.column], *f.input, notation_, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
@@ -228,28 +227,13 @@ void Table::Evaluate(const Binding& b, std::string bad)
     const talvo::ResultStatus status = StatusOf(r, b.readsBaseTime, in.baseTime);
     ++counts_[static_cast<size_t>(status)];
     buffer_ += sep;
-    AppendNumbers(Shortest(r), sep);
+    notation_.Append(buffer_, r);
     (buffer_ += sep) += FactOf(status).label;
     buffer_ += sep;
-    if (status != talvo::ResultStatus::Ok) {
-        std::string reason;
-        AppendCsvField(reason, ReasonOf(b.fact, in, r, status), sep);
-        AppendNumbers(reason, sep);
-    }
+    if (status != talvo::ResultStatus::Ok)
+        AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
-}
-
-// Text of numbers vdfhost wrote; a semicolon file comes from a spreadsheet set to a decimal
-// comma, so its decimal points are written as commas.
-void Table::AppendNumbers(const std::string& text, char sep)
-{
-    const size_t at = buffer_.size();
-    buffer_ += text;
-    if (sep == ';')
-        for (size_t i = at; i < buffer_.size(); ++i)
-            if (buffer_[i] == '.')
-                buffer_[i] = ',';
 }
 
 void Table::BadRow(const std::string& message)
@@ -291,6 +275,7 @@ void Table::Progress(bool last)
 
 void Table::Summary()
 {
+    notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
         notes_ << "vdfhost table: " << b.Sources() << "\n";
     for (const std::string& n : notesAtEnd_)
@@ -321,6 +306,7 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
     binder_->CheckAssignments(bindings_);
     for (const std::string& note : binder_->Notes(bindings_))
         notesAtEnd_.push_back(note);
+    DecideNotation();
     WriteHeader();
     try {
         while (Next(record_)) {

@@ -6,6 +6,7 @@
 #ifndef VDFHOST_JUNCTION_TABLE_H
 #define VDFHOST_JUNCTION_TABLE_H
 
+#include "notation.h"
 #include "plugin.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ struct TableSettings {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool progress = false;          // a progress line on standard error while it runs
+    NotationOptions notation;       // --decimal, --thousands, --delimiter
 };
 
 // Reads `input` row by row and writes the rows with their results to `out`. Returns the notes

@@ -38,6 +38,12 @@ public:
         app.add_flag("--keep-going", settings_.keepGoing,
                      "mark a row with bad input bad_input and go on, instead of stopping");
         app.add_flag("--bits", settings_.bits, "add impedance_bits, the result's 64 bits");
+        app.add_option("--decimal", decimal_,
+                       ". or ,: the decimal mark of the file's numbers (default: what its cells show)");
+        app.add_option("--thousands", thousands_,
+                       "NONE, '.', ',' or ' ': the file's thousands mark (default: what its cells show)");
+        app.add_option("--delimiter", delimiter_,
+                       "',', ';', '|' or tab: what separates the fields (default: what the header holds most of)");
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
@@ -54,6 +60,12 @@ public:
             loaded.push_back(LoadPlugin(path));
             plugins.push_back(loaded.back().get());
         }
+        if (!decimal_.empty())
+            DecimalOption(settings_.notation, decimal_);
+        if (!thousands_.empty())
+            ThousandsOption(settings_.notation, thousands_);
+        if (!delimiter_.empty())
+            DelimiterOption(settings_.notation, delimiter_);
         settings_.inputName = args_.back();
         std::FILE* input = std::fopen(settings_.inputName.c_str(), "rb");
         if (!input)
@@ -69,7 +81,7 @@ public:
 
 private:
     std::vector<std::string> args_, plugins_;
-    std::string output_;
+    std::string output_, decimal_, thousands_, delimiter_;
     TableSettings settings_;
 };
 

@@ -1,15 +1,20 @@
 // The table command's reading of a modeller's CSV file, on any file content: the CSV reader
 // record by record, then the whole table evaluated against the Akcelik plug-in (FUZZ_PLUGIN,
 // built beside, which reads all seven inputs), once stopping at the first bad row, once going
-// on, once going on with the junction's attributes set. A malformed table must end in a UsageError or bad_input rows, never in a crash, a
-// hang or unbounded memory.
+// on, once going on with the junction's attributes set, with its notation detected from the
+// cells, and once more with one set of --decimal, --thousands and --delimiter picked by the
+// input's length. A malformed table must end in a UsageError or bad_input rows, never in a
+// crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
+// back to the same double.
 #include "csv.h"
 #include "junction_table.h"
+#include "notation.h"
 #include "numbers.h"
 #include "fuzz_plugin.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -32,6 +37,53 @@ std::FILE* Open(const uint8_t* data, size_t size)
     return f;
 }
 
+// --decimal, --thousands, --delimiter as the options set them (0: not given).
+struct Options {
+    char decimal, thousands;
+    bool thousandsGiven;
+    char delimiter;
+};
+constexpr Options optionSets[] = {
+    {',', 0, false, 0}, {0, '.', true, 0},   {'.', ' ', true, 0}, {',', '.', true, 0},
+    {0, 0, false, '\t'}, {',', 0, true, ';'}, {0, ',', true, '|'}, {0, ' ', true, ','}};
+constexpr size_t optionSetCount = sizeof optionSets / sizeof optionSets[0];
+
+vdfhost::NotationOptions NotationOf(const Options& o)
+{
+    vdfhost::NotationOptions n;
+    n.decimal = o.decimal;
+    n.thousands = o.thousands;
+    n.thousandsGiven = o.thousandsGiven;
+    n.delimiter = o.delimiter;
+    return n;
+}
+
+// The first 8 bytes as a double, written in each given notation and read back.
+void RoundTrip(const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return;
+    double v;
+    std::memcpy(&v, data, 8);
+    for (const Options& o : optionSets) {
+        if (!o.decimal || !o.thousandsGiven)
+            continue;
+        const vdfhost::Notation n =
+            vdfhost::NotationDetector(NotationOf(o), o.delimiter ? o.delimiter : ',').Decide("f");
+        std::string text;
+        n.Append(text, v);
+        if (text.size() > 1 && text.front() == '"')
+            text = text.substr(1, text.size() - 2);
+        double back = 0;
+        const std::string why = n.Read(text, back);
+        if (!why.empty() || !vdfhost::SameResult(v, back)) {
+            std::fprintf(stderr, "%a written %s reads back as %a: %s\n", v, text.c_str(), back,
+                         why.c_str());
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -50,15 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const vdfhost::UsageError&) {
     }
-    // Stopping at the first bad row, going on, and going on with the junction's attributes given
-    // by --set (a file without their columns is refused before its rows are read).
-    for (const int run : {0, 1, 2}) {
+    RoundTrip(data, size);
+    // Stopping at the first bad row, going on, going on with the junction's attributes given by
+    // --set (a file without their columns is refused before its rows are read), and that with a
+    // set of notation options.
+    for (const int run : {0, 1, 2, 3}) {
         std::rewind(f);
         vdfhost::TableSettings settings;
         settings.inputName = "fuzz.csv";
         settings.keepGoing = run > 0;
-        if (run == 2)
+        if (run >= 2)
             settings.sets = {"capacity=1000", "Q=1000"};
+        if (run == 3)
+            settings.notation = NotationOf(optionSets[size % optionSetCount]);
         std::ostringstream out;
         try {
             vdfhost::EvaluateTable({plugin.get()}, f, settings, out);

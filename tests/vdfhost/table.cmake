@@ -139,3 +139,35 @@ vdfhost_case(table-reasons-akcelik EXIT 0 ARGS table ${Akc} ${tables}/reasons-ak
 # A semicolon file's numbers, the reason's among them, with a decimal comma.
 vdfhost_case(table-reasons-decimal-comma EXIT 0 ARGS table ${KV4} ${tables}/reasons-comma.csv
   STDOUT "^volume.diameter.impedance.status.reason\n5200,5.20.1e\\+11.out_of_range.entry capacity <= 0 at volume 5200,5\n$")
+
+# One reading of numbers per file (notation_cases.py): tables as spreadsheets write them, each
+# accepted one's output byte for byte (the user's cells, line ends, the added numbers in the
+# file's notation), each refusal with exit 2, its one line and no file left; the Windows vdfhost
+# under Wine. The fixtures are what the script writes, and its check fails on a wrong line end,
+# decimal mark or message.
+set(notation_script ${CMAKE_CURRENT_SOURCE_DIR}/notation_cases.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${notation_script})
+execute_process(COMMAND ${Python3_EXECUTABLE} ${notation_script} --list
+                OUTPUT_VARIABLE notation_cases OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0 OR notation_cases STREQUAL "")
+  message(FATAL_ERROR "notation_cases.py --list failed")
+endif()
+if(WIN32)
+  list(FILTER notation_cases EXCLUDE REGEX "^stdin-") # a pipe as /dev/stdin: Linux only
+endif()
+foreach(c IN LISTS notation_cases)
+  add_test(NAME vdfhost.notation-${c}
+           COMMAND ${Python3_EXECUTABLE} ${notation_script} run ${c} $<TARGET_FILE:vdfhost> ${KV4}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
+endforeach()
+foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output differs"
+               "message|two-way|standard error:")
+  vdfhost_fields("${mutant}" kind case complaint)
+  add_test(NAME vdfhost.notation-catches-${kind}
+           COMMAND ${Python3_EXECUTABLE} ${notation_script} run ${case} $<TARGET_FILE:vdfhost> ${KV4}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(vdfhost.notation-catches-${kind} PROPERTIES
+    ENVIRONMENT TALVO_NOTATION_MUTANT=${kind}
+    PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
+endforeach()
+add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)

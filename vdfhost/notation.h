@@ -1,0 +1,100 @@
+// How a table writes its numbers: the decimal mark ('.' or ','), the thousands mark (none, '.',
+// ',' or a space) and the delimiter, decided once for the whole file, never cell by cell.
+//
+// A first pass looks at every cell of the columns the run reads. A cell is evidence when only
+// one mark can be its decimal mark ("12,5", "0.250", "1234.567": two digits after the mark, a
+// leading 0, four digits before it) or when a mark can only group thousands ("1.234.567",
+// "1.234,5", "1 250"). Thousands '.' means decimal ',' and the other way round. Evidence of both
+// decimal marks, or of two thousands marks, is a file in two notations: refused, naming a cell
+// of each. A thousands mark is never inferred from the decimal mark alone: with a decimal comma
+// and no cell that shows a thousands point, "1.250" could be 1250 or a stray 1.25, and is
+// refused with both readings, as it is where nothing decides the decimal mark. --decimal and
+// --thousands settle what the file leaves open. The numbers the run adds are written with the
+// file's decimal mark (where no cell shows one, a comma in a semicolon file, else a point), so
+// one file never holds two notations.
+#ifndef VDFHOST_NOTATION_H
+#define VDFHOST_NOTATION_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdfhost {
+
+// What the options say; 0 where they say nothing. thousandsGiven with thousands 0 is NONE.
+struct NotationOptions {
+    char decimal = 0, thousands = 0, delimiter = 0;
+    bool thousandsGiven = false;
+};
+// --decimal . | ,   --thousands NONE | . | , | ' '   --delimiter , | ; | tab | '|'
+// (UsageError for anything else; the decimal and thousands marks must differ).
+void DecimalOption(NotationOptions& o, const std::string& text);
+void ThousandsOption(NotationOptions& o, const std::string& text);
+void DelimiterOption(NotationOptions& o, const std::string& text);
+
+class Notation {
+public:
+    // The notation of the command line: a decimal point, no thousands mark.
+    Notation() = default;
+    // Reads `text` (without surrounding blanks) as this notation says; hex floats, inf and nan
+    // as they stand. Returns why it is no number, empty when it is one.
+    std::string Read(std::string_view text, double& v) const;
+    // The shortest decimal of v with this notation's decimal mark ("10,8" in a decimal-comma
+    // file), for any number the run writes; Append adds it as a field, quoted where needed.
+    std::string Text(double v) const;
+    void Append(std::string& out, double v) const;
+    // A text the run writes (a reason), its decimal points in this notation's decimal mark.
+    std::string Marked(std::string text) const;
+    // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'"
+    std::string Statement(const std::string& inputName) const;
+
+private:
+    friend class NotationDetector;
+    char decimal_ = '.';    // the mark cells are read with; 0 where no cell decides it
+    char written_ = '.';    // the mark the added numbers are written with
+    char thousands_ = 0;    // 0: none (given) or none seen
+    char delimiter_ = ',';
+    std::string decimalWhy_, thousandsWhy_;
+};
+
+// The first pass: Look at every read cell, then Decide.
+class NotationDetector {
+public:
+    NotationDetector(const NotationOptions& options, char delimiter);
+    void Look(std::string_view cell, size_t line, std::string_view column);
+    // The file's notation, or a UsageError naming `inputName` and the cells in conflict or the
+    // first cell that reads two ways.
+    Notation Decide(const std::string& inputName) const;
+
+    struct Cell {
+        size_t line = 0;
+        std::string column, text;
+        bool seen() const { return line != 0; }
+    };
+
+private:
+    NotationOptions options_;
+    char delimiter_;
+    // First evidence of each decimal mark, for each thousands mark that may be decided (none
+    // seen, NONE, '.', ',', ' ') and of each thousands mark; the first cell a mark reads two
+    // ways in ("1.250").
+    Cell decimal_[5][2], thousands_[3], twoWay_[2];
+    unsigned filled_ = 0; // the slots seen, as bits (notation.cpp)
+    Cell& Slot(unsigned i);
+    bool DecideThousands(Notation& n, const std::string& file) const;
+    void DecideDecimal(Notation& n, bool thousandsKnown, const std::string& file) const;
+    void RefuseTwoWay(const Notation& n, const std::string& file) const;
+};
+
+// The whole first pass over `input`: from the start of the file to its end, looking at the
+// cells of `columns` (header names in `header`), then back to where the file was. A file that
+// cannot be read twice (a pipe) needs both --decimal and --thousands.
+Notation DetectNotation(std::FILE* input, const std::string& inputName, char delimiter,
+                        const std::vector<size_t>& columns, const std::vector<std::string>& header,
+                        const NotationOptions& options);
+
+} // namespace vdfhost
+
+#endif
