@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plug-ins of all four targets and gathers the deliverables
-# in dist/: the ten Windows DLLs under their release names, the Linux builds of the same plug-ins
-# beside them, vdfhost for each target under dist/vdfhost/ and the explorer page in dist/explorer/. Then shows what it built and
-# writes the docs made from the built files: the curves (docs/curves/, by
-# scripts/show-plugins.sh) and the vdfhost manual (docs/vdfhost.md, from docs/vdfhost.md.in).
+# Installs what is missing, builds the plug-ins of all four targets and of WebAssembly, and gathers
+# the deliverables in dist/: the ten Windows DLLs under their release names, the Linux builds of
+# the same plug-ins beside them, vdfhost for each target under dist/vdfhost/ and the explorer page
+# in dist/explorer/. Then shows what it built and writes the docs made from the built files: the
+# curves (docs/curves/, by scripts/show-plugins.sh) and the vdfhost manual (docs/vdfhost.md, from
+# docs/vdfhost.md.in).
 #
 #   scripts/dist.sh                 build and gather into dist/, write docs/
 #   DIST=DIR DOCS=DIR scripts/dist.sh --no-build
