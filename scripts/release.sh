@@ -59,7 +59,7 @@ if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
 fi
 # The docs both archives ship as they stand; README.md and docs/modelling.md are written for
 # each platform (docs/release/ship_docs.py).
-docs=(CHANGELOG.md docs/installing.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/curves/*.svg docs/examples/*.csv)
+docs=(CHANGELOG.md docs/installing.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/explorer-benchmark.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done

@@ -16,11 +16,11 @@ set -uo pipefail
 # Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
 # the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
 targets=(
-  "linux-x64 310"
+  "linux-x64 323"
   "wasm 13"
-  "linux-x86 296"
-  "windows-x86 287"
-  "windows-x64 287"
+  "linux-x86 309"
+  "windows-x86 299"
+  "windows-x64 299"
   "linux-x64-tsan 3"
   "linux-x64-ubsan 3"
   "linux-x64-native 3"
