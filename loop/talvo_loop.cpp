@@ -2,6 +2,7 @@
 #include "talvo_loop.h"
 
 #include "plugin.h"
+#include "plugin_list.h"
 
 #include <cstring>
 #include <exception>
@@ -15,13 +16,25 @@ struct TalvoLoopPlugin {
 
 namespace {
 
-// The columns of talvo_loop_calc, one per field of talvo::CalcInputs; the loader's CallCalc
-// puts each field at its position of Calc.
-enum Column { Capacity, BaseTime, Volume, IntegerValue, PeriodLength, DelayParameter, VolumeDivisor,
-              ColumnCount };
-constexpr const char* columnNames[ColumnCount] = {
-    "capacity", "baseTime", "volume", "integerValue", "periodLength", "delayParameter",
-    "volumeDivisor"};
+// The columns of talvo_loop_calc: Calc's read inputs in the order of their positions, each the
+// entry of the generated table that names the field of talvo::CalcInputs it fills; the loader's
+// CallCalc puts each field at its position of Calc.
+constexpr size_t ColumnCount = talvo::readInputCount;
+struct Columns {
+    const talvo::ReadInput* at[ColumnCount];
+};
+constexpr Columns InPositionOrder()
+{
+    Columns c{};
+    for (size_t i = 0; i < ColumnCount; ++i) {
+        size_t rank = 0;
+        for (size_t j = 0; j < ColumnCount; ++j)
+            rank += talvo::readInputs[j].position < talvo::readInputs[i].position;
+        c.at[rank] = &talvo::readInputs[i];
+    }
+    return c;
+}
+constexpr Columns columns = InPositionOrder();
 
 template <class T>
 inline T At(const TalvoLoopColumn& c, ptrdiff_t i)
@@ -57,14 +70,17 @@ std::string WrongKind(const std::string& path)
 
 int32_t talvo_loop_version(void) { return TALVO_LOOP_VERSION; }
 
-int32_t talvo_loop_argument_count(void) { return ColumnCount; }
+int32_t talvo_loop_argument_count(void) { return static_cast<int32_t>(ColumnCount); }
 
 const char* talvo_loop_argument_name(int32_t index)
 {
-    return index >= 0 && index < ColumnCount ? columnNames[index] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < ColumnCount ? columns.at[index]->name : nullptr;
 }
 
-int32_t talvo_loop_argument_is_integer(int32_t index) { return index == IntegerValue; }
+int32_t talvo_loop_argument_is_integer(int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < ColumnCount && columns.at[index]->isInteger;
+}
 
 TalvoLoopPlugin* talvo_loop_open(const char* path, char* error, size_t errorSize)
 {
@@ -120,25 +136,24 @@ int32_t talvo_loop_depends_on_tsys(const TalvoLoopPlugin* plugin)
     return plugin->plugin->exports().DependsOnTSys() ? 1 : 0;
 }
 
-int32_t talvo_loop_calc(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* columns,
+int32_t talvo_loop_calc(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* data,
                         int32_t columnCount, ptrdiff_t count, double* out)
 {
-    if (!plugin || !columns || !out || count < 0 || columnCount != ColumnCount)
+    if (!plugin || !data || !out || count < 0 || static_cast<size_t>(columnCount) != ColumnCount)
         return -1;
-    for (int k = 0; k < ColumnCount; ++k)
-        if (!columns[k].data)
+    for (size_t k = 0; k < ColumnCount; ++k)
+        if (!data[k].data)
             return -1;
     const TalvoCalcFn calc = plugin->plugin->exports().Calc;
-    const TalvoLoopColumn* c = columns;
     for (ptrdiff_t i = 0; i < count; ++i) {
         talvo::CalcInputs in;
-        in.capacity = At<double>(c[Capacity], i);
-        in.baseTime = At<double>(c[BaseTime], i);
-        in.volume = At<double>(c[Volume], i);
-        in.integerValue = At<int32_t>(c[IntegerValue], i);
-        in.periodLength = At<double>(c[PeriodLength], i);
-        in.delayParameter = At<double>(c[DelayParameter], i);
-        in.volumeDivisor = At<double>(c[VolumeDivisor], i);
+        for (size_t k = 0; k < ColumnCount; ++k) {
+            const talvo::ReadInput& r = *columns.at[k];
+            if (r.isInteger)
+                in.*r.integer = At<int32_t>(data[k], i);
+            else
+                in.*r.real = At<double>(data[k], i);
+        }
         out[i] = talvo::CallCalc(calc, in);
     }
     return 0;
