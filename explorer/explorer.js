@@ -176,24 +176,24 @@ function readRange() {
 }
 
 // The curves the controls ask for: one per value of the varied argument, labelled by it.
-function curveSpecs(inputs) {
+function requestedCurves(inputs) {
   const vary = $("vary").value;
   if (!vary) return [{ label: explorer.plugin.title, inputs }];
   const a = argumentFact(vary);
-  const specs = [];
+  const wanted = [];
   let ok = true;
   for (const t of $("values").value.split(",").map((s) => s.trim()).filter((s) => s)) {
     const v = valueOf(a, t);
     if (v === null) { ok = false; continue; }
-    specs.push({ label: `${a.alias} ${a.integer ? v : N.shortest(v)}`, inputs: { ...inputs, [vary]: v } });
+    wanted.push({ label: `${a.alias} ${a.integer ? v : N.shortest(v)}`, inputs: { ...inputs, [vary]: v } });
   }
-  mark($("values"), ok && specs.length > 0 && specs.length <= 8, "up to eight values, separated by commas");
-  return ok && specs.length > 0 && specs.length <= 8 ? specs : null;
+  mark($("values"), ok && wanted.length > 0 && wanted.length <= 8, "up to eight values, separated by commas");
+  return ok && wanted.length > 0 && wanted.length <= 8 ? wanted : null;
 }
 
-function computeCurves(specs, grid) {
+function computeCurves(wanted, grid) {
   const readsBase = reads("baseTime"), calc = calcOf();
-  return specs.map((s) => {
+  return wanted.map((s) => {
     const args = calcArguments(s.inputs), n = grid.values.length, base = s.inputs.baseTime;
     const results = new Float64Array(n), statuses = new Array(n);
     for (let i = 0; i < n; ++i) {
@@ -561,11 +561,11 @@ function update() {
   const inputs = fieldInputs(), range = readRange();
   showReadout();
   if (!inputs || !range) return;
-  const specs = curveSpecs(inputs);
-  if (!specs) return;
+  const wanted = requestedCurves(inputs);
+  if (!wanted) return;
   explorer.grid = makeGrid(range.from, range.to, range.points);
-  explorer.curves = computeCurves(specs, explorer.grid);
-  const sameShape = explorer.chart && explorer.chart.series.length === specs.length + 1 + (explorer.observed.length ? 1 : 0) &&
+  explorer.curves = computeCurves(wanted, explorer.grid);
+  const sameShape = explorer.chart && explorer.chart.series.length === wanted.length + 1 + (explorer.observed.length ? 1 : 0) &&
     explorer.chartLog === $("log").checked && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
   if (sameShape) {
     explorer.chart.setData(chartData($("log").checked));
