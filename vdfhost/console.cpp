@@ -12,6 +12,21 @@
 
 namespace vdfhost {
 
+namespace {
+
+// The bytes as they are, to a file or a pipe; errno says why not.
+bool WriteBytes(std::FILE* stream, const char* text, size_t n)
+{
+    errno = 0;
+    if (std::fwrite(text, 1, n, stream) == n)
+        return true;
+    if (errno == 0)
+        errno = EIO;
+    return false;
+}
+
+} // namespace
+
 #ifdef _WIN32
 namespace {
 
@@ -89,14 +104,7 @@ private:
 
 bool WriteText(std::FILE* stream, const char* text, size_t n)
 {
-    if (IsConsole(stream))
-        return WriteConsole(stream, text, n);
-    errno = 0;
-    if (std::fwrite(text, 1, n, stream) == n)
-        return true;
-    if (errno == 0)
-        errno = EIO;
-    return false;
+    return IsConsole(stream) ? WriteConsole(stream, text, n) : WriteBytes(stream, text, n);
 }
 
 void UseConsoleText()
@@ -108,15 +116,7 @@ void UseConsoleText()
         std::cerr.rdbuf(&err);
 }
 #else
-bool WriteText(std::FILE* stream, const char* text, size_t n)
-{
-    errno = 0;
-    if (std::fwrite(text, 1, n, stream) == n)
-        return true;
-    if (errno == 0)
-        errno = EIO;
-    return false;
-}
+bool WriteText(std::FILE* stream, const char* text, size_t n) { return WriteBytes(stream, text, n); }
 
 void UseConsoleText() {}
 #endif
