@@ -124,7 +124,7 @@ BinaryKind DosKind(std::FILE* f, const LittleEndian& h)
 
 BinaryKind ReadBinaryKind(const std::string& path)
 {
-    std::FILE* f = OpenForReading(path);
+    std::FILE* f = OpenPath(path, "rb");
     if (!f)
         return {};
     unsigned char bytes[headerBytes] = {};

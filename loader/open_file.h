@@ -38,23 +38,13 @@ inline std::string Narrowed(const wchar_t* wide, int length)
 }
 #endif
 
-// fopen(path, "rb") with the path read as UTF-8.
-inline std::FILE* OpenForReading(const std::string& path)
+// fopen(path, mode) with the path read as UTF-8; `mode` is ASCII ("rb", "wb").
+inline std::FILE* OpenPath(const std::string& path, const char* mode)
 {
 #ifdef _WIN32
-    return _wfopen(Widened(path).c_str(), L"rb");
+    return _wfopen(Widened(path).c_str(), Widened(mode).c_str());
 #else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
-// fopen(path, "wb") with the path read as UTF-8.
-inline std::FILE* OpenForWriting(const std::string& path)
-{
-#ifdef _WIN32
-    return _wfopen(Widened(path).c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
+    return std::fopen(path.c_str(), mode);
 #endif
 }
 

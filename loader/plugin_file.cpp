@@ -168,7 +168,7 @@ OpenFile::OpenFile(const std::string& path)
         fault = Quoted(path) + " is a directory, not a plug-in file";
     else if ((st.st_mode & _S_IFMT) != _S_IFREG)
         fault = Quoted(path) + " is not a regular file";
-    else if (!(f = OpenForReading(path)))
+    else if (!(f = OpenPath(path, "rb")))
         fault = "cannot read " + Quoted(path) + ": " + std::strerror(errno);
     size = static_cast<uint64_t>(st.st_size);
 }

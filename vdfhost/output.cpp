@@ -198,7 +198,7 @@ Output::Output(const std::string& path, const std::vector<std::string>& inputs) 
                 throw UsageError("will not write " + Quoted(path) + ": it is the input " +
                                  Quoted(input));
         target_ = ThroughLinks(path);
-        file_ = IsSpecialFile(target_) ? talvo::OpenForWriting(target_)
+        file_ = IsSpecialFile(target_) ? talvo::OpenPath(target_, "wb")
                                        : CreateTemporary(target_, temporary_);
         if (!file_) {
             const int error = errno;

@@ -154,7 +154,7 @@ FileDigest HashOfFile(const std::string& path)
         return CannotRead(path, errno);
     if ((st.st_mode & _S_IFMT) != _S_IFREG)
         return NotRegular(path, st.st_mode);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenForReading(path), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenPath(path, "rb"), std::fclose);
     if (!f)
         return CannotRead(path, errno);
     Sha256 hash;

@@ -44,7 +44,7 @@ private:
 
 std::vector<unsigned char> ReadAll(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenForReading(path), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenPath(path, "rb"), std::fclose);
     if (!f)
         throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
     std::vector<unsigned char> bytes;
