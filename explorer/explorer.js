@@ -176,6 +176,9 @@ function readRange() {
 }
 
 // The curves the controls ask for: one per value of the varied argument, labelled by it.
+// The impedance axis's title: its unit in brackets, none for a plug-in whose result has no unit.
+function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance"; }
+
 function requestedCurves(inputs) {
   const vary = $("vary").value;
   if (!vary) return [{ label: explorer.plugin.title, inputs }];
@@ -291,7 +294,7 @@ function makeChart() {
     width: Math.max(480, box.clientWidth || 800), height: 420,
     series, legend: { show: true },
     scales: { x: { time: false }, y: { distr: log ? 3 : 1, log: 10, range: yRange } },
-    axes: [{ label: "volume [veh/h]", stroke: "#111" }, { label: `impedance [${unit}]`, stroke: "#111", size: 70 }],
+    axes: [{ label: "volume [veh/h]", stroke: "#111" }, { label: impedanceLabel(unit), stroke: "#111", size: 70 }],
     cursor: { drag: { x: true, y: false, setScale: true } },
     hooks: { draw: [drawMarks], setCursor: [showCursor] },
   }, data, box);
@@ -519,7 +522,7 @@ function svgText() {
 <text x="${L}" y="${H - B + 18}">${N.shortest(xs.min)}</text><text x="${W - R}" y="${H - B + 18}" text-anchor="end">${N.shortest(xs.max)}</text>
 <text x="${W / 2}" y="${H - 10}" text-anchor="middle">volume [veh/h]</text>
 <text x="${L - 6}" y="${H - B}" text-anchor="end">${N.shortest(ys.min)}</text><text x="${L - 6}" y="${T + 12}" text-anchor="end">${N.shortest(ys.max)}</text>
-<text x="16" y="${H / 2}" transform="rotate(-90 16 ${H / 2})" text-anchor="middle">impedance [${explorer.plugin.unit}]${log ? " (log)" : ""}</text>`;
+<text x="16" y="${H / 2}" transform="rotate(-90 16 ${H / 2})" text-anchor="middle">${impedanceLabel(explorer.plugin.unit)}${log ? " (log)" : ""}</text>`;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" font-family="sans-serif" font-size="13">\n<rect width="100%" height="100%" fill="#fff"/>\n${axis}\n${body}</svg>\n`;
 }
 
