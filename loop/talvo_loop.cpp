@@ -11,7 +11,6 @@
 
 struct TalvoLoopPlugin {
     std::unique_ptr<talvo::Plugin> plugin;
-    std::string id, name;
 };
 
 namespace {
@@ -101,8 +100,6 @@ TalvoLoopPlugin* talvo_loop_open(const char* path, char* error, size_t errorSize
             CopyError("'" + std::string(path) + "': Init answered false", error, errorSize);
             return nullptr;
         }
-        p->id = p->plugin->id();
-        p->name = p->plugin->name();
         return p.release();
     } catch (const std::exception& e) {
         CopyError(std::string("cannot load a plug-in: ") + e.what(), error, errorSize);
@@ -118,8 +115,8 @@ void talvo_loop_close(TalvoLoopPlugin* plugin)
     delete plugin;
 }
 
-const char* talvo_loop_id(const TalvoLoopPlugin* plugin) { return plugin->id.c_str(); }
-const char* talvo_loop_name(const TalvoLoopPlugin* plugin) { return plugin->name.c_str(); }
+const char* talvo_loop_id(const TalvoLoopPlugin* plugin) { return plugin->plugin->id().c_str(); }
+const char* talvo_loop_name(const TalvoLoopPlugin* plugin) { return plugin->plugin->name().c_str(); }
 
 int32_t talvo_loop_interface_version(const TalvoLoopPlugin* plugin)
 {
