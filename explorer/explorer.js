@@ -329,8 +329,7 @@ function joinObserved(data) {
 // What `vdfhost calc` prints for these inputs, with the result's 64 bits and its status.
 function calcText(inputs) {
   const { r, status } = evaluate(inputs);
-  const order = ["volume", "volumeDivisor", "integerValue", "capacity", "baseTime", "periodLength", "delayParameter"];
-  const described = order.filter(reads).map((n) => `${n} ${n === "integerValue" ? inputs[n] : N.shortest(inputs[n])}`);
+  const described = FACTS.readInputs.filter((r) => reads(r.name)).map((r) => `${r.name} ${inputText(r, inputs[r.name])}`);
   return `${explorer.plugin.id}: Calc(${described.join(", ")})\n` +
     `result  ${N.shortest(r)}\nhex     ${N.hexFloat(r)}\nbits    ${N.hexBits(r)}\nstatus  ${status}` +
     (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "");
@@ -456,7 +455,12 @@ function fitDefaults() {
 
 // ---- Export ---------------------------------------------------------------------------------
 
-const SWEEP_HEADER = "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,result,result_hex,result_bits\n";
+// The read inputs in the order vdfhost shows and stores them, volume first: sweep's columns.
+if (FACTS.readInputs[0].name !== "volume") throw new Error("sweep's first column is the volume");
+const SWEEP_HEADER = FACTS.readInputs.map((r) => r.name).join(",") + ",result,result_hex,result_bits\n";
+
+// An input as vdfhost writes it: the integer in decimal, a double as its shortest round trip.
+function inputText(r, v) { return r.integer ? String(v) : N.shortest(v); }
 
 // The rows `vdfhost sweep` writes for the shown curves.
 function csvText() {
@@ -464,7 +468,7 @@ function csvText() {
   let out = SWEEP_HEADER;
   for (const c of explorer.curves) {
     const i = c.inputs;
-    const tail = `,${s(i.volumeDivisor)},${i.integerValue},${s(i.capacity)},${s(i.baseTime)},${s(i.periodLength)},${s(i.delayParameter)},`;
+    const tail = "," + FACTS.readInputs.slice(1).map((r) => inputText(r, i[r.name])).join(",") + ",";
     for (let k = 0; k < g.values.length; ++k) {
       const r = c.results[k];
       out += N.gridText(g.values[k], g.fixed) + tail + `${s(r)},${N.hexFloat(r)},${N.hexBits(r)}\n`;

@@ -82,6 +82,36 @@ const TALVO_FACTS = {
    "name": "volumeDivisor"
   }
  ],
+ "readInputs": [
+  {
+   "name": "volume",
+   "integer": false
+  },
+  {
+   "name": "volumeDivisor",
+   "integer": false
+  },
+  {
+   "name": "integerValue",
+   "integer": true
+  },
+  {
+   "name": "capacity",
+   "integer": false
+  },
+  {
+   "name": "baseTime",
+   "integer": false
+  },
+  {
+   "name": "periodLength",
+   "integer": false
+  },
+  {
+   "name": "delayParameter",
+   "integer": false
+  }
+ ],
  "sweepOptions": {
   "volume": "--volume",
   "volumeDivisor": "--divisor",

@@ -399,6 +399,8 @@ def js_module(plugins):
     data = {"interfaceVersion": int(header_define("TALVO_INTERFACE_VERSION")),
             "outOfRangeImpedance": float.fromhex(header_define("TALVO_OUT_OF_RANGE_IMPEDANCE")),
             "calcPositions": wasm_positions(),
+            "readInputs": [{"name": name, "integer": ctype == "int32_t"}
+                           for name, ctype, _, _ in shown_inputs()],
             "sweepOptions": sweep_options(),
             "statuses": [{"label": s["label"], "meaning": s["meaning"]} for s in statuses],
             "plugins": facts}
