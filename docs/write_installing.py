@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes docs/installing.md, how to give the plug-ins to the host, from the plug-in list
-(plugins/plugins.json) and Calc's read positions (common/talvo_vdf.h).
+(plugins/plugins.json) and Calc's read positions (as plugins/generate.py reads them from
+common/talvo_vdf.h into python/talvo_vdf/plugin_list.py).
 
     docs/write_installing.py            rewrite docs/installing.md
     docs/write_installing.py --check    exit 1 when docs/installing.md is not what it would write
@@ -8,7 +9,6 @@
 """
 import json
 import pathlib
-import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -17,14 +17,12 @@ OUTPUT = HERE / "installing.md"
 
 
 def read_positions():
-    """[(position, Calc's name, C type)] of the read arguments, from their comments in the
-    declaration of Calc's parameters."""
-    text = (ROOT / "common" / "talvo_vdf.h").read_text()
-    block = text.split("#define TALVO_CALC_PARAMS", 1)[1].split("\n\n", 1)[0]
-    found = re.findall(r"TALVO_UNUSED\s+(double|int32_t)\s+(\w+),?\s*/\*\s*(\d+)\s", block)
-    if len(found) != 7:
-        sys.exit(f"write_installing.py: found {len(found)} read positions in common/talvo_vdf.h, not 7")
-    return [(int(pos), name, ctype) for ctype, name, pos in found]
+    """[(position, Calc's name, C type)] of the read arguments in the order of their positions,
+    from the generated plug-in list (python/talvo_vdf/plugin_list.py)."""
+    sys.path.insert(0, str(ROOT / "python" / "talvo_vdf"))
+    import plugin_list
+    return sorted((pos, name, "int32_t" if integer else "double")
+                  for name, pos, integer in plugin_list.READ_INPUTS)
 
 
 def plugin_table(plugins):
