@@ -113,10 +113,8 @@ for d in "$windows" "$linux"; do
 done
 
 # The explorer page as the Windows archive holds it, opened from file:// in chromium.
-if node tests/explorer/explorer_test.js --page "$windows/explorer" --native build/linux-x64 \
-     --log build/explorer-log-release >"$work/explorer" 2>&1; then pass; else
-  sed 's/^/    /' "$work/explorer"; fail "the unpacked explorer page"
-fi
+expect_ok "the unpacked explorer page" node tests/explorer/explorer_test.js --page "$windows/explorer" \
+  --native build/linux-x64 --log build/explorer-log-release
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do
