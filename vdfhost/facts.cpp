@@ -23,23 +23,20 @@ const talvo::ArgumentFact* FindArgument(const talvo::PluginFact* fact, const std
     return nullptr;
 }
 
-namespace {
-
-// The default for plug-ins that do not read the argument.
-std::string FallbackDefault(const std::string& argument)
+const talvo::ArgumentFact* FirstReader(const std::string& argument)
 {
     for (const talvo::PluginFact& f : talvo::pluginList)
         if (const talvo::ArgumentFact* a = FindArgument(&f, argument))
-            return a->defaultText;
-    return "0";
+            return a;
+    return nullptr;
 }
-
-} // namespace
 
 std::string DefaultText(const talvo::PluginFact* fact, const std::string& argument)
 {
     const talvo::ArgumentFact* a = FindArgument(fact, argument);
-    return a ? a->defaultText : FallbackDefault(argument);
+    if (!a)
+        a = FirstReader(argument);
+    return a ? a->defaultText : "0";
 }
 
 const talvo::ReadInput* FindInput(const std::string& name)
@@ -64,8 +61,8 @@ talvo::CalcInputs DefaultInputs(const talvo::PluginFact* fact)
     talvo::CalcInputs in;
     for (const talvo::ReadInput& r : talvo::readInputs) {
         const talvo::ArgumentFact* a = FindArgument(fact, r.name);
-        for (size_t k = 0; !a && k < talvo::pluginCount; ++k)
-            a = FindArgument(&talvo::pluginList[k], r.name);
+        if (!a)
+            a = FirstReader(r.name);
         if (r.isInteger)
             in.*r.integer = a ? a->defaultInteger : 0;
         else
@@ -79,6 +76,12 @@ double ValueOf(const talvo::CalcInputs& in, const talvo::ReadInput& r)
     return r.isInteger ? static_cast<double>(in.*r.integer) : in.*r.real;
 }
 
+std::string InputText(const talvo::CalcInputs& in, const talvo::ReadInput& r,
+                      std::string (*real)(double))
+{
+    return r.isInteger ? std::to_string(in.*r.integer) : real(in.*r.real);
+}
+
 bool Reads(const talvo::PluginFact* fact, const talvo::ReadInput& r)
 {
     return !fact || FindArgument(fact, r.name);
@@ -90,8 +93,7 @@ std::string DescribeInputs(const talvo::PluginFact* fact, const talvo::CalcInput
     std::string text;
     for (const talvo::ReadInput& r : talvo::readInputs)
         if (Reads(fact, r))
-            text += (text.empty() ? "" : ", ") + std::string(r.name) + " " +
-                    (r.isInteger ? std::to_string(in.*r.integer) : real(in.*r.real));
+            text += (text.empty() ? "" : ", ") + std::string(r.name) + " " + InputText(in, r, real);
     return text;
 }
 
@@ -130,7 +132,7 @@ std::string DefaultsByPlugin(const std::string& argument)
     const std::string each = Grouped(
         argument, [](const talvo::ArgumentFact& a) { return std::string(a.defaultText); },
         distinct);
-    return distinct <= 1 ? "" : each + ", otherwise " + FallbackDefault(argument);
+    return distinct <= 1 ? "" : each + ", otherwise " + DefaultText(nullptr, argument);
 }
 
 std::string MeaningHelp(const std::string& argument)

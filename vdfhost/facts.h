@@ -4,6 +4,7 @@
 #ifndef VDFHOST_FACTS_H
 #define VDFHOST_FACTS_H
 
+#include "numbers.h"
 #include "plugin_list.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ const talvo::PluginFact* FindFact(const std::string& id);
 // The row's entry for a Calc argument ("integerValue"), or null when the plug-in does not read
 // it (or fact is null).
 const talvo::ArgumentFact* FindArgument(const talvo::PluginFact* fact, const std::string& argument);
+// The entry of the first plug-in in the list that reads the argument, or null when none does.
+const talvo::ArgumentFact* FirstReader(const std::string& argument);
 
 // What vdfhost gives `argument` when the user gives nothing: the plug-in's own default where it
 // reads the argument, otherwise the default of the first plug-in in the list that reads it.
@@ -35,6 +38,11 @@ talvo::CalcInputs DefaultInputs(const talvo::PluginFact* fact);
 
 // One read input's value, the integer as a double (exact).
 double ValueOf(const talvo::CalcInputs& in, const talvo::ReadInput& r);
+
+// One read input's value as text: the integer in decimal, a double as `real` writes it
+// (Shortest unless given).
+std::string InputText(const talvo::CalcInputs& in, const talvo::ReadInput& r,
+                      std::string (*real)(double) = Shortest);
 
 // Whether the plug-in reads this input; a plug-in the list does not hold (null) reads all.
 bool Reads(const talvo::PluginFact* fact, const talvo::ReadInput& r);

@@ -178,8 +178,7 @@ std::string RowText(const talvo::CalcInputs& in)
 {
     std::string text;
     for (const talvo::ReadInput& r : talvo::readInputs)
-        text += (text.empty() ? "" : " ") +
-                (r.isInteger ? std::to_string(in.*r.integer) : HexFloat(in.*r.real));
+        text += (text.empty() ? "" : " ") + InputText(in, r, HexFloat);
     return text;
 }
 

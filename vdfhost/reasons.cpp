@@ -17,11 +17,6 @@ std::string Name(const talvo::PluginFact* fact, const talvo::ReadInput& r)
     return a ? a->alias : r.name;
 }
 
-std::string Value(const talvo::CalcInputs& in, const talvo::ReadInput& r)
-{
-    return r.isInteger ? std::to_string(in.*r.integer) : Shortest(in.*r.real);
-}
-
 // The bounds of the domain that the inputs lie outside of, each once.
 std::string OutOfRange(const talvo::PluginFact* fact, const talvo::CalcInputs& in)
 {
@@ -35,7 +30,7 @@ std::string OutOfRange(const talvo::PluginFact* fact, const talvo::CalcInputs& i
             Add(why, std::string(a.argument) + " <= " + a.above);
         const bool bounded = a.min != INT32_MIN || a.max != INT32_MAX;
         if (a.isInteger && bounded && (v < a.min || v > a.max))
-            Add(why, std::string(a.alias) + " " + Value(in, *a.input) + " outside " +
+            Add(why, std::string(a.alias) + " " + InputText(in, *a.input) + " outside " +
                          std::to_string(a.min) + " to " + std::to_string(a.max));
     }
     for (size_t s = 0; s < fact->switchPointCount; ++s) {
@@ -86,7 +81,7 @@ std::string BelowBaseTime(const talvo::PluginFact* fact, const talvo::CalcInputs
 {
     const std::string why = Inputs(fact, in, [&](const talvo::ReadInput& r, double v) {
         const bool base = r.real == &talvo::CalcInputs::baseTime;
-        return !base && v < 0 ? Name(fact, r) + " " + Value(in, r) + " is negative" : "";
+        return !base && v < 0 ? Name(fact, r) + " " + InputText(in, r) + " is negative" : "";
     });
     return why.empty() ? "below baseTime " + Shortest(in.baseTime) : why;
 }

@@ -50,11 +50,9 @@ std::vector<ReadArgument> ArgumentsOf(const talvo::PluginFact* fact)
         return args;
     }
     for (const talvo::ReadInput* r : InCalcOrder()) {
-        talvo::Describes describes = talvo::Describes::Model;
-        for (size_t k = talvo::pluginCount; k-- > 0;)
-            if (const talvo::ArgumentFact* a = FindArgument(&talvo::pluginList[k], r->name))
-                describes = a->describes;
-        args.push_back({r, r->name, DefaultText(nullptr, r->name), describes});
+        const talvo::ArgumentFact* a = FirstReader(r->name);
+        args.push_back({r, r->name, DefaultText(nullptr, r->name),
+                        a ? a->describes : talvo::Describes::Model});
     }
     return args;
 }
