@@ -1,5 +1,5 @@
 """Why a result is not ok, from the plug-in list's domain facts: the texts of vdfhost table's
-reason column (vdfhost/reasons.cpp), for Plugin.reason."""
+reason column (host/reasons.cpp), for Plugin.reason."""
 import decimal
 import math
 
