@@ -39,7 +39,8 @@ CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* o
 void CsvReader::SetSeparator(char separator)
 {
     separator_ = separator;
-    stops_[static_cast<unsigned char>(separator)] = stops_['\n'] = stops_['\r'] = true;
+    stops_[static_cast<unsigned char>(separator)] = true;
+    stops_[size_t{'\n'}] = stops_[size_t{'\r'}] = true;
 }
 
 bool CsvReader::Fill()
