@@ -356,8 +356,10 @@ def _column(np, name, keyword, a):
     kind = a.dtype.kind
     if not integer and kind in "iuf":
         return np.ascontiguousarray(a, dtype=np.float64)
-    if integer and kind in "iu" and _INT32_MIN <= a.min() and a.max() <= _INT32_MAX:
-        return np.ascontiguousarray(a, dtype=np.int32)
+    if integer and kind in "iuf":
+        whole = kind != "f" or bool(np.all(np.isfinite(a) & (a == np.floor(a))))
+        if whole and _INT32_MIN <= a.min() and a.max() <= _INT32_MAX:
+            return np.ascontiguousarray(a, dtype=np.int32)
     return np.array([_checked(name, keyword, x) for x in a.tolist()],
                     dtype=np.int32 if integer else np.float64)
 
