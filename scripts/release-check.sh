@@ -4,7 +4,8 @@
 #      folder (the two side by side): every file of the two, archives and wheels, is the same
 #      bytes, and every binary in the archives and wheels is the one the tests ran (build/<target>).
 #   2. In a folder holding only the downloads, their SHA256SUMS lists exactly them and passes
-#      (sha256sum -c, and each unpacked vdfhost's check-sums); unpacked, each archive's own
+#      (sha256sum -c, and each unpacked vdfhost's check-sums), and their README.md, listed there,
+#      names exactly the files beside it; unpacked, each archive's own
 #      SHA256SUMS lists exactly its files and passes (sha256sum -c, and check-sums by each of its
 #      vdfhost, the Windows ones under Wine).
 #   3. From the unpacked archives, each plug-in of the list is there for every target and its
@@ -73,6 +74,15 @@ mkdir "$unpacked" && cp "$downloads"/* "$unpacked/"
 (cd "$unpacked" && unzip -q ./*-windows.zip && tar -xzf ./*-linux.tar.gz)
 windows=$(ls -d "$unpacked"/*-windows) linux=$(ls -d "$unpacked"/*-linux)
 version=${windows##*/talvo-vdf-}; version=${version%-windows}
+# The README beside the downloads is listed with them and names exactly the files there.
+if grep -qx '[0-9a-f]\{64\}  README.md' "$downloads/SHA256SUMS"; then pass; else
+  fail "the downloads hold no README.md listed in their SHA256SUMS"
+fi
+if [ "$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$downloads/README.md" | LC_ALL=C sort)" = "$(cd "$downloads" && ls | LC_ALL=C sort)" ]; then
+  pass
+else
+  fail "the downloads' README.md does not name exactly the files beside it (version $version)"
+fi
 
 for d in "$windows" "$linux"; do
   expect_ok "${d##*/}: sha256sum -c SHA256SUMS" sh -c "cd '$d' && sha256sum -c --strict SHA256SUMS"

@@ -9,7 +9,9 @@
 #   talvo_vdf-<version>-py3-none-<tag>.whl
 #                                     the Python package for each target (linux_x86_64, linux_i686,
 #                                     win_amd64, win32) with its native loop library and plug-ins
-#   SHA256SUMS                        of the archives and wheels beside it, in name order
+#   README.md                         what each download is and how to check it before unpacking
+#                                     (docs/release/README-downloads.md.in with the version)
+#   SHA256SUMS                        of the archives, wheels and README beside it, in name order
 # Each archive holds its own SHA256SUMS of the files in it. The READMEs and the guide are written
 # for the archive's platform by docs/release/ship_docs.py, their examples' output from running
 # them in the archive's folder (the Windows ones under Wine).
@@ -125,6 +127,7 @@ for d in "$win" "$linux"; do
 done
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
+sed "s/@version/$version/g" docs/release/README-downloads.md.in >"$out/README.md"
 (cd "$out" && ls | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
 mv "$stage/SHA256SUMS" "$out/SHA256SUMS"
 
