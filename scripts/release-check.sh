@@ -14,8 +14,8 @@
 #   4. The shipped docs: both archives hold the guide, the manual, the installing guide, the
 #      examples and the golden tables; every relative link of a shipped .md resolves inside its
 #      archive; every example of the README and the guide prints what the text shows, from the
-#      unpacked archive (the Windows ones through cmd under Wine). A broken link and a drifted
-#      output are caught.
+#      unpacked archive (the Windows ones through cmd under Wine), and the Windows manual's too,
+#      which shows no .so, dist/ or sh prompt. A broken link and a drifted output are caught.
 #   5. The wheels: tags, metadata, RECORD and contents (tests/release/check_wheel.py, which refuses
 #      faulty copies); the Windows loop libraries' imports; each wheel's loop library runs the loop
 #      test (tests/loop) on its plug-ins as unpacked, the Windows ones under Wine with Windows
@@ -163,6 +163,10 @@ for d in "$windows" "$linux"; do
 done
 expect_ok "the Windows README's and guide's examples" "${ship_docs[@]}" check windows "$windows"
 expect_ok "the Linux README's and guide's examples" "${ship_docs[@]}" check linux "$linux"
+# The Windows manual is written for Windows: no Linux library, no checkout's dist/, no sh prompt.
+if grep -nE '\.so\b|dist/|^\$ ' "$windows/docs/vdfhost.md" >"$work/out"; then
+  sed 's/^/    /' "$work/out"; fail "the Windows archive's docs/vdfhost.md shows Linux things"
+else pass; fi
 # The checks catch a broken link and an output that drifted from the text.
 cp -r "$linux" "$work/broken-linux"
 printf '\nSee [the gone page](docs/gone.md).\n' >>"$work/broken-linux/README.md"
