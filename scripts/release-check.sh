@@ -236,11 +236,13 @@ expect_ok "a fresh venv" /usr/bin/python3 -m venv --system-site-packages "$venv"
 expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-linux_x86_64.whl"
 got=$(cd / && "${clean_env[@]}" "$venv/bin/python" -c 'import talvo_vdf; print(talvo_vdf.load("KV_4armig").calc(volume=1000, diameter=20))' 2>&1)
 if [ "$got" = 10.804359590076912 ]; then pass; else fail "the installed wheel's KV_4armig at volume 1000, D 20 gives '$got', not 10.804359590076912"; fi
-# The Windows README shows the same line with what it prints (no Windows Python under Wine).
-if grep -qxF "print(talvo_vdf.load(\"KV_4armig\").calc(volume=1000, diameter=20))   # $got" "$windows/README.md"; then
-  pass
-else
-  fail "the Windows README's Python example does not show '# $got'"
+# The Windows README's Python example, run as it stands with this wheel (no Windows Python under
+# Wine): it prints what the comments of its print lines show.
+sed -n '/^```python$/,/^```$/p' "$windows/README.md" | sed '1d;$d' >"$work/example.py"
+want=$(sed -n 's/^print(.*)  *# //p' "$work/example.py")
+shown=$(cd / && "${clean_env[@]}" "$venv/bin/python" "$work/example.py" 2>&1)
+if [ -n "$want" ] && [ "$shown" = "$want" ]; then pass; else
+  fail "the Windows README's Python example prints '$shown', not what its comments show, '$want'"
 fi
 (cd / && "${clean_env[@]}" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$here/tests/python" \
    --installed --build "$here/build/linux-x64") >"$work/pytest" 2>&1
