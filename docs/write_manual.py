@@ -13,7 +13,9 @@ in a copy of it, so that files they write (kv3.golden) stay out of it. In the te
 COMMAND is split like a shell word list; "vdfhost" is the Linux x86-64 build, a path such as
 vdfhost/linux-x86/vdfhost is taken in DIST. A command that exits otherwise, or cannot start,
 stops the run with status 1, naming the template line. "@curves" becomes one picture line per
-SVG in the folder curves/ beside OUTPUT; lines starting "@#" are dropped.
+SVG in the folder curves/ beside OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
+is TEXT here, one "@windows TEXT" is dropped: that is the Windows archive's manual
+(docs/release/ship_docs.py).
 """
 import argparse
 import os
@@ -53,6 +55,11 @@ def fill(template, work, dist, output):
     out, fenced = [], False
     for number, line in enumerate(template.read_text().splitlines(), 1):
         where = "%s:%d" % (template, number)
+        marker, _, text = line.partition(" ")
+        if marker == "@windows":
+            continue
+        if marker == "@linux":
+            line = text
         m = RUN.match(line)
         if line.startswith("@#"):
             continue

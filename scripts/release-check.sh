@@ -4,7 +4,8 @@
 #      folder (the two side by side): every file of the two, archives and wheels, is the same
 #      bytes, and every binary in the archives and wheels is the one the tests ran (build/<target>).
 #   2. In a folder holding only the downloads, their SHA256SUMS lists exactly them and passes
-#      (sha256sum -c, and each unpacked vdfhost's check-sums); unpacked, each archive's own
+#      (sha256sum -c, and each unpacked vdfhost's check-sums), and their README.md, listed there,
+#      names exactly the files beside it; unpacked, each archive's own
 #      SHA256SUMS lists exactly its files and passes (sha256sum -c, and check-sums by each of its
 #      vdfhost, the Windows ones under Wine).
 #   3. From the unpacked archives, each plug-in of the list is there for every target and its
@@ -13,8 +14,8 @@
 #   4. The shipped docs: both archives hold the guide, the manual, the installing guide, the
 #      examples and the golden tables; every relative link of a shipped .md resolves inside its
 #      archive; every example of the README and the guide prints what the text shows, from the
-#      unpacked archive (the Windows ones through cmd under Wine). A broken link and a drifted
-#      output are caught.
+#      unpacked archive (the Windows ones through cmd under Wine), and the Windows manual's too,
+#      which shows no .so, dist/ or sh prompt. A broken link and a drifted output are caught.
 #   5. The wheels: tags, metadata, RECORD and contents (tests/release/check_wheel.py, which refuses
 #      faulty copies); the Windows loop libraries' imports; each wheel's loop library runs the loop
 #      test (tests/loop) on its plug-ins as unpacked, the Windows ones under Wine with Windows
@@ -73,6 +74,15 @@ mkdir "$unpacked" && cp "$downloads"/* "$unpacked/"
 (cd "$unpacked" && unzip -q ./*-windows.zip && tar -xzf ./*-linux.tar.gz)
 windows=$(ls -d "$unpacked"/*-windows) linux=$(ls -d "$unpacked"/*-linux)
 version=${windows##*/talvo-vdf-}; version=${version%-windows}
+# The README beside the downloads is listed with them and names exactly the files there.
+if grep -qx '[0-9a-f]\{64\}  README.md' "$downloads/SHA256SUMS"; then pass; else
+  fail "the downloads hold no README.md listed in their SHA256SUMS"
+fi
+if [ "$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$downloads/README.md" | LC_ALL=C sort)" = "$(cd "$downloads" && ls | LC_ALL=C sort)" ]; then
+  pass
+else
+  fail "the downloads' README.md does not name exactly the files beside it (version $version)"
+fi
 
 for d in "$windows" "$linux"; do
   expect_ok "${d##*/}: sha256sum -c SHA256SUMS" sh -c "cd '$d' && sha256sum -c --strict SHA256SUMS"
@@ -153,6 +163,10 @@ for d in "$windows" "$linux"; do
 done
 expect_ok "the Windows README's and guide's examples" "${ship_docs[@]}" check windows "$windows"
 expect_ok "the Linux README's and guide's examples" "${ship_docs[@]}" check linux "$linux"
+# The Windows manual is written for Windows: no Linux library, no checkout's dist/, no sh prompt.
+if grep -nE '\.so\b|dist/|^\$ ' "$windows/docs/vdfhost.md" >"$work/out"; then
+  sed 's/^/    /' "$work/out"; fail "the Windows archive's docs/vdfhost.md shows Linux things"
+else pass; fi
 # The checks catch a broken link and an output that drifted from the text.
 cp -r "$linux" "$work/broken-linux"
 printf '\nSee [the gone page](docs/gone.md).\n' >>"$work/broken-linux/README.md"
@@ -222,11 +236,13 @@ expect_ok "a fresh venv" /usr/bin/python3 -m venv --system-site-packages "$venv"
 expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-linux_x86_64.whl"
 got=$(cd / && "${clean_env[@]}" "$venv/bin/python" -c 'import talvo_vdf; print(talvo_vdf.load("KV_4armig").calc(volume=1000, diameter=20))' 2>&1)
 if [ "$got" = 10.804359590076912 ]; then pass; else fail "the installed wheel's KV_4armig at volume 1000, D 20 gives '$got', not 10.804359590076912"; fi
-# The Windows README shows the same line with what it prints (no Windows Python under Wine).
-if grep -qxF "print(talvo_vdf.load(\"KV_4armig\").calc(volume=1000, diameter=20))   # $got" "$windows/README.md"; then
-  pass
-else
-  fail "the Windows README's Python example does not show '# $got'"
+# The Windows README's Python example, run as it stands with this wheel (no Windows Python under
+# Wine): it prints what the comments of its print lines show.
+sed -n '/^```python$/,/^```$/p' "$windows/README.md" | sed '1d;$d' >"$work/example.py"
+want=$(sed -n 's/^print(.*)  *# //p' "$work/example.py")
+shown=$(cd / && "${clean_env[@]}" "$venv/bin/python" "$work/example.py" 2>&1)
+if [ -n "$want" ] && [ "$shown" = "$want" ]; then pass; else
+  fail "the Windows README's Python example prints '$shown', not what its comments show, '$want'"
 fi
 (cd / && "${clean_env[@]}" "$venv/bin/python" -m pytest -q -p no:cacheprovider "$here/tests/python" \
    --installed --build "$here/build/linux-x64") >"$work/pytest" 2>&1

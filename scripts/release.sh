@@ -9,7 +9,9 @@
 #   talvo_vdf-<version>-py3-none-<tag>.whl
 #                                     the Python package for each target (linux_x86_64, linux_i686,
 #                                     win_amd64, win32) with its native loop library and plug-ins
-#   SHA256SUMS                        of the archives and wheels beside it, in name order
+#   README.md                         what each download is and how to check it before unpacking
+#                                     (docs/release/README-downloads.md.in with the version)
+#   SHA256SUMS                        of the archives, wheels and README beside it, in name order
 # Each archive holds its own SHA256SUMS of the files in it. The READMEs and the guide are written
 # for the archive's platform by docs/release/ship_docs.py, their examples' output from running
 # them in the archive's folder (the Windows ones under Wine).
@@ -20,8 +22,32 @@
 # TALVO_JOBS (default nproc) jobs in all.
 #
 #   scripts/release.sh [FOLDER]
+#   scripts/release.sh --check-changelog   only the first check below, before anything is built
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# A release says what it is: CHANGELOG.md's newest section is the version it builds, and nothing
+# waits under [Unreleased] (which may stay as an empty heading). Otherwise two different builds
+# would carry one version.
+changelog_check() {
+  local version
+  version=$(sed -n 's/^project(TalvoVDF VERSION \([0-9]*\.[0-9]*\.[0-9]*\)[ )].*/\1/p' CMakeLists.txt)
+  [ -n "$version" ] || { echo "release: CMakeLists.txt has no project(TalvoVDF VERSION X.Y.Z ...)" >&2; exit 2; }
+  awk -v version="$version" '
+    function refuse(text) { print "release: CHANGELOG.md line " NR ": " text; refused = 1; exit 2 }
+    /^## \[Unreleased\]$/ { unreleased = 1; next }
+    /^## / {
+      head = "## [" version "] - "
+      if (index($0, head) != 1 || substr($0, length(head) + 1) !~ /^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$/)
+        refuse("the newest section is \"" $0 "\", not \"" head "DATE\", the version CMakeLists.txt builds")
+      found = 1; exit 0
+    }
+    unreleased && !/^(### .*)?$/ { refuse("an entry under [Unreleased]; move it into \"## [" version "] - DATE\"") }
+    END { if (!found && !refused) { print "release: CHANGELOG.md has no section \"## [" version "] - DATE\""; exit 2 } }
+  ' CHANGELOG.md >&2 || exit 2
+}
+changelog_check
+if [ "${1:-}" = --check-changelog ]; then exit 0; fi
 out=$(realpath -m "${1:-release}")
 ./scripts/install-deps.sh
 
@@ -53,13 +79,9 @@ for t in "${targets[@]}"; do
 done
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release-linux-x64/CMakeCache.txt)
-if ! grep -q "^## \[$version\] - " CHANGELOG.md; then
-  echo "release: CHANGELOG.md has no section \"## [$version] - DATE\"" >&2
-  exit 1
-fi
-# The docs both archives ship as they stand; README.md and docs/modelling.md are written for
-# each platform (docs/release/ship_docs.py).
-docs=(CHANGELOG.md docs/installing.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/explorer-benchmark.md docs/curves/*.svg docs/examples/*.csv)
+# The docs both archives ship as they stand; README.md, docs/modelling.md and docs/installing.md
+# are written for each platform (docs/release/ship_docs.py).
+docs=(CHANGELOG.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/explorer-benchmark.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done
@@ -105,6 +127,7 @@ for d in "$win" "$linux"; do
 done
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
+sed "s/@version/$version/g" docs/release/README-downloads.md.in >"$out/README.md"
 (cd "$out" && ls | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
 mv "$stage/SHA256SUMS" "$out/SHA256SUMS"
 

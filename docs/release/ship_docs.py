@@ -4,9 +4,10 @@ reads them.
 
     ship_docs.py write PLATFORM FOLDER [--downloads DIR]
         writes FOLDER/README.md from docs/release/README-PLATFORM.md.in and FOLDER/docs/modelling.md
-        from docs/modelling.md, each example's output from running it in a copy of FOLDER
+        and installing.md from docs/ (and, for Windows, docs/vdfhost.md from docs/vdfhost.md.in),
+        each example's output from running it in a copy of FOLDER
     ship_docs.py check PLATFORM FOLDER
-        runs every example of FOLDER/README.md and FOLDER/docs/modelling.md again in a copy of
+        runs every example of FOLDER/README.md, the guides and the Windows manual again in a copy of
         FOLDER, beside a copy of the files of its parent (the downloads), and fails, showing
         each, where the output differs from the text
     ship_docs.py links FOLDER
@@ -37,6 +38,11 @@ ROOT = HERE.parents[1]
 WINE = ROOT / "cmake" / "wine-run"
 CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
 FENCE = re.compile(r"^```(.*)$")
+# The guides of docs/ whose examples are typed as in the archive (the others ship as they stand).
+GUIDES = ("modelling.md", "installing.md")
+# The archives whose vdfhost manual is written for them; the others ship the checkout's.
+MANUAL_FOR = ("windows",)
+PROMPT = {"linux": "$ ", "windows": "> "}
 # The one paragraph of the guide that speaks of the checkout, and what stands there in a release.
 WHERE = re.compile(r"<!-- where -->\n.*?<!-- /where -->\n", re.S)
 SHIPPED_WHERE = {
@@ -149,16 +155,17 @@ def plugin_table(platform):
     return out
 
 
-def guide(platform, version):
-    """docs/modelling.md with its checkout's examples as the archive's."""
-    text = (ROOT / "docs" / "modelling.md").read_text(encoding="utf-8")
+def guide(platform, version, name):
+    """docs/NAME (the modellers' or the installing guide) with its checkout's examples as the
+    archive's."""
+    text = (ROOT / "docs" / name).read_text(encoding="utf-8")
     text, n = WHERE.subn(lambda m: SHIPPED_WHERE[platform].replace("@version", version) + "\n", text)
     if n != 1:
-        sys.exit("ship_docs.py: docs/modelling.md has no one <!-- where --> paragraph")
+        sys.exit(f"ship_docs.py: docs/{name} has no one <!-- where --> paragraph")
     lines = text.split("\n")
     for start, first_output, end, prompt, command, _ in reversed(examples(lines)):
         if prompt != "$ " or not command[0].startswith("$ vdfhost "):
-            sys.exit(f"ship_docs.py: docs/modelling.md line {start + 1}: not a vdfhost example")
+            sys.exit(f"ship_docs.py: docs/{name} line {start + 1}: not a vdfhost example")
         lines[start:end] = [shipped_command(platform, l, l is command[0]) for l in command]
     return lines
 
@@ -178,13 +185,45 @@ def shipped_command(platform, line, first):
     return line[:-2] + " ^" if line.endswith(" \\") else line
 
 
+RUN = re.compile(r"^@run(?:\[\d+\])? (.+)$")
+
+
+def manual(platform):
+    """The vdfhost manual from its template docs/vdfhost.md.in as the archive's (docs/write_manual.py
+    writes the checkout's): a line "@PLATFORM TEXT" is TEXT, another platform's is dropped; a
+    "@run" command is typed in the unpacked archive (as it stands where the line is the
+    platform's own), its output left to run_all."""
+    sys.path.insert(0, str(ROOT / "docs"))
+    import write_manual
+    out = []
+    for line in (ROOT / "docs" / "vdfhost.md.in").read_text(encoding="utf-8").split("\n"):
+        marker, _, text = line.partition(" ")
+        own = marker == "@" + platform
+        if own:
+            line = text
+        elif marker in ("@linux", "@windows") or line.startswith("@#"):
+            continue
+        m = RUN.match(line)
+        if m:
+            out.append(PROMPT[platform] + m.group(1) if own else
+                       shipped_command(platform, "$ " + m.group(1), True))
+        elif line == "@curves":
+            out += write_manual.curves(ROOT / "docs" / "curves")
+        else:
+            out.append(line)
+    return out
+
+
 def write(platform, folder, version):
     readme = (HERE / f"README-{platform}.md.in").read_text(encoding="utf-8")
     readme = readme.replace("@version", version)
     lines = []
     for line in readme.split("\n"):
         lines += plugin_table(platform) if line == "@plugins" else [line]
-    docs = {folder / "README.md": lines, folder / "docs" / "modelling.md": guide(platform, version)}
+    docs = {folder / "README.md": lines}
+    docs.update({folder / "docs" / name: guide(platform, version, name) for name in GUIDES})
+    if platform in MANUAL_FOR:
+        docs[folder / "docs" / "vdfhost.md"] = manual(platform)
     for path, text in docs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text("\n".join(text), encoding="utf-8")
@@ -205,7 +244,8 @@ def main(argv):
     wrong, count = [], 0
     copy, downloads = scratch(folder, folder.parent)
     try:
-        for name in ("README.md", "docs/modelling.md"):
+        for name in ["README.md"] + [f"docs/{g}" for g in GUIDES] + \
+                    (["docs/vdfhost.md"] if platform in MANUAL_FOR else []):
             lines = (folder / name).read_text(encoding="utf-8").split("\n")
             count += len(examples(lines))
             run_all(lines, copy, downloads, wrong)

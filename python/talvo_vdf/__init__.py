@@ -2,9 +2,11 @@
 on whole numpy arrays, and tell what each result means.
 
     >>> import talvo_vdf
-    >>> p = talvo_vdf.load("dist/TalvoVDF_Kreisverkehr_4armigx64.so")
+    >>> p = talvo_vdf.load("KV_4armig")
     >>> p.calc(volume=1200, diameter=20)
     11.223348178116282
+
+load takes a bundled plug-in's identifier, as here, or the path of any plug-in file.
 
 Arguments are keywords, by Calc's own names (volume, capacity, integerValue, baseTime,
 periodLength, delayParameter, volumeDivisor) or by the plug-in's names for them (diameter, Q, T,
@@ -372,7 +374,9 @@ def _numpy(what):
     try:
         import numpy
     except ImportError:
-        raise ImportError(f"talvo_vdf: {what} needs numpy (Debian: python3-numpy); "
+        # Where numpy comes from: Debian's package on Linux, pip on Windows.
+        where = "pip install numpy" if os.name == "nt" else "Debian: python3-numpy"
+        raise ImportError(f"talvo_vdf: {what} needs numpy ({where}); "
                           "calc works without it") from None
     return numpy
 

@@ -134,14 +134,18 @@ def test_a_wrong_native_loop_one_clear_error(tmp_path, build, plugin_file, what,
         assert w in last, last
 
 
-def test_without_numpy_calc_works_and_calc_many_says_why(site, plugin_file):
+# The fix the message names is the platform's own (os.name as Windows has it, set after import).
+@pytest.mark.parametrize("os_name, fix", [("posix", "(Debian: python3-numpy)"),
+                                          ("nt", "(pip install numpy)")])
+def test_without_numpy_calc_works_and_calc_many_says_why(site, plugin_file, os_name, fix):
     code = ("sys.modules['numpy'] = None\nimport talvo_vdf\n"
             f"p = talvo_vdf.load({str(plugin_file('RvL_4armig'))!r})\n"
             "print(p.calc(volume=100.0).hex(), talvo_vdf.status(p.calc(volume=100.0)))\n"
+            f"import os; os.name = {os_name!r}\n"
             "p.calc_many(volume=[1.0])")
     done = run_python(code, site, cwd="/")
     assert done.stdout.split() == ["0x1.060c49ba5e354p+3", "ok"], done.stderr  # 8.189
-    assert "ImportError: talvo_vdf: calc_many needs numpy" in done.stderr
+    assert f"ImportError: talvo_vdf: calc_many needs numpy {fix}; calc works without it" in done.stderr
 
 
 def test_install_refuses_without_a_built_library(tmp_path):

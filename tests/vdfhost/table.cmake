@@ -95,9 +95,10 @@ set_tests_properties(vdfhost.table-checker-catches PROPERTIES
 add_test(NAME vdfhost.example-tables-current
          COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
 
-# The examples in the modellers' guide and the README are real output of this build.
+# The examples in the modellers' guide, the installing guide and the README are real output of
+# this build.
 if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
-  foreach(doc docs/modelling.md README.md)
+  foreach(doc docs/modelling.md docs/installing.md README.md)
     get_filename_component(tag ${doc} NAME_WE)
     add_test(NAME vdfhost.doc-examples-${tag}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
