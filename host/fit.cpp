@@ -438,6 +438,10 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
         ParameterEstimate& e = result.parameters[k];
         if (std::isnan(e.standardError))
             continue;
+        if (e.standardError > std::fabs(e.estimate))
+            result.findings.push_back(Name(params[k]) + " is not determined by these rows: its standard error " +
+                                      Shortest(e.standardError) + " exceeds the estimate " + Shortest(e.estimate) +
+                                      (p.free.size() > 1 ? "; the rows cannot tell it apart from the others" : ""));
         const double half = StudentT975(dof) * e.standardError;
         e.lo = e.estimate - half;
         e.hi = e.estimate + half;
