@@ -75,6 +75,12 @@ public:
         std::cerr << "vdfhost fit: " << table.notation.Statement(input_) << "\n";
         for (const std::string& note : table.notes)
             std::cerr << "vdfhost fit: " << note << "\n";
+        std::string starts;
+        for (const FitParameter& f : parameters)
+            if (!f.isInteger())
+                starts += (starts.empty() ? "" : ", ") + f.alias + " from " + Shortest(f.start);
+        if (!starts.empty())
+            std::cerr << "vdfhost fit: the fit starts " << starts << "\n";
         return exitDone;
     }
 
