@@ -65,10 +65,19 @@ std::string FitTableJson(const FitModel& model, const std::string& id, const std
     settings.inputName = fileName;
     for (const FitParameter& f : FitParameters(model.fact, fit, bounds, DefaultInputs(model.fact)))
         settings.fitted.push_back(f.input);
+#ifdef __EMSCRIPTEN__
+    // In memory: the page's module has no file system.
+    std::string copy = text;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        copy.empty() ? nullptr : fmemopen(&copy[0], copy.size(), "rb"), std::fclose);
+    if (!file)
+        throw UsageError(Quoted(fileName) + " is empty: the first row must name the columns");
+#else
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
     if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
         std::fseek(file.get(), 0, SEEK_SET) != 0)
         throw UsageError("cannot hold the table's text in a temporary file");
+#endif
     const ObservationTable table = ReadObservations(id, name, file.get(), settings);
     FitModel bound = model;
     bound.readsBaseTime = table.binding.readsBaseTime;
