@@ -153,7 +153,8 @@ std::string FitJson(const std::string& id, const std::vector<FitParameter>& para
     if (residuals) {
         s += ", \"residuals\": [";
         for (size_t i = 0; i < residuals->size(); ++i)
-            s += (i ? ", " : "") + JsonNumber((*residuals)[i].observed - result.fitted[i]);
+            s += (i ? ", " : "") + (result.leftOut[i].empty() ? JsonNumber((*residuals)[i].observed - result.fitted[i])
+                                                              : std::string("null"));
         s += "]";
     }
     return s + "}\n";

@@ -21,7 +21,7 @@ std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const std
 // {"plugin": ID, "parameters": {NAME: {"estimate": x, "stderr": s, "ci95": [lo, hi]}}, "rmse": r,
 // "r2": q, "rows": n, "used": m, "findings": [...]} with Calc's names and the shortest decimals
 // that read back to the same doubles (null for a number not defined); with `residuals`, a
-// "residuals" list too, one per row (observed - fitted).
+// "residuals" list too, one per row (observed - fitted; null for a row left out).
 std::string FitJson(const std::string& id, const std::vector<FitParameter>& parameters,
                     const FitResult& result, const std::vector<Observation>* residuals = nullptr);
 

@@ -205,7 +205,8 @@ void WriteResiduals(const ObservationTable& t, const FitResult& result, std::ost
         buffer += t.separator;
         t.notation.Append(buffer, fitted);
         buffer += t.separator;
-        t.notation.Append(buffer, t.rows[i].observed - fitted);
+        if (result.leftOut[i].empty()) // a row left out has no residual
+            t.notation.Append(buffer, t.rows[i].observed - fitted);
         (buffer += t.separator) += FactOf(result.status[i]).label;
         buffer += t.separator;
         const std::string reason = result.leftOut[i].empty() ? result.reason[i] : "left out: " + result.leftOut[i];

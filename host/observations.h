@@ -50,8 +50,8 @@ ObservationTable ReadObservations(const std::string& id, const std::string& name
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
                           const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
 
-// Every input row unchanged, then fitted, residual (observed - fitted), status and reason, the
-// numbers in the file's notation.
+// Every input row unchanged, then fitted, residual (observed - fitted; empty for a row left out),
+// status and reason, the numbers in the file's notation.
 void WriteResiduals(const ObservationTable& table, const FitResult& result, std::ostream& out);
 
 } // namespace vdfhost

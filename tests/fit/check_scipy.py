@@ -44,7 +44,7 @@ def read_rows(path):
                 name = ALIASES.get(column, column)
                 if name in DEFAULTS:
                     inputs[name] = int(value) if name == "integerValue" else float(value)
-            rows.append((inputs, float(r["observed"])))
+            rows.append((inputs, float(r["observed"]), float(r.get("weight", 1.0))))
     return rows
 
 
@@ -62,7 +62,7 @@ def options(opts):
 def model(plugin, rows, fitted, fixed):
     def f(p):
         out = []
-        for inputs, _ in rows:
+        for inputs, _, _ in rows:
             values = {**DEFAULTS, **fixed, **inputs, **dict(zip(fitted, p))}
             out.append(M.impedance(plugin, **values))
         return np.array(out)
@@ -77,11 +77,14 @@ def check_case(vdfhost, plugins, suffix, ext, project, table, opts):
     got = json.loads(run_cases.run(vdfhost, plugins, suffix, ext, [], project, table, opts))
     fitted, fixed = options(opts)
     rows = read_rows(HERE / "data" / table)
-    y = np.array([o for _, o in rows])
+    y = np.array([o for _, o, _ in rows])
+    w = np.array([w for _, _, w in rows])
     f = model(PLUGINS[project], rows, fitted, fixed)
     x0 = [DEFAULTS[n] for n in fitted]
-    ls = optimize.least_squares(lambda p: f(p) - y, x0, method="lm", xtol=1e-15, ftol=1e-15, gtol=1e-15)
-    popt, pcov = optimize.curve_fit(lambda _, *p: f(p), np.zeros(len(y)), y, p0=ls.x, method="lm")
+    ls = optimize.least_squares(lambda p: np.sqrt(w) * (f(p) - y), x0, method="lm", xtol=1e-15, ftol=1e-15,
+                                gtol=1e-15)
+    popt, pcov = optimize.curve_fit(lambda _, *p: f(p), np.zeros(len(y)), y, p0=ls.x, sigma=1 / np.sqrt(w),
+                                    method="lm")
     dof = len(y) - len(fitted)
     wrong = []
     for k, name in enumerate(fitted):

@@ -57,6 +57,18 @@ def akcelik(rng, truth, sd, rows_count, with_q=True):
     return rows
 
 
+def weighted(rng, truth, sd, rows_count):
+    """Akcelik rows with a weight column: weight w has noise of sd / sqrt(w)."""
+    rows = [["capacity", "Q", "volume", "weight", "observed"]]
+    for _ in range(rows_count):
+        c = rng.choice([600.0, 900.0, 1200.0])
+        v = rng.uniform(0.1 * c, 1.1 * c)
+        w = rng.choice([1.0, 2.0, 4.0])
+        t = impedance("Akcelik_ZWert3", capacity=c, volume=v, integerValue=800, **truth)
+        rows.append([c, 800, v, w, t + rng.gauss(0, sd / w ** 0.5)])
+    return rows
+
+
 def rvl3(rng, truth, sd, rows_count):
     rows = [["volume", "observed"]]
     for _ in range(rows_count):
@@ -85,6 +97,9 @@ TABLES = {
     # Akcelik without a Q column, Q 700 for all, J 0.5, t0 5; noise sd 0.5 s.
     "akcelik-q.csv": (5, lambda r: akcelik(
         r, {"integerValue": 700, "delayParameter": 0.5, "baseTime": 5.0}, 0.5, 60, with_q=False)),
+    # Akcelik at Q 800, J 0.8, T 0.25, t0 5; weights 1, 2 or 4, noise sd 1 / sqrt(weight) s.
+    "akcelik-weighted.csv": (8, lambda r: weighted(
+        r, {"delayParameter": 0.8, "periodLength": 0.25, "baseTime": 5.0}, 1.0, 50)),
     # RvL_3armig with divisor 1.25; noise sd 0.2.
     "rvl3.csv": (6, lambda r: rvl3(r, {"volumeDivisor": 1.25}, 0.2, 40)),
 }

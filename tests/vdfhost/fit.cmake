@@ -41,3 +41,10 @@ vdfhost_case(fit-bad-name EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit
   STDERR "^vdfhost: --fit 'capacity': not an argument KV_4armig reads \\(volume \\(volume\\), integerValue \\(diameter\\), ")
 vdfhost_case(fit-bad-fitted-column EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit diameter,J
   STDERR "^vdfhost: '[^']*kv4-pooled.csv' line 1, column 'diameter': it gives integerValue, which --fit fits; drop the column or the --fit\n$")
+
+# Rows that cannot be used are counted, and named in the residuals; the others are fitted.
+vdfhost_case(fit-rows-left-out EXIT 0 ARGS fit ${KV4} ${fitdata}/some-left-out.csv --fit J,t0 -o ${out}/fit-left-out.csv
+  STDOUT "\nRMSE [0-9.]+ s, R\\^2 [0-9.]+, rows used 10 of 12\nfinding: 2 rows left out: 10 of 12 used\n$"
+  OUTPUT ${out}/fit-left-out.csv
+  OUTPUT_MATCHES "\nK9,41,900.5,12.5,1e\\+11,,out_of_range,\"left out: out_of_range, diameter 41 outside 13 to 40\"\n"
+                 "\nK9,20,950,nan,[0-9.]+,,ok,left out: observed is nan\n$")
