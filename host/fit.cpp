@@ -167,10 +167,6 @@ std::string Name(const FitParameter& f)
                                                        : std::string(f.input->name) + " (" + f.alias + ")";
 }
 
-} // namespace
-
-namespace {
-
 // Why a row cannot be used (empty when it can): its observation or weight, or Calc's answer at
 // the starting values.
 std::string Unusable(const FitModel& model, const Observation& row,
@@ -266,10 +262,6 @@ Search SearchIntegers(Problem& p, const FitLimits& limits)
     p.values = best.values;
     return best;
 }
-
-} // namespace
-
-namespace {
 
 // The continuous parameters not held, as indices.
 std::vector<size_t> FreeOf(const std::vector<FitParameter>& params, const std::vector<bool>& held)
@@ -369,10 +361,6 @@ void Goodness(const Problem& p, FitResult& result)
     result.rmse = std::sqrt(result.sse / sw);
     result.r2 = 1.0 - result.sse / sst;
 }
-
-} // namespace
-
-namespace {
 
 // The starting values: a continuous parameter's own, moved into its bounds; an integer's lowest.
 std::vector<double> StartValues(const std::vector<FitParameter>& params)
