@@ -1,5 +1,6 @@
 #include "fit_chart.h"
 
+#include "chart.h"
 #include "numbers.h"
 #include "plugin_list.h"
 
@@ -78,7 +79,7 @@ void WriteFitChart(const std::string& id, const ObservationTable& t, const FitRe
     const double width = margin + panel + gap + panel + 30, x2 = margin + panel + gap, y0 = top + height;
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << F(width) << "\" height=\"" << F(y0 + 60)
         << "\" viewBox=\"0 0 " << F(width) << " " << F(y0 + 60)
-        << "\" font-family=\"Helvetica, Arial, sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+        << "\" font-family=\"" << chartFont << "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
         << "<text x=\"" << F(margin) << "\" y=\"28\" font-size=\"18\" font-weight=\"bold\" fill=\"#222\">"
         << id << ": fit to " << result.used << " of " << result.rows << " rows</text>\n"
         << "<text x=\"" << F(margin) << "\" y=\"48\" font-size=\"12\" fill=\"#555\">RMSE " << Shortest(result.rmse)
@@ -93,9 +94,9 @@ void WriteFitChart(const std::string& id, const ObservationTable& t, const FitRe
         const double f = result.fitted[i], y = t.rows[i].observed, r = y - f;
         const bool used = result.leftOut[i].empty();
         if (std::isfinite(f) && std::isfinite(y) && f < OutOfRangeImpedance)
-            Dot(out, fitted.At(f, margin, margin + panel), fitted.At(y, y0, top), used, "#0072b2", "point");
+            Dot(out, fitted.At(f, margin, margin + panel), fitted.At(y, y0, top), used, ChartColour(0), "point");
         if (std::isfinite(r) && f < OutOfRangeImpedance)
-            Dot(out, volume.At(t.rows[i].in.volume, x2, x2 + panel), residual.At(r, y0, top), used, "#d55e00",
+            Dot(out, volume.At(t.rows[i].in.volume, x2, x2 + panel), residual.At(r, y0, top), used, ChartColour(1),
                 "residual");
     }
     out << "</svg>\n";
