@@ -37,6 +37,11 @@ foreach(bad
   vdfhost_case(fit-bad-${tag} EXIT 2 ARGS fit ${KV4} ${fitdata}/${file} --fit J,t0 -o ${out}/fit-bad-${tag}/out.csv --plot ${out}/fit-bad-${tag}/fit.svg
     WORKDIR ${out}/fit-bad-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
+# No fit runs unbounded, and bounds stay within the domain.
+vdfhost_case(fit-bad-range-too-long EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=1:5000
+  STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\): 5000 values from 1 to 5000 over 60 rows is more than a fit searches \\(at most 1000 values and 2e\\+07 values times rows\\); narrow the range\n$")
+vdfhost_case(fit-bad-bounds EXIT 2 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J --bounds diameter=10:50
+  STDERR "^vdfhost: --bounds diameter=10:50: outside diameter's domain \\(13 to 40\\)\n$")
 vdfhost_case(fit-bad-name EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,capacity
   STDERR "^vdfhost: --fit 'capacity': not an argument KV_4armig reads \\(volume \\(volume\\), integerValue \\(diameter\\), ")
 vdfhost_case(fit-bad-fitted-column EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit diameter,J
