@@ -319,7 +319,7 @@ std::string Subtitle(const std::vector<const talvo::Plugin*>& plugins, const Cha
     return subtitle;
 }
 
-const char* Colour(size_t series) { return colours[series % std::size(colours)]; }
+const char* Colour(size_t series) { return ChartColour(series); }
 
 // At least the width a text takes in a sans-serif font, in ems: each character at the widest of
 // its kind in Helvetica or Arial.
@@ -354,7 +354,7 @@ void WriteHead(double width, size_t seriesCount, const std::string& title,
 {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"Helvetica, Arial, sans-serif\">\n"
+        << "\" viewBox=\"0 0 " << width << " " << height << "\" font-family=\"" << chartFont << "\">\n"
         << "<defs>\n<clipPath id=\"area\"><rect x=\"" << left << "\" y=\"" << top << "\" width=\""
         << right - left << "\" height=\"" << bottom - top << "\"/></clipPath>\n";
     for (size_t i = 0; i < seriesCount; ++i) {
@@ -542,5 +542,7 @@ void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSet
     WriteLegend(all, gaps, s.logY, out);
     out << "</svg>\n";
 }
+
+const char* ChartColour(size_t series) { return colours[series % std::size(colours)]; }
 
 } // namespace vdfhost

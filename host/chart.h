@@ -39,6 +39,11 @@ constexpr uint64_t minAxisDoubles = 1000;
 // at a power of ten beyond the doubles (0 or infinity).
 void CheckAxes(const ChartSettings& settings);
 
+// The charts' style, for every chart vdfhost draws: the colour of a series (a colour-blind safe
+// palette, repeating) and the font.
+const char* ChartColour(size_t series);
+inline constexpr const char* chartFont = "Helvetica, Arial, sans-serif";
+
 void WriteChart(const std::vector<const talvo::Plugin*>& plugins, const ChartSettings& settings,
                 std::ostream& out);
 

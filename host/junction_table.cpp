@@ -20,14 +20,6 @@
 
 namespace vdfhost {
 
-namespace {
-
-using talvo::Quoted;
-
-constexpr size_t shownBadRows = 10;        // with --keep-going, messages for the first rows only
-constexpr size_t outputChunk = size_t{1} << 16;
-
-// Why `text` is not a value (empty when it is one); the value goes to the input's member of `in`.
 std::string ParseValue(std::string_view text, const talvo::ReadInput& input, const Notation& notation,
                        talvo::CalcInputs& in)
 {
@@ -54,6 +46,13 @@ std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, 
 {
     return ParseValue(text, input, Notation(), in);
 }
+
+namespace {
+
+using talvo::Quoted;
+
+constexpr size_t shownBadRows = 10;        // with --keep-going, messages for the first rows only
+constexpr size_t outputChunk = size_t{1} << 16;
 
 class Table {
 public:

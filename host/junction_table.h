@@ -8,10 +8,12 @@
 
 #include "notation.h"
 #include "plugin.h"
+#include "plugin_list.h"
 
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vdfhost {
@@ -25,6 +27,12 @@ struct TableSettings {
     bool progress = false;          // a progress line on standard error while it runs
     NotationOptions notation;       // --decimal, --thousands, --delimiter
 };
+
+// Why a cell is not a value of `input` (empty when it is one); the value goes to the input's
+// member of `in`. ParseSetValue reads a --set value as the command line writes numbers.
+std::string ParseValue(std::string_view text, const talvo::ReadInput& input, const Notation& notation,
+                       talvo::CalcInputs& in);
+std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in);
 
 // Reads `input` row by row and writes the rows with their results to `out`. Returns the notes
 // for standard error, to be shown once the output is complete: which column or value feeds each

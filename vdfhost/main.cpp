@@ -31,6 +31,7 @@ namespace vdfhost {
     X(golden)               \
     X(verify)               \
     X(table)                \
+    X(fit)                  \
     X(compare)              \
     X(check_sums)
 

@@ -29,11 +29,13 @@ import sys
 import threading
 
 from . import _files
+from . import _fit
 from . import _native
 from . import plugin_list
+from ._fit import FitResult
 from ._version import __version__  # the project's, written by cmake/python-version.cmake
 
-__all__ = ["load", "Plugin", "LoadError", "status", "Argument", "SwitchPoint", "STATUSES",
+__all__ = ["load", "Plugin", "LoadError", "FitResult", "status", "Argument", "SwitchPoint", "STATUSES",
            "OUT_OF_RANGE_IMPEDANCE", "INTERFACE_VERSION"]
 
 # Calc's answer for inputs outside a function's domain (TALVO_OUT_OF_RANGE_IMPEDANCE, 1.0e11).
@@ -211,6 +213,29 @@ class Plugin:
             *[_native.Column(a.ctypes.data, stride) for a, stride in keep])
         self._call(columns, out.size, out.ctypes.data)
         return out
+
+    def fit(self, observed, fit, weight=None, bounds=None, **arguments):
+        """The arguments `fit` names (["J", "t0"], by Calc's names or the plug-in's) that make
+        Calc reproduce `observed` over rows whose inputs are the other arguments (numpy arrays
+        broadcast against each other and against scalars, or a pandas DataFrame's columns), by
+        weighted least squares (weight: an array, or None for 1 each) within `bounds` ({"J": (0,
+        2)}, default: each argument's domain); a fitted argument given here is where the fit
+        starts. A talvo_vdf.FitResult; the bits are vdfhost fit's. A fit refused (fewer rows
+        than parameters, none usable, an integer argument without a bounded range) is a
+        ValueError."""
+        np = _numpy("fit")
+
+        def columns_of(given, extra):
+            values = self._resolve(given, "fit", require=False)
+            arrays = {name: _array(np, keyword, value, name == "integerValue")
+                      for name, (keyword, value) in values.items()}
+            named = {values[n][0]: a for n, a in arrays.items()}
+            shape = _broadcast_shape(np, {**named, **extra})
+            self._require(self._given(given, "fit", require=False), "fit")
+            if not self._handle:
+                raise ValueError(f"{self!r} is closed")
+            return [_column_array(np, arrays[n], shape) for n in self._columns], shape
+        return _fit.fit(self, np, columns_of, observed, fit, weight, bounds, arguments)
 
     def status(self, results, **arguments):
         """The status label of each result (a str, or a numpy array of them), as vdfhost table

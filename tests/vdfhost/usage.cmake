@@ -2,7 +2,7 @@
 
 vdfhost_case(help EXIT 0 ARGS --help
   STDOUT "info" "calc" "sweep" "plot" "check" "golden" "verify" "table" "compare")
-vdfhost_case(bad-no-command EXIT 2 ARGS ${RvL4} STDERR "vdfhost: unknown command '[^\n]*RvL_4armig[^']*'; the commands are info, calc, sweep, plot, check, golden, verify, table, compare")
+vdfhost_case(bad-no-command EXIT 2 ARGS ${RvL4} STDERR "vdfhost: unknown command '[^\n]*RvL_4armig[^']*'; the commands are info, calc, sweep, plot, check, golden, verify, table, fit, compare, check-sums \\(vdfhost --help\\)\n$")
 vdfhost_case(bad-nothing EXIT 2 STDERR "^vdfhost: no command given")
 # A word near one command: within two edits (dropped, added, changed, swapped letters) or the
 # beginning of only one.

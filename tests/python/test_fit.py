@@ -1,0 +1,92 @@
+"""Plugin.fit against vdfhost fit: the same bits for the same rows (tests/fit/data/expected.json
+holds what vdfhost prints on every target), the residuals as calc_many gives them, and its
+refusals."""
+import csv
+import json
+import pathlib
+
+import numpy as np
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+DATA = ROOT / "tests" / "fit" / "data"
+
+
+def table(name):
+    with open(DATA / name, newline="") as f:
+        rows = list(csv.DictReader(f))
+    return {k: np.array([float(r[k]) for r in rows]) for k in rows[0] if k != "junction"}
+
+
+def vdfhost_answer(case):
+    """The JSON vdfhost fit printed for line `case` (from 1) of tests/fit/cases.txt."""
+    return json.loads((DATA / "expected.json").read_text().splitlines()[case - 1])
+
+
+@pytest.mark.parametrize("case, project, name, fit, extra", [
+    (1, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "T", "t0"], {}),
+    (4, "Akcelik_ZWert3_UserVDF", "akcelik.csv", ["J", "T", "t0"], {}),
+    (7, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"], {"bounds": {"J": (0, 0.5)}}),
+    (8, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,t0", {"bounds": {"Q": (400, 1000)}}),
+])
+def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
+    p = load(project)
+    columns = table(name)
+    observed = columns.pop("observed")
+    if "diameter" in columns:
+        columns["diameter"] = columns["diameter"].astype(np.int32)
+    if "Q" in columns:
+        columns["Q"] = columns["Q"].astype(np.int32)
+    r = p.fit(observed=observed, fit=fit, **extra, **columns)
+    want = vdfhost_answer(case)
+    assert r.estimates == {n: v["estimate"] for n, v in want["parameters"].items()}
+    assert r.stderr == {n: v["stderr"] for n, v in want["parameters"].items()}
+    assert r.ci95 == {n: tuple(v["ci95"]) if v["ci95"] else None for n, v in want["parameters"].items()}
+    assert (r.rmse, r.r2, r.rows, r.used, r.findings) == (
+        want["rmse"], want["r2"], want["rows"], want["used"], want["findings"])
+    at = {p._by_keyword[n].alias: v for n, v in r.estimates.items()}
+    fitted = p.calc_many(**{**columns, **at})
+    assert r.residuals.tobytes() == (observed - fitted).tobytes()
+
+
+def test_scalars_broadcast_and_a_start(load):
+    """A scalar column is every row's; a fitted argument given is the start, not a value."""
+    p = load("RvL_3armig")
+    columns = table("rvl3.csv")
+    a = p.fit(observed=columns["observed"], fit=["divisor"], volume=columns["volume"])
+    b = p.fit(observed=columns["observed"], fit=["volumeDivisor"], volume=columns["volume"], divisor=1.1)
+    assert a.estimates["volumeDivisor"] == vdfhost_answer(5)["parameters"]["volumeDivisor"]["estimate"]
+    assert abs(b.estimates["volumeDivisor"] / a.estimates["volumeDivisor"] - 1) < 1e-9
+    assert a.residuals.shape == columns["volume"].shape
+
+
+class Column:
+    """What a pandas DataFrame's column is to numpy: an object with __array__ (pandas itself is
+    not installed here)."""
+
+    def __init__(self, values):
+        self.values = values
+
+    def __array__(self, dtype=None):
+        return self.values if dtype is None else self.values.astype(dtype)
+
+
+def test_array_like_columns(load):
+    columns = table("kv4-pooled.csv")
+    r = load("Kreisverkehr_4armig").fit(observed=Column(columns["observed"]), fit=["J", "t0"],
+                                        volume=Column(columns["volume"]),
+                                        diameter=Column(columns["diameter"].astype(np.int32)))
+    assert r.estimates == {n: v["estimate"] for n, v in vdfhost_answer(2)["parameters"].items()}
+
+
+@pytest.mark.parametrize("kwargs, error, message", [
+    ({"fit": ["Q", "t0"]}, ValueError, r"^fit: integerValue \(Q\) is a whole number without a bounded range"),
+    ({"fit": ["J", "t0"], "observed": [5.0], "Q": 700}, ValueError, r"^fit: 1 row of observations for 2 parameters"),
+    ({"fit": ["J", "K"]}, TypeError, r"unknown keyword 'K'"),
+])
+def test_refusals(load, kwargs, error, message):
+    columns = table("akcelik-q.csv")
+    kwargs = {"observed": columns["observed"], **kwargs}
+    n = len(kwargs["observed"])
+    with pytest.raises(error, match=message):
+        load("Akcelik_ZWert3_UserVDF").fit(capacity=columns["capacity"][:n], volume=columns["volume"][:n], **kwargs)

@@ -1,0 +1,55 @@
+# vdfhost fit, as a modeller runs it. Included from CMakeLists.txt; the observation tables are
+# tests/fit/data/ (make_observations.py), the checks against scipy are tests/fit/.
+set(fits ${PROJECT_SOURCE_DIR}/tests/fit)
+set(fitdata ${fits}/data)
+
+# What the fit finds in words.
+vdfhost_case(fit-bound-held EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --bounds J=0:0.5
+  STDOUT "\nJ \\(delayParameter\\) +0.5 +- +-\n"
+         "\nfinding: delayParameter \\(J\\) is at its bound 0.5: held there, without a standard error; the rows ask for a value beyond it\n")
+vdfhost_case(fit-not-separable EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-light.csv --fit J,T --set t0=8
+  STDOUT "\nfinding: periodLength \\(T\\) is not determined by these rows: its standard error [0-9.e+]+ exceeds the estimate [0-9.e+]+; the rows cannot tell it apart from the others\n")
+vdfhost_case(fit-q-without-range EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0
+  STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\) is a whole number without a bounded range: give one, --bounds Q=FROM:TO\n$")
+vdfhost_case(fit-q-with-range EXIT 0 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=400:1000
+  STDOUT "^parameter +estimate +std. error +95% interval\nQ \\(integerValue\\) +70[0-9] +- +-\nt0 \\(baseTime\\) ")
+# Diameters 13 to 22 share one curve: a fit over them cannot choose.
+vdfhost_case(fit-diameter-ties EXIT 0 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22
+  STDOUT "\nfinding: integerValue \\(diameter\\): 13 to 22 fit equally well; the lowest, 13, is shown\n")
+
+# Every row out with its fit, in the input's notation; a chart of both views.
+vdfhost_case(fit-residuals EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 -o ${out}/fit-residuals.csv --plot ${out}/fit-chart.svg
+  OUTPUT ${out}/fit-residuals.csv
+  OUTPUT_MATCHES "^junction,diameter,volume,observed,fitted,residual,status,reason\n"
+                 "\nK1,14,495.6013370472827,9.268944275285637,[0-9.]+,-?[0-9.e-]+,ok,\n")
+add_test(NAME fit.residuals-checked
+         COMMAND /usr/bin/python3 ${fits}/check_residuals.py ${fitdata}/kv4-pooled.csv
+                 ${out}/fit-residuals.csv ${out}/fit-chart.svg)
+set_tests_properties(fit.residuals-checked PROPERTIES DEPENDS vdfhost.fit-residuals)
+
+# Bad files: one line naming the file, line and column; exit 2; no file left behind.
+foreach(bad
+    "no-observed|no-observed.csv|'[^']*no-observed.csv' line 1: no column 'observed' \\(the observed impedance\\); the columns are 'junction', 'diameter', 'volume', 'delay' \\(name it with --observed COLUMN\\)\n$"
+    "text|text-observed.csv|'[^']*text-observed.csv' line 3, column 'observed': 'n/a' is not a number"
+    "one-row|one-row.csv|'[^']*one-row.csv' line 2, column 'observed': 1 row of observations for 2 parameters: a fit needs at least as many rows as parameters\n$"
+    "out-of-range|out-of-range.csv|'[^']*out-of-range.csv' line 2, column 'diameter': no row can be used \\(line 2: out_of_range, diameter 41 outside 13 to 40; line 3: out_of_range, diameter 12 outside 13 to 40; line 4: out_of_range, diameter 50 outside 13 to 40\\)\n$")
+  vdfhost_fields("${bad}" tag file message)
+  vdfhost_case(fit-bad-${tag} EXIT 2 ARGS fit ${KV4} ${fitdata}/${file} --fit J,t0 -o ${out}/fit-bad-${tag}/out.csv --plot ${out}/fit-bad-${tag}/fit.svg
+    WORKDIR ${out}/fit-bad-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
+endforeach()
+# No fit runs unbounded, and bounds stay within the domain.
+vdfhost_case(fit-bad-range-too-long EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=1:5000
+  STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\): 5000 values from 1 to 5000 over 60 rows is more than a fit searches \\(at most 1000 values and 2e\\+07 values times rows\\); narrow the range\n$")
+vdfhost_case(fit-bad-bounds EXIT 2 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J --bounds diameter=10:50
+  STDERR "^vdfhost: --bounds diameter=10:50: outside diameter's domain \\(13 to 40\\)\n$")
+vdfhost_case(fit-bad-name EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,capacity
+  STDERR "^vdfhost: --fit 'capacity': not an argument KV_4armig reads \\(volume \\(volume\\), integerValue \\(diameter\\), ")
+vdfhost_case(fit-bad-fitted-column EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit diameter,J
+  STDERR "^vdfhost: '[^']*kv4-pooled.csv' line 1, column 'diameter': it gives integerValue, which --fit fits; drop the column or the --fit\n$")
+
+# Rows that cannot be used are counted, and named in the residuals; the others are fitted.
+vdfhost_case(fit-rows-left-out EXIT 0 ARGS fit ${KV4} ${fitdata}/some-left-out.csv --fit J,t0 -o ${out}/fit-left-out.csv
+  STDOUT "\nRMSE [0-9.]+ s, R\\^2 [0-9.]+, rows used 10 of 12\nfinding: 2 rows left out: 10 of 12 used\n$"
+  OUTPUT ${out}/fit-left-out.csv
+  OUTPUT_MATCHES "\nK9,41,900.5,12.5,1e\\+11,,out_of_range,\"left out: out_of_range, diameter 41 outside 13 to 40\"\n"
+                 "\nK9,20,950,nan,[0-9.]+,,ok,left out: observed is nan\n$")

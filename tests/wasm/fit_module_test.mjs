@@ -1,0 +1,64 @@
+// The page's fit modules (<output>.fit.wasm, wasm/fit_module.h) against vdfhost fit: for every
+// case of tests/fit/cases.txt, the module's answer without its "residuals" must be, byte for
+// byte, the line of tests/fit/data/expected.json that every native target prints; the residuals
+// one per data row; a bad table an error naming its line and column.
+//
+//     node fit_module_test.mjs MODULE_DIR
+import fs from 'fs';
+import path from 'path';
+import { fileURLToPath } from 'url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const fit = path.join(here, '..', 'fit');
+const dir = process.argv[2];
+const outputs = { Kreisverkehr_4armig: 'TalvoVDF_Kreisverkehr_4armig', Kreisverkehr_3armig: 'TalvoVDF_Kreisverkehr_3armig',
+                  Akcelik_ZWert3_UserVDF: 'TalvoVDF_Akcelik_ZWert3_UserVDF', RvL_3armig: 'TalvoVDF_RvL_3armig' };
+const wasi = { proc_exit: c => { throw new Error('exit ' + c); }, fd_write: () => 52, fd_seek: () => 52, fd_close: () => 52 };
+const loaded = {};
+
+function module(project) {
+  if (!loaded[project]) {
+    const bytes = fs.readFileSync(path.join(dir, outputs[project] + '.fit.wasm'));
+    const e = new WebAssembly.Instance(new WebAssembly.Module(bytes), { wasi_snapshot_preview1: wasi }).exports;
+    e._initialize();
+    loaded[project] = e;
+  }
+  return loaded[project];
+}
+
+function call(e, table, options) {
+  const put = s => { const b = new TextEncoder().encode(s + '\0'); const p = e.malloc(b.length);
+                     new Uint8Array(e.memory.buffer, p, b.length).set(b); return p; };
+  const t = put(table), o = put(options);
+  const r = e.talvo_fit(t, o);
+  const m = new Uint8Array(e.memory.buffer);
+  let end = r;
+  while (m[end]) end++;
+  const answer = new TextDecoder().decode(m.subarray(r, end));
+  e.free(t); e.free(o);
+  return answer;
+}
+
+const wrong = [];
+const want = fs.readFileSync(path.join(fit, 'data', 'expected.json'), 'utf8').split('\n');
+const cases = fs.readFileSync(path.join(fit, 'cases.txt'), 'utf8').split('\n')
+  .map(l => l.split('#')[0].trim()).filter(l => l);
+cases.forEach((line, i) => {
+  const [project, file, ...args] = line.split(/\s+/);
+  const options = [];
+  for (let k = 0; k < args.length; k += 2) options.push(args[k] + ' ' + args[k + 1]);
+  const table = fs.readFileSync(path.join(fit, 'data', file), 'utf8');
+  const got = call(module(project), table, options.join('\n')).trimEnd();
+  const at = got.lastIndexOf(', "residuals": [');
+  const bare = at < 0 ? got : got.slice(0, at) + '}';
+  const rows = table.trimEnd().split('\n').length - 1;
+  const residuals = at < 0 ? [] : JSON.parse(got).residuals;
+  if (bare !== want[i]) wrong.push(`case ${i + 1}:\n  wanted ${want[i]}\n  got    ${bare}`);
+  if (residuals.length !== rows) wrong.push(`case ${i + 1}: ${residuals.length} residuals for ${rows} rows`);
+});
+const bad = call(module('Kreisverkehr_4armig'), 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0');
+if (bad !== `{"error": "'table' line 3, column 'observed': 'n/a' is not a number"}\n`)
+  wrong.push(`a bad table: ${bad}`);
+for (const w of wrong) console.log(w);
+console.log(`fit_module_test: ${cases.length} fits, ${wrong.length} wrong`);
+process.exit(wrong.length ? 1 : 0);

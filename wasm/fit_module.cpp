@@ -1,0 +1,52 @@
+// talvo_fit for the page's modules: the plug-in linked in, the host library's fit of a table's
+// text (fit_api.h), the answer as JSON.
+#include "fit_module.h"
+
+#include "facts.h"
+#include "fit_api.h"
+#include "plugin.h"
+
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+double LinkedCalc(const talvo::CalcInputs& in, const void* plugin)
+{
+    return static_cast<const talvo::Plugin*>(plugin)->calc(in);
+}
+
+std::string ErrorJson(const std::string& message)
+{
+    std::string out = "{\"error\": \"";
+    for (const char c : message) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"}\n";
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const char* options)
+{
+    static std::string answer;
+    try {
+        std::string error;
+        static const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("(linked)", error);
+        if (!plugin)
+            throw std::runtime_error(error);
+        const talvo::PluginFact* fact = vdfhost::FindFact(plugin->id());
+        const vdfhost::FitModel model{LinkedCalc, plugin.get(), fact, false};
+        answer = vdfhost::FitTableJson(model, plugin->id(), plugin->name(), table ? table : "", "table",
+                                       options ? options : "");
+    } catch (const std::exception& e) {
+        answer = ErrorJson(e.what());
+    }
+    return answer.c_str();
+}
