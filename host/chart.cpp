@@ -2,7 +2,7 @@
 
 #include "curve.h"
 #include "curve_walk.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 
 #include <algorithm>

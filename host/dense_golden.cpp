@@ -3,7 +3,7 @@
 #include "bits.h"
 #include "dense_codec.h"
 #include "differences.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "input_set.h"
 #include "numbers.h"
 #include "path_parts.h"

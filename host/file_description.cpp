@@ -1,4 +1,4 @@
-#include "file_facts.h"
+#include "file_description.h"
 
 #include "sha256.h"
 #include "version_resource.h"

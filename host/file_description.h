@@ -1,7 +1,7 @@
 // What a file is, whatever it holds: its SHA-256 (to compare with a published SHA256SUMS) and,
 // for a Windows file, its version resource. Lines in the layout of vdfhost info.
-#ifndef VDFHOST_FILE_FACTS_H
-#define VDFHOST_FILE_FACTS_H
+#ifndef VDFHOST_FILE_DESCRIPTION_H
+#define VDFHOST_FILE_DESCRIPTION_H
 
 #include <ostream>
 #include <string>

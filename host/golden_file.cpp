@@ -1,7 +1,7 @@
 #include "golden_file.h"
 
 #include "dense_golden.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "golden_format1.h"
 #include "golden_reader.h"
 #include "numbers.h"

@@ -1,7 +1,7 @@
 #include "golden_format1.h"
 
 #include "bits.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "splitmix64.h"
 

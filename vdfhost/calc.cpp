@@ -1,7 +1,7 @@
 // vdfhost calc PLUGIN: one call of Calc, the result as the shortest decimal and as a hex float.
 #include "command.h"
 #include "curve.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "result_status.h"

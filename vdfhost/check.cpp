@@ -1,10 +1,10 @@
 // vdfhost check PLUGIN --volume FROM:TO: every jump, fall, NaN, infinity and out-of-range stretch
 // of the curves, narrowed to neighbouring doubles; exit status 1 when it finds any.
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
-#include "scan.h"
+#include "curve_check.h"
 #include "settings.h"
 
 namespace vdfhost {

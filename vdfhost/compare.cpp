@@ -2,7 +2,7 @@
 
 #include "binary_kind.h"
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "path_parts.h"

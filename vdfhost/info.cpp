@@ -2,7 +2,7 @@
 // SHA-256 and, for a DLL, its version resource; for a file this build cannot load, what it is and
 // which vdfhost loads it.
 #include "command.h"
-#include "file_facts.h"
+#include "file_description.h"
 #include "output.h"
 
 #include <iostream>

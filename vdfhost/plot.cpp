@@ -1,7 +1,7 @@
 // vdfhost plot PLUGIN... --volume FROM:TO -o FILE.svg: the curves of plug-ins as an SVG chart.
 #include "chart.h"
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"

@@ -2,7 +2,7 @@
 // as CSV, with the exact bits of every result, one row a call, written as they come; with several
 // plug-ins a first column names each row's.
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "grid.h"
 #include "numbers.h"
 #include "output.h"
