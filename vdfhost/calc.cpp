@@ -60,7 +60,7 @@ public:
     int Run() override
     {
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
-        const talvo::PluginFact* fact = FindFact(p->id());
+        const talvo::PluginFact* fact = p->fact();
         talvo::CalcInputs in = fixed_.Parse(fact);
         in.*volume_.input().real = volume_.Double(fact);
         in.*integer_.input().integer = integer_.Int(fact);

@@ -30,7 +30,7 @@ public:
     {
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
         CheckSettings s;
-        s.curves = curves_.Parse(FindFact(p->id()), maxIntegers);
+        s.curves = curves_.Parse(p->fact(), maxIntegers);
         s.steps = GridSteps(s.curves.volumes);
         Output out("-");
         const int findings = CheckCurves(*p, s, out.stream());

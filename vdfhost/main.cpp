@@ -135,10 +135,10 @@ int Run(int argc, char** argv)
 
 std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
 {
-    std::string error;
-    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
+    talvo::LoadFault fault;
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, fault);
     if (!p)
-        throw UsageError(error);
+        throw UsageError(talvo::FaultMessage(fault));
     return p;
 }
 

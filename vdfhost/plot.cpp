@@ -54,7 +54,7 @@ private:
         ChartSettings s;
         size_t count = 0;
         for (const talvo::Plugin* p : plugins) {
-            s.curves.push_back(curves_.Parse(FindFact(p->id()), maxCurves));
+            s.curves.push_back(curves_.Parse(p->fact(), maxCurves));
             count += s.curves.back().integers.size();
         }
         if (count > maxCurves)

@@ -55,7 +55,7 @@ public:
         size_t rows = 0;
         for (const std::string& path : plugins_) {
             loaded.push_back(LoadPlugin(path));
-            curves.push_back(curves_.Parse(FindFact(loaded.back()->id()), maxIntegers));
+            curves.push_back(curves_.Parse(loaded.back()->fact(), maxIntegers));
             rows += curves.back().integers.size();
         }
         const int points = points_.empty() ? 0 : IntOption("--points", points_);
