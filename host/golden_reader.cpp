@@ -62,7 +62,7 @@ uint64_t ReportVerify(const talvo::Plugin& plugin, const GoldenLines& lines, con
 {
     const std::string file = plugin.path().empty() ? "" : talvo::BaseName(plugin.path()) + ", ";
     out << "verify " << plugin.id() << " (" << file << plugin.build() << ") against "
-        << talvo::BaseName(lines.file()) << " (" << build << "): " << rows << " rows, ";
+        << talvo::BaseName(lines.file()) << " (build " << build << "): " << rows << " rows, ";
     return tally.Report(out, fact, "wanted", "got", rowName);
 }
 

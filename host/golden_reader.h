@@ -42,9 +42,10 @@ private:
     uint64_t number_ = 0;
 };
 
-// "verify ID (PLUGIN FILE, KIND) against FILE (BUILD): N rows, " and the tally (Tally::Report),
-// "(KIND)" alone for a linked-in plug-in, which has no file; returns the number of rows that
-// differ.
+// "verify ID (PLUGIN FILE, KIND) against FILE (build BUILD): N rows, " and the tally
+// (Tally::Report): the plug-in as loaded ("(KIND)" alone for a linked-in one, which has no
+// file), the golden file with the build it names as its origin. Returns the number of rows
+// that differ.
 uint64_t ReportVerify(const talvo::Plugin& plugin, const GoldenLines& lines, const std::string& build,
                       uint64_t rows, const Tally& tally, const talvo::PluginFact* fact,
                       std::string (*rowName)(uint64_t), std::ostream& out);
