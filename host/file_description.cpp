@@ -1,6 +1,5 @@
 #include "file_description.h"
 
-
 namespace vdfhost {
 namespace {
 
