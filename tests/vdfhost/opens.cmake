@@ -1,26 +1,23 @@
-# How often one vdfhost command opens each plug-in file it is given, traced by strace: the loader
-# reads a file once and the platform loader opens it once more, so no command may open one more
-# often than MOST times. A file never opened means the trace saw nothing, and fails too.
-#   cmake -DSTRACE=strace -DPROGRAM=vdfhost "-DARGS=calc|A|--volume|100" "-DFILES=A" -DMOST=2
-#         -DLOG=trace.txt -P opens.cmake
-string(REPLACE "|" ";" args "${ARGS}")
-string(REPLACE "|" ";" files "${FILES}")
-execute_process(COMMAND ${STRACE} -f -e trace=open,openat -o ${LOG} ${PROGRAM} ${args}
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "strace vdfhost ${args}: exit status ${status}\n${errors}")
-endif()
-file(STRINGS ${LOG} lines)
-foreach(f IN LISTS files)
-  set(opens 0)
-  foreach(line IN LISTS lines)
-    string(FIND "${line}" "\"${f}\"" at)
-    if(at GREATER -1 AND line MATCHES "open(at)?\\(")
-      math(EXPR opens "${opens} + 1")
-    endif()
+# How often calc, info and compare open each plug-in file, as a user runs them. Included from
+# CMakeLists.txt.
+
+# Each plug-in file is opened twice at the most: read once by the loader, once by the platform
+# loader (Linux, where strace traces the calls).
+if(NOT WIN32)
+  find_program(STRACE strace REQUIRED)
+  set(copy ${out}/opens/$<TARGET_FILE_NAME:RvL_3armig>)
+  add_test(NAME vdfhost.opens-copy COMMAND ${CMAKE_COMMAND} -E copy ${RvL3} ${copy})
+  set_tests_properties(vdfhost.opens-copy PROPERTIES FIXTURES_SETUP vdfhost_opens)
+  # tag; the command's words; the files it is given
+  foreach(case "calc;calc|${RvL3}|--volume|100;${RvL3}" "info;info|${RvL3};${RvL3}"
+               "compare;compare|${RvL3}|${copy}|--calls|10000;${RvL3}|${copy}")
+    list(GET case 0 tag)
+    list(GET case 1 args)
+    list(GET case 2 files)
+    add_test(NAME vdfhost.opens-${tag}
+             COMMAND ${CMAKE_COMMAND} -DSTRACE=${STRACE} -DPROGRAM=$<TARGET_FILE:vdfhost>
+                     "-DARGS=${args}" "-DFILES=${files}" -DMOST=2 -DLOG=${out}/opens/${tag}.txt
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/count_opens.cmake)
+    set_tests_properties(vdfhost.opens-${tag} PROPERTIES FIXTURES_REQUIRED vdfhost_opens)
   endforeach()
-  if(opens EQUAL 0 OR opens GREATER MOST)
-    message(FATAL_ERROR "vdfhost ${args}: opened ${f} ${opens} times, wanted 1 to ${MOST} (${LOG})")
-  endif()
-  message(STATUS "${f}: opened ${opens} times")
-endforeach()
+endif()
