@@ -128,6 +128,15 @@ bool Refuse(LoadFault& fault, LoadFault::Kind kind, const std::string& detail = 
 
 bool CannotRead(LoadFault& fault) { return Refuse(fault, LoadFault::Kind::Unreadable, std::strerror(errno)); }
 
+// Whether bytes read so far, at least the first block, start as an ELF or a PE file. The kind of
+// a file that does not is told by its first bytes alone, so the rest is not read: a large table
+// given by mistake is not read whole.
+bool MayBeBinary(const std::vector<unsigned char>& bytes)
+{
+    return (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x7f" "ELF", 4) == 0) ||
+           (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z');
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -146,8 +155,11 @@ bool ReadPluginFile(const std::string& path, std::vector<unsigned char>& bytes, 
     bytes.clear();
     unsigned char buffer[1 << 16];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
         bytes.insert(bytes.end(), buffer, buffer + got);
+        if (!MayBeBinary(bytes))
+            break;
+    }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     return failed ? CannotRead(fault) : true;
@@ -173,9 +185,11 @@ bool ReadPluginFile(const std::string& path, std::vector<unsigned char>& bytes, 
     bytes.clear();
     unsigned char buffer[1 << 16];
     for (ssize_t got; read && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (got > 0)
+        if (got > 0) {
             bytes.insert(bytes.end(), buffer, buffer + got);
-        else if (errno != EINTR)
+            if (!MayBeBinary(bytes))
+                break;
+        } else if (errno != EINTR)
             read = CannotRead(fault);
     }
     close(fd);

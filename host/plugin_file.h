@@ -13,9 +13,10 @@
 
 namespace talvo {
 
-// Reads the whole file at `path` into `bytes`. False, with `fault` set to Unreadable, Directory
-// or NotRegular, when it is no regular file or cannot be read; checks before it opens, and opens
-// without blocking.
+// Reads the whole file at `path` into `bytes`, or only its first block when that starts as
+// neither an ELF nor a PE file (which is all its kind depends on). False, with `fault` set to
+// Unreadable, Directory or NotRegular, when it is no regular file or cannot be read; checks before
+// it opens, and opens without blocking.
 bool ReadPluginFile(const std::string& path, std::vector<unsigned char>& bytes, LoadFault& fault);
 
 // What lies outside a little-endian ELF or a PE file of `size` bytes at `data`: "" when its
