@@ -54,6 +54,8 @@ std::string FaultMessage(const LoadFault& f, Remedy remedy, const std::string& o
     return "";
 }
 
+// For every way of binding a plug-in (plugin.cpp loads a file, a program with one linked in binds
+// its own), here: the refusal in vdfhost's words.
 std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error)
 {
     LoadFault fault;
