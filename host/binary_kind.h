@@ -6,6 +6,7 @@
 #ifndef TALVO_LOADER_BINARY_KIND_H
 #define TALVO_LOADER_BINARY_KIND_H
 
+#include <cstddef>
 #include <string>
 
 namespace talvo {
@@ -27,8 +28,8 @@ struct BinaryKind {
     bool operator!=(const BinaryKind& o) const { return !(*this == o); }
 };
 
-// The kind of the file at `path`; platform None when it cannot be read or is no binary.
-BinaryKind ReadBinaryKind(const std::string& path);
+// The kind of a file of `size` bytes at `data`; platform None when it is no binary.
+BinaryKind ReadBinaryKind(const unsigned char* data, size_t size);
 
 // The kind of plug-in file this build loads.
 BinaryKind NativeBinaryKind();

@@ -2,7 +2,7 @@
 
 #include "curve.h"
 #include "curve_walk.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ bool ReadsInteger(const talvo::Plugin& p)
 {
     for (const talvo::ReadInput& r : talvo::readInputs)
         if (r.isInteger)
-            return Reads(FindFact(p.id()), r);
+            return Reads(p.fact(), r);
     return false;
 }
 
@@ -268,7 +268,7 @@ std::string ValueTitle(const std::vector<const talvo::Plugin*>& plugins, bool lo
 {
     std::vector<std::string> units;
     for (const talvo::Plugin* p : plugins)
-        units.push_back(ResultUnit(FindFact(p->id())));
+        units.push_back(ResultUnit(p->fact()));
     bool mixed = false;
     for (const std::string& u : units)
         mixed = mixed || u != units[0];
@@ -300,7 +300,7 @@ std::string Subtitle(const std::vector<const talvo::Plugin*>& plugins, const Cha
     const talvo::CalcInputs& in = s.curves.front().inputs;
     const auto read = [&plugins](const talvo::ReadInput& r) {
         for (const talvo::Plugin* p : plugins)
-            if (Reads(FindFact(p->id()), r))
+            if (Reads(p->fact(), r))
                 return true;
         return false;
     };

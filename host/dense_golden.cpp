@@ -3,7 +3,7 @@
 #include "bits.h"
 #include "dense_codec.h"
 #include "differences.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "input_set.h"
 #include "numbers.h"
 #include "path_parts.h"
@@ -149,7 +149,7 @@ void WriteDenseGolden(const talvo::Plugin& plugin, const talvo::PluginFact& fact
     out << kDenseGoldenMagic << "\n"
         << "id " << plugin.id() << "\n"
         << "name " << plugin.name() << "\n"
-        << "build " << talvo::KindText(talvo::NativeBinaryKind()) << " " << talvo::BaseName(plugin.path()) << "\n"
+        << "build " << plugin.build() << " " << talvo::BaseName(plugin.path()) << "\n"
         << "inputs dense " << InputSet::kVersion << " seed 0x" << Hex64(InputSet::kSeed)
         << " rows " << rows << "\n"
         << "results " << blocks << " blocks of " << kBlockRows << " rows\n";
@@ -194,7 +194,7 @@ uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std:
 {
     const std::string& file = lines.file();
     const DenseHeader h = ReadHeader(lines, plugin);
-    const talvo::PluginFact* fact = FindFact(plugin.id());
+    const talvo::PluginFact* fact = plugin.fact();
     if (!fact)
         throw UsageError(Quoted(file) + ": " + plugin.id() + " is not a plug-in of the list this vdfhost knows");
     if (h.rows > (uint64_t{1} << 32))

@@ -1,8 +1,8 @@
 #include "fit_api.h"
 
-#include "facts.h"
 #include "fit_options.h"
 #include "observations.h"
+#include "plugin_facts.h"
 
 #include <cstdio>
 #include <memory>

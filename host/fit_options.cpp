@@ -1,7 +1,7 @@
 #include "fit_options.h"
 
-#include "facts.h"
 #include "numbers.h"
+#include "plugin_facts.h"
 #include "table_binding.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "golden_file.h"
 
 #include "dense_golden.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "golden_format1.h"
 #include "golden_reader.h"
 #include "numbers.h"
@@ -10,7 +10,7 @@ namespace vdfhost {
 
 void WriteGolden(const talvo::Plugin& plugin, uint64_t rows, std::ostream& out)
 {
-    const talvo::PluginFact* fact = FindFact(plugin.id());
+    const talvo::PluginFact* fact = plugin.fact();
     if (!fact)
         throw UsageError(Quoted(plugin.path()) + " is " + plugin.id() + ", not a plug-in of the "
                          "list this vdfhost knows: it has no input set for it");

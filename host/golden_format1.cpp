@@ -1,7 +1,7 @@
 #include "golden_format1.h"
 
 #include "bits.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "splitmix64.h"
 
@@ -248,7 +248,7 @@ uint64_t VerifyFirstFormat(const talvo::Plugin& plugin, GoldenLines& r, std::ost
 {
     const std::vector<talvo::CalcInputs> derived = GoldenInputs();
     const GoldenHeader h = ReadHeader(r, plugin, derived.size());
-    const talvo::PluginFact* fact = FindFact(plugin.id());
+    const talvo::PluginFact* fact = plugin.fact();
     Tally tally;
     for (int32_t row = 0; row < h.rows; ++row) {
         double want;

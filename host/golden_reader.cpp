@@ -1,11 +1,12 @@
 #include "golden_reader.h"
 
-#include "binary_kind.h"
+#include "open_file.h"
 #include "path_parts.h"
 
 namespace vdfhost {
 
-GoldenLines::GoldenLines(const std::string& file) : file_(file), in_(file, std::ios::binary)
+GoldenLines::GoldenLines(const std::string& file)
+    : file_(file), in_(talvo::OpenPath(file, "rb"), std::fclose)
 {
     if (!in_)
         throw UsageError("cannot read golden file " + Quoted(file));
@@ -13,9 +14,14 @@ GoldenLines::GoldenLines(const std::string& file) : file_(file), in_(file, std::
 
 const std::string& GoldenLines::Next()
 {
-    if (!std::getline(in_, line_))
+    // Byte by byte: a NUL byte is part of the line, as any other.
+    line_.clear();
+    int c = std::getc(in_.get());
+    if (c == EOF)
         throw UsageError(Quoted(file_) + ": ends early at line " + std::to_string(number_ + 1) +
                          ": not a complete golden file");
+    for (; c != EOF && c != '\n'; c = std::getc(in_.get()))
+        line_ += static_cast<char>(c);
     ++number_;
     if (!line_.empty() && line_.back() == '\r')
         line_.pop_back();
@@ -41,7 +47,7 @@ std::string GoldenLines::Identity(const talvo::Plugin& plugin)
 
 void GoldenLines::RequireEnd()
 {
-    if (in_.peek() != std::char_traits<char>::eof())
+    if (std::getc(in_.get()) != EOF)
         throw UsageError(Quoted(file_) + ": data after 'end' at line " + std::to_string(number_ + 1));
 }
 
@@ -54,9 +60,9 @@ uint64_t ReportVerify(const talvo::Plugin& plugin, const GoldenLines& lines, con
                       uint64_t rows, const Tally& tally, const talvo::PluginFact* fact,
                       std::string (*rowName)(uint64_t), std::ostream& out)
 {
-    out << "verify " << plugin.id() << " (" << talvo::BaseName(plugin.path()) << ", "
-        << talvo::KindText(talvo::NativeBinaryKind()) << ") against " << talvo::BaseName(lines.file())
-        << " (" << build << "): " << rows << " rows, ";
+    const std::string file = plugin.path().empty() ? "" : talvo::BaseName(plugin.path()) + ", ";
+    out << "verify " << plugin.id() << " (" << file << plugin.build() << ") against "
+        << talvo::BaseName(lines.file()) << " (build " << build << "): " << rows << " rows, ";
     return tally.Report(out, fact, "wanted", "got", rowName);
 }
 

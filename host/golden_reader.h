@@ -8,7 +8,8 @@
 #include "plugin.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -36,13 +37,15 @@ public:
 
 private:
     std::string file_;
-    std::ifstream in_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
     std::string line_;
     uint64_t number_ = 0;
 };
 
-// "verify ID (PLUGIN FILE, KIND) against FILE (BUILD): N rows, " and the tally (Tally::Report);
-// returns the number of rows that differ.
+// "verify ID (PLUGIN FILE, KIND) against FILE (build BUILD): N rows, " and the tally
+// (Tally::Report): the plug-in as loaded ("(KIND)" alone for a linked-in one, which has no
+// file), the golden file with the build it names as its origin. Returns the number of rows
+// that differ.
 uint64_t ReportVerify(const talvo::Plugin& plugin, const GoldenLines& lines, const std::string& build,
                       uint64_t rows, const Tally& tally, const talvo::PluginFact* fact,
                       std::string (*rowName)(uint64_t), std::ostream& out);

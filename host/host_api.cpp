@@ -1,9 +1,9 @@
 // The C interface of host_api.h over the library's own functions: no rule of its own.
 #include "host_api.h"
 
-#include "facts.h"
 #include "notation.h"
 #include "numbers.h"
+#include "plugin_facts.h"
 #include "reasons.h"
 #include "result_status.h"
 

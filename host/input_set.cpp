@@ -1,7 +1,7 @@
 #include "input_set.h"
 
 #include "bits.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "splitmix64.h"
 

@@ -1,7 +1,7 @@
 #include "junction_table.h"
 
 #include "csv.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "plugin_list.h"
 #include "quoted.h"

@@ -34,7 +34,6 @@ public:
     }
     uint32_t U16(uint64_t at) const { return static_cast<uint32_t>(Field(at, 2)); }
     uint32_t U32(uint64_t at) const { return static_cast<uint32_t>(Field(at, 4)); }
-    uint64_t U64(uint64_t at) const { return Field(at, 8); }
 
 private:
     const unsigned char* data_;

@@ -1,9 +1,9 @@
 #include "observations.h"
 
 #include "csv.h"
-#include "facts.h"
 #include "junction_table.h"
 #include "numbers.h"
+#include "plugin_facts.h"
 #include "result_status.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "open_file.h"
 #include "plugin_file.h"
-#include "quoted.h"
+#include "sha256.h"
 
 #include <cstring>
 
@@ -31,7 +31,8 @@ std::wstring FullPath(const std::string& path)
     return full;
 }
 
-void* OpenLibrary(const std::string& path, std::string& error)
+// The library, or null with what the loader said in `said`.
+void* OpenLibrary(const std::string& path, std::string& said)
 {
     const std::wstring full = FullPath(path);
     // No error dialog boxes: a failure is reported as text. With an absolute path, the altered
@@ -50,10 +51,9 @@ void* OpenLibrary(const std::string& path, std::string& error)
             text[--n] = '\0';
         // Some messages have a place for the file name ("Bad EXE format for %1."), which the
         // system leaves unfilled when asked to ignore inserts: it is filled here.
-        std::string said = n ? text : "error " + std::to_string(code);
+        said = n ? text : "error " + std::to_string(code);
         for (size_t at; (at = said.find("%1")) != std::string::npos;)
             said.replace(at, 2, "the file");
-        error = "cannot load " + Quoted(path) + ": " + said;
     }
     return reinterpret_cast<void*>(h);
 }
@@ -63,14 +63,14 @@ void* FindSymbol(void* h, const char* name)
 }
 void CloseLibrary(void* h) { FreeLibrary(static_cast<HMODULE>(h)); }
 #else
-void* OpenLibrary(const std::string& path, std::string& error)
+void* OpenLibrary(const std::string& path, std::string& said)
 {
     // dlopen searches the library path for a bare name: a path always names a file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
-        error = "cannot load " + Quoted(path) + ": " + (e ? e : "unknown error");
+        said = e ? e : "unknown error";
     }
     return h;
 }
@@ -78,41 +78,54 @@ void* FindSymbol(void* h, const char* name) { return dlsym(h, name); }
 void CloseLibrary(void* h) { dlclose(h); }
 #endif
 
-// Why this build does not hand the file to the platform loader; empty when it does.
-std::string Unloadable(const std::string& path, const BinaryKind& kind)
+// Why this build does not hand a file of this kind to the platform loader; None when it does.
+LoadFault::Kind Unloadable(const BinaryKind& kind)
 {
-    const BinaryKind native = NativeBinaryKind();
+    using K = LoadFault::Kind;
     if (!kind.IsBinary())
-        return Quoted(path) + " is not a library";
+        return K::NoBinary;
     if (kind.machine == BinaryMachine::Other)
-        return Quoted(path) + " is a " + KindText(kind) + ", not a library";
+        return K::Processor;
     if (kind.role == BinaryRole::Program)
-        return Quoted(path) + " is a " + KindText(kind) + ", not a plug-in";
-    if (kind != native)
-        return Quoted(path) + " is a " + KindText(kind) + ": use the " +
-               BitsText(kind.machine) + " " + PlatformText(kind.platform) + " vdfhost";
-    return "";
+        return K::Program;
+    return kind != NativeBinaryKind() ? K::OtherBuild : K::None;
+}
+
+std::unique_ptr<Plugin> Refused(LoadFault& fault, LoadFault::Kind kind, const std::string& detail)
+{
+    fault.kind = kind;
+    fault.detail = detail;
+    return nullptr;
 }
 
 } // namespace
 
-std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error)
+std::unique_ptr<Plugin> Plugin::Load(const std::string& path, LoadFault& fault)
 {
-    // A FIFO or device is refused before anything opens it for reading, which could block; a
-    // file of another build is named, not checked further; a truncated or damaged file is
-    // refused before the platform loader maps it.
-    error = FileTypeFault(path);
-    if (error.empty())
-        error = Unloadable(path, ReadBinaryKind(path));
-    if (error.empty())
-        error = DamageFault(path);
-    if (!error.empty())
+    // The file is read once, and everything but the loading is judged from its bytes. A FIFO or
+    // device is refused before anything opens it for reading, which could block; a file of
+    // another build is named, not checked further; a truncated or damaged file is refused before
+    // the platform loader maps it.
+    fault = LoadFault{};
+    fault.path = path;
+    fault.loads = NativeBinaryKind();
+    std::vector<unsigned char> bytes;
+    if (!ReadPluginFile(path, bytes, fault))
         return nullptr;
+    fault.found = ReadBinaryKind(bytes.data(), bytes.size());
+    if ((fault.kind = Unloadable(fault.found)) != LoadFault::Kind::None)
+        return nullptr;
+    const std::string layout = LayoutFault(bytes.data(), bytes.size());
+    if (!layout.empty())
+        return Refused(fault, LoadFault::Kind::Damaged, layout);
     std::unique_ptr<Plugin> p(new Plugin);
     p->path_ = path;
-    p->handle_ = OpenLibrary(path, error);
-    if (!p->handle_)
-        return nullptr;
+    p->build_ = KindText(fault.found);
+    p->sha256_ = vdfhost::Sha256Hex(bytes.data(), bytes.size());
+    p->version_ = vdfhost::ParseVersionResource(bytes);
+    std::string said;
+    if (!(p->handle_ = OpenLibrary(path, said)))
+        return Refused(fault, LoadFault::Kind::Refused, said);
     std::string missing;
 #define TALVO_RESOLVE(type, name, params)                                              \
     p->exports_.name = reinterpret_cast<Talvo##name##Fn>(FindSymbol(p->handle_, #name)); \
@@ -120,11 +133,9 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string& error
         missing += std::string(missing.empty() ? "" : ", ") + #name;
     TALVO_FOR_EACH_EXPORT(TALVO_RESOLVE)
 #undef TALVO_RESOLVE
-    if (!missing.empty()) {
-        error = Quoted(path) + " does not export " + missing;
-        return nullptr;
-    }
-    if (!p->ReadIdentity(error))
+    if (!missing.empty())
+        return Refused(fault, LoadFault::Kind::Exports, missing);
+    if (!p->ReadIdentity(fault))
         return nullptr;
     return p;
 }

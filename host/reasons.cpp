@@ -1,6 +1,6 @@
 #include "reasons.h"
 
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 
 #include <cmath>

@@ -211,12 +211,11 @@ FileDigest HashOfFile(const std::string& path)
 
 FileDigest DigestOfFile(const std::string& path) { return HashOfFile(path); }
 
-std::string Sha256OfFile(const std::string& path)
+std::string Sha256Hex(const unsigned char* data, size_t size)
 {
-    const FileDigest d = DigestOfFile(path);
-    if (d.state != FileDigest::Read)
-        throw UsageError(d.reason);
-    return d.digest;
+    Sha256 hash;
+    hash.Update(data, size);
+    return Hex(hash.Digest());
 }
 
 } // namespace vdfhost

@@ -35,8 +35,8 @@ struct FileDigest {
 };
 FileDigest DigestOfFile(const std::string& path);
 
-// The hex digest of a file's contents; throws UsageError with the reason when there is none.
-std::string Sha256OfFile(const std::string& path);
+// The hex digest of the `size` bytes at `data`.
+std::string Sha256Hex(const unsigned char* data, size_t size);
 
 } // namespace vdfhost
 

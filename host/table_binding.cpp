@@ -1,6 +1,6 @@
 #include "table_binding.h"
 
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 
 #include <algorithm>

@@ -4,15 +4,10 @@
 // resource.
 #include "version_resource.h"
 
-#include "numbers.h"
 #include "little_endian.h"
-#include "open_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace vdfhost {
 namespace {
@@ -41,21 +36,6 @@ private:
     }
     talvo::LittleEndian le_;
 };
-
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(talvo::OpenPath(path, "rb"), std::fclose);
-    if (!f)
-        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    if (std::ferror(f.get()))
-        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
-    return bytes;
-}
 
 // UTF-8 of UTF-16 text; control characters become '?' so that a file cannot steer the terminal,
 // unpaired surrogates U+FFFD.
@@ -234,11 +214,6 @@ VersionResource ParseVersionResource(const std::vector<unsigned char>& bytes)
         v.strings.clear();
     }
     return v;
-}
-
-VersionResource ReadVersionResource(const std::string& path)
-{
-    return ParseVersionResource(ReadAll(path));
 }
 
 } // namespace vdfhost

@@ -20,11 +20,8 @@ struct VersionResource {
     std::vector<std::pair<std::string, std::string>> strings;
 };
 
-// Reads the file's resource; throws UsageError naming the file when it cannot be read. A file
-// that is no PE file, or whose resource is missing or damaged, gives found == false.
-VersionResource ReadVersionResource(const std::string& path);
-
-// The same, of a file's bytes.
+// The resource of a file's bytes. A file that is no PE file, or whose resource is missing or
+// damaged, gives found == false.
 VersionResource ParseVersionResource(const std::vector<unsigned char>& bytes);
 
 } // namespace vdfhost

@@ -52,19 +52,6 @@ void CopyError(const std::string& text, char* error, size_t size)
     error[n] = '\0';
 }
 
-// Why the file is of a kind this process cannot load (empty when it is not): the loader's own
-// message would point to vdfhost.
-std::string WrongKind(const std::string& path)
-{
-    const talvo::BinaryKind kind = talvo::ReadBinaryKind(path);
-    const talvo::BinaryKind native = talvo::NativeBinaryKind();
-    if (kind.role != talvo::BinaryRole::Library || kind.machine == talvo::BinaryMachine::Other ||
-        kind == native)
-        return "";
-    return "'" + path + "' is a " + talvo::KindText(kind) + ", not the " +
-           talvo::KindText(native) + " this process loads";
-}
-
 } // namespace
 
 int32_t talvo_loop_version(void) { return TALVO_LOOP_VERSION; }
@@ -88,12 +75,13 @@ TalvoLoopPlugin* talvo_loop_open(const char* path, char* error, size_t errorSize
             CopyError("no file name given", error, errorSize);
             return nullptr;
         }
-        std::string message = WrongKind(path);
         std::unique_ptr<TalvoLoopPlugin> p(new TalvoLoopPlugin);
-        if (message.empty())
-            p->plugin = talvo::Plugin::Load(path, message);
+        talvo::LoadFault fault;
+        // A library of another build is named as what this process cannot load: the loader's
+        // usual advice points to vdfhost.
+        p->plugin = talvo::Plugin::Load(path, fault);
         if (!p->plugin) {
-            CopyError(message, error, errorSize);
+            CopyError(talvo::FaultMessage(fault, talvo::Remedy::OtherProcess), error, errorSize);
             return nullptr;
         }
         if (!p->plugin->exports().Init()) {

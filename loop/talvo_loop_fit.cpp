@@ -1,8 +1,8 @@
 // talvo_loop_fit: rows of columns into the host library's fit, its answer as JSON.
 #include "talvo_loop_fit.h"
 
-#include "facts.h"
 #include "fit_api.h"
+#include "plugin_facts.h"
 
 #include <cstring>
 #include <exception>

@@ -1,7 +1,7 @@
 // vdfhost calc PLUGIN: one call of Calc, the result as the shortest decimal and as a hex float.
 #include "command.h"
 #include "curve.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "result_status.h"
@@ -60,7 +60,7 @@ public:
     int Run() override
     {
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
-        const talvo::PluginFact* fact = FindFact(p->id());
+        const talvo::PluginFact* fact = p->fact();
         talvo::CalcInputs in = fixed_.Parse(fact);
         in.*volume_.input().real = volume_.Double(fact);
         in.*integer_.input().integer = integer_.Int(fact);

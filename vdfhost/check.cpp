@@ -1,10 +1,10 @@
 // vdfhost check PLUGIN --volume FROM:TO: every jump, fall, NaN, infinity and out-of-range stretch
 // of the curves, narrowed to neighbouring doubles; exit status 1 when it finds any.
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
-#include "scan.h"
+#include "curve_check.h"
 #include "settings.h"
 
 namespace vdfhost {
@@ -30,7 +30,7 @@ public:
     {
         const std::unique_ptr<talvo::Plugin> p = LoadPlugin(plugin_);
         CheckSettings s;
-        s.curves = curves_.Parse(FindFact(p->id()), maxIntegers);
+        s.curves = curves_.Parse(p->fact(), maxIntegers);
         s.steps = GridSteps(s.curves.volumes);
         Output out("-");
         const int findings = CheckCurves(*p, s, out.stream());

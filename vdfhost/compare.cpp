@@ -2,7 +2,7 @@
 
 #include "binary_kind.h"
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "path_parts.h"
@@ -19,16 +19,14 @@ namespace {
 
 constexpr uint64_t kChunk = 1 << 16; // rows a thread takes at a time
 
+// A library of another build is told how to compare it with `other` through a golden file.
 std::unique_ptr<talvo::Plugin> LoadForCompare(const std::string& path, const std::string& other)
 {
-    const talvo::BinaryKind kind = talvo::ReadBinaryKind(path), native = talvo::NativeBinaryKind();
-    if (kind.IsBinary() && kind.role == talvo::BinaryRole::Library && kind != native)
-        throw UsageError(Quoted(path) + " is a " + talvo::KindText(kind) + ", not a " +
-                         talvo::KindText(native) + ": compare takes two files of one bitness; for "
-                         "another bitness write a golden file with one vdfhost (vdfhost golden " +
-                         talvo::BaseName(other) + " -o FILE) and verify the other against it with its own "
-                         "(vdfhost verify " + talvo::BaseName(path) + " FILE)");
-    return LoadPlugin(path);
+    talvo::LoadFault fault;
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, fault);
+    if (!p)
+        throw UsageError(talvo::FaultMessage(fault, talvo::Remedy::GoldenFile, other));
+    return p;
 }
 
 } // namespace
@@ -70,14 +68,14 @@ uint64_t Compare(const std::string& pathA, const std::string& pathB, uint64_t ca
     if (a->id() != b->id() || a->name() != b->name())
         throw UsageError(Quoted(pathA) + " is " + a->id() + " (" + a->name() + "), " + Quoted(pathB) + " is " +
                          b->id() + " (" + b->name() + "): compare takes two builds of one plug-in");
-    const talvo::PluginFact* fact = FindFact(a->id());
+    const talvo::PluginFact* fact = a->fact();
     if (!fact)
         throw UsageError(Quoted(pathA) + " is " + a->id() + ", not a plug-in of the list this vdfhost "
                          "knows: it has no input set for it");
     const InputSet set(*fact, calls);
     const Tally tally = CompareOnSet(*a, *b, set, std::thread::hardware_concurrency());
     out << "compare " << a->id() << ": " << pathA << " against " << pathB
-        << " (" << talvo::KindText(talvo::NativeBinaryKind()) << "): " << set.size() << " calls, ";
+        << " (" << a->build() << "): " << set.size() << " calls, ";
     return tally.Report(out, fact, "A", "B", RowName);
 }
 

@@ -2,13 +2,13 @@
 // impedances, with their standard errors and 95% intervals (fit.h), from a table of junctions
 // read as `vdfhost table` reads one (observations.h).
 #include "command.h"
-#include "facts.h"
 #include "fit_chart.h"
 #include "fit_options.h"
 #include "numbers.h"
 #include "observations.h"
 #include "open_file.h"
 #include "output.h"
+#include "plugin_facts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +52,7 @@ public:
     int Run() override
     {
         const std::unique_ptr<talvo::Plugin> plugin = LoadPlugin(plugin_);
-        const talvo::PluginFact* fact = FindFact(plugin->id());
+        const talvo::PluginFact* fact = plugin->fact();
         if (!decimal_.empty())
             DecimalOption(settings_.notation, decimal_);
         if (!thousands_.empty())
@@ -103,7 +103,7 @@ private:
         if (plot)
             plot->Finish();
         std::cout << (json_ ? FitJson(plugin.id(), parameters, result)
-                            : FitText(parameters, result, ResultUnit(FindFact(plugin.id()))));
+                            : FitText(parameters, result, ResultUnit(plugin.fact())));
     }
 
     std::string plugin_, input_, decimal_, thousands_, delimiter_, residuals_, plot_;

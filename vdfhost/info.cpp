@@ -2,13 +2,18 @@
 // SHA-256 and, for a DLL, its version resource; for a file this build cannot load, what it is and
 // which vdfhost loads it.
 #include "command.h"
-#include "file_facts.h"
+#include "file_description.h"
 #include "output.h"
 
 #include <iostream>
 
 namespace vdfhost {
 namespace {
+
+// The loader refuses a file that lacks any of the exports: a plug-in described has them all.
+#define VDFHOST_COUNT_EXPORT(type, name, params) +1
+constexpr int exportCount = 0 TALVO_FOR_EACH_EXPORT(VDFHOST_COUNT_EXPORT);
+#undef VDFHOST_COUNT_EXPORT
 
 void Describe(const talvo::Plugin& p, std::ostream& out)
 {
@@ -19,14 +24,14 @@ void Describe(const talvo::Plugin& p, std::ostream& out)
         << "  interface version  " << e.GetInterfaceVersion() << "\n"
         << "  IsThreadSafe       " << (e.IsThreadSafe() ? "true" : "false") << "\n"
         << "  DependsOnTSys      " << (e.DependsOnTSys() ? "true" : "false") << "\n"
-        << "  build              " << talvo::KindText(talvo::ReadBinaryKind(p.path())) << "\n"
+        << "  build              " << p.build() << "\n"
         << "  exports            ";
-    int found = 0;
-#define VDFHOST_LIST_EXPORT(type, name, params) out << (found++ ? " " : "") << #name;
+    const char* gap = "";
+#define VDFHOST_LIST_EXPORT(type, name, params) out << gap << #name, gap = " ";
     TALVO_FOR_EACH_EXPORT(VDFHOST_LIST_EXPORT)
 #undef VDFHOST_LIST_EXPORT
-    out << " (all " << found << ")\n";
-    DescribeFile(p.path(), out);
+    out << " (all " << exportCount << ")\n";
+    DescribeFile(p, out);
 }
 
 class Info : public Command {
@@ -42,11 +47,11 @@ public:
         Output out("-");
         int status = exitDone;
         for (const std::string& path : paths_) {
-            std::string error;
-            const std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
+            talvo::LoadFault fault;
+            const std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, fault);
             if (!p) {
                 out.stream().flush();
-                std::cerr << "vdfhost: " << error << "\n";
+                std::cerr << "vdfhost: " << talvo::FaultMessage(fault) << "\n";
                 status = exitMistake;
                 continue;
             }

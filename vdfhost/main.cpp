@@ -1,5 +1,7 @@
-// vdfhost: loads a volume-delay plug-in through the platform loader and evaluates, sweeps,
-// plots and checks its curves, and compares builds bit for bit (compare, golden files).
+// vdfhost: loads volume-delay plug-ins through the platform loader and describes them, calls,
+// sweeps, plots and checks their curves, evaluates tables of junctions, compares builds bit for
+// bit (compare, golden and verify) and checks files against SHA256SUMS: one command a file,
+// listed below.
 //
 // Exit status: 0 done (nothing found); 1 when check, verify, compare or check-sums found something;
 // 2 a usage, file or plug-in error, reported as one line on standard error (command.h).
@@ -102,8 +104,8 @@ int Run(int argc, char** argv)
     if (argv[1][0] != '-' && !IsCommand(argv[1]))
         throw UsageError(UnknownCommand(argv[1]));
 
-    CLI::App app{"vdfhost: loads a Talvo volume-delay plug-in and evaluates, sweeps, plots, "
-                 "checks and verifies it"};
+    CLI::App app{"vdfhost: loads Talvo volume-delay plug-ins; describes, calls, sweeps, plots and "
+                 "checks them, evaluates tables of junctions and compares builds bit for bit"};
     app.require_subcommand(1);
     // Plug-in paths may start with '/' on every platform: no /option syntax.
     app.allow_windows_style_options(false);
@@ -136,10 +138,10 @@ int Run(int argc, char** argv)
 
 std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
 {
-    std::string error;
-    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, error);
+    talvo::LoadFault fault;
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, fault);
     if (!p)
-        throw UsageError(error);
+        throw UsageError(talvo::FaultMessage(fault));
     return p;
 }
 

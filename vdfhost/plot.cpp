@@ -1,7 +1,7 @@
 // vdfhost plot PLUGIN... --volume FROM:TO -o FILE.svg: the curves of plug-ins as an SVG chart.
 #include "chart.h"
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
@@ -54,7 +54,7 @@ private:
         ChartSettings s;
         size_t count = 0;
         for (const talvo::Plugin* p : plugins) {
-            s.curves.push_back(curves_.Parse(FindFact(p->id()), maxCurves));
+            s.curves.push_back(curves_.Parse(p->fact(), maxCurves));
             count += s.curves.back().integers.size();
         }
         if (count > maxCurves)

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "facts.h"
+#include "plugin_facts.h"
 #include "grid.h"
 
 #include <algorithm>

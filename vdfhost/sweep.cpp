@@ -2,7 +2,7 @@
 // as CSV, with the exact bits of every result, one row a call, written as they come; with several
 // plug-ins a first column names each row's.
 #include "command.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "grid.h"
 #include "numbers.h"
 #include "output.h"
@@ -55,7 +55,7 @@ public:
         size_t rows = 0;
         for (const std::string& path : plugins_) {
             loaded.push_back(LoadPlugin(path));
-            curves.push_back(curves_.Parse(FindFact(loaded.back()->id()), maxIntegers));
+            curves.push_back(curves_.Parse(loaded.back()->fact(), maxIntegers));
             rows += curves.back().integers.size();
         }
         const int points = points_.empty() ? 0 : IntOption("--points", points_);

@@ -1,7 +1,7 @@
 // The binding of a junction table's columns to each plug-in's arguments, without a file: which
 // column or value feeds each argument, the defaults of the model-wide parameters, and the
 // refusals, each with its whole message.
-#include "facts.h"
+#include "plugin_facts.h"
 #include "numbers.h"
 #include "table_binding.h"
 

@@ -1,8 +1,8 @@
-// The scan behind vdfhost check: scans curves on a fine grid, narrows every suspect point down to neighbouring
+// The engine of vdfhost check: scans curves on a fine grid, narrows every suspect point down to neighbouring
 // doubles, and reports jumps, falling stretches, NaN, infinite and out-of-range stretches, slope
 // changes, and how the curve changes from one integerValue to the next.
-#ifndef VDFHOST_SCAN_H
-#define VDFHOST_SCAN_H
+#ifndef VDFHOST_CURVE_CHECK_H
+#define VDFHOST_CURVE_CHECK_H
 
 #include "curve.h"
 #include "plugin.h"

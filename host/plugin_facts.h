@@ -1,8 +1,8 @@
 // What vdfhost knows of a plug-in: its row in the one list of the plug-ins
 // (plugins/plugin_list.h), found by the identifier the loaded plug-in reports. A plug-in the
 // list does not hold gets no unit and the defaults of the plug-ins that read each argument.
-#ifndef VDFHOST_FACTS_H
-#define VDFHOST_FACTS_H
+#ifndef VDFHOST_PLUGIN_FACTS_H
+#define VDFHOST_PLUGIN_FACTS_H
 
 #include "numbers.h"
 #include "plugin_list.h"

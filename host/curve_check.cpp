@@ -1,4 +1,4 @@
-#include "scan.h"
+#include "curve_check.h"
 
 #include "curve.h"
 #include "curve_walk.h"

@@ -1,4 +1,4 @@
-#include "facts.h"
+#include "plugin_facts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,4 @@
-#include "file_facts.h"
-
-#include "sha256.h"
-#include "version_resource.h"
+#include "file_description.h"
 
 namespace vdfhost {
 namespace {
@@ -16,10 +13,10 @@ void Line(std::ostream& out, const std::string& label, const std::string& value)
 
 } // namespace
 
-void DescribeFile(const std::string& path, std::ostream& out)
+void DescribeFile(const talvo::Plugin& plugin, std::ostream& out)
 {
-    Line(out, "sha256", Sha256OfFile(path));
-    const VersionResource v = ReadVersionResource(path);
+    Line(out, "sha256", plugin.sha256());
+    const VersionResource& v = plugin.versionResource();
     if (!v.isPe)
         return;
     if (!v.found) {
