@@ -55,9 +55,10 @@ std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, 
     return ParseValue(text, input, Notation(), in);
 }
 
-class Table {
+// One run over a table: its reader, the file's notation, the bindings and the counts.
+class TableRun {
 public:
-    Table(std::FILE* input, const TableSettings& s, std::ostream& out)
+    TableRun(std::FILE* input, const TableSettings& s, std::ostream& out)
         : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
     {
         counts_.fill(0);
@@ -98,7 +99,7 @@ private:
     bool progressShown_ = false;
 };
 
-bool Table::Next(CsvRecord& record)
+bool TableRun::Next(CsvRecord& record)
 {
     try {
         return reader_.Next(record);
@@ -107,7 +108,7 @@ bool Table::Next(CsvRecord& record)
     }
 }
 
-void Table::ReadHeader()
+void TableRun::ReadHeader()
 {
     if (!Next(header_))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
@@ -117,7 +118,7 @@ void Table::ReadHeader()
 }
 
 // The file's notation from the cells of every column read (notation.h).
-void Table::DecideNotation()
+void TableRun::DecideNotation()
 {
     std::vector<size_t> columns;
     for (const Binding& b : bindings_)
@@ -129,7 +130,7 @@ void Table::DecideNotation()
                                header_.fields, s_.notation);
 }
 
-void Table::WriteHeader()
+void TableRun::WriteHeader()
 {
     const char sep = reader_.separator();
     std::vector<std::string> added;
@@ -154,7 +155,7 @@ void Table::WriteHeader()
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
-const Binding* Table::RowPlugin(std::string& bad) const
+const Binding* TableRun::RowPlugin(std::string& bad) const
 {
     const std::string& cell = record_.fields[*pluginColumn_];
     const std::string wanted = Normal(cell);
@@ -170,7 +171,7 @@ const Binding* Table::RowPlugin(std::string& bad) const
     return nullptr;
 }
 
-void Table::Row()
+void TableRun::Row()
 {
     if (record_.Blank()) {
         ++blank_;
@@ -200,7 +201,7 @@ void Table::Row()
         Flush();
 }
 
-void Table::Evaluate(const Binding& b, std::string bad)
+void TableRun::Evaluate(const Binding& b, std::string bad)
 {
     const char sep = reader_.separator();
     talvo::CalcInputs in = b.base;
@@ -236,7 +237,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
         (buffer_ += sep) += HexBits(r);
 }
 
-void Table::BadRow(const std::string& message)
+void TableRun::BadRow(const std::string& message)
 {
     if (!s_.keepGoing)
         throw UsageError(message);
@@ -247,7 +248,7 @@ void Table::BadRow(const std::string& message)
         notesAtEnd_.push_back(message + ": marked bad_input");
 }
 
-void Table::Flush()
+void TableRun::Flush()
 {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
@@ -256,7 +257,7 @@ void Table::Flush()
 }
 
 // On a terminal: "vdfhost table: 1200000 rows" every half second, erased at the end.
-void Table::Progress(bool last)
+void TableRun::Progress(bool last)
 {
     if (!s_.progress)
         return;
@@ -273,7 +274,7 @@ void Table::Progress(bool last)
     std::cerr << "\rvdfhost table: " << rows_ << " rows" << std::flush;
 }
 
-void Table::Summary()
+void TableRun::Summary()
 {
     notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
@@ -296,7 +297,7 @@ void Table::Summary()
     notes_ << "\n";
 }
 
-std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
+std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
 {
     ReadHeader();
     for (const talvo::Plugin* p : plugins) {
@@ -329,8 +330,8 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
 std::string EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
                           const TableSettings& settings, std::ostream& out)
 {
-    Table table(input, settings, out);
-    return table.Run(plugins);
+    TableRun run(input, settings, out);
+    return run.Run(plugins);
 }
 
 } // namespace vdfhost

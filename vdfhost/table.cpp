@@ -21,7 +21,7 @@
 namespace vdfhost {
 namespace {
 
-class Table : public Command {
+class TableCommand : public Command {
 public:
     void Register(CLI::App& app) override
     {
@@ -89,6 +89,6 @@ private:
 
 extern const CommandEntry tableCommand = {
     "table", "evaluate a table of junctions, one row in and one row out",
-    [] { return std::unique_ptr<Command>(new Table); }};
+    [] { return std::unique_ptr<Command>(new TableCommand); }};
 
 } // namespace vdfhost
