@@ -162,6 +162,10 @@ std::string DelimiterName(char delimiter)
     return delimiter == '\t' ? "tab" : Quoted(std::string(1, delimiter));
 }
 
+// A mark as a suggested option value types it in cmd, PowerShell and sh alike: in double
+// quotes (a bare ',' or ';' means something to PowerShell or sh).
+std::string Typed(char mark) { return std::string("\"") + mark + "\""; }
+
 std::string Where(const NotationDetector::Cell& c)
 {
     return "line " + std::to_string(c.line) + ", column " + Quoted(c.column) + ": " +
@@ -173,7 +177,7 @@ std::string Where(const NotationDetector::Cell& c)
 void DecimalOption(NotationOptions& o, const std::string& text)
 {
     if (text != "." && text != ",")
-        throw UsageError("--decimal " + Quoted(text) + ": write --decimal . or --decimal ,");
+        throw UsageError("--decimal " + Quoted(text) + ": write --decimal \".\" or --decimal \",\"");
     o.decimal = text[0];
     if (o.thousandsGiven && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -184,10 +188,12 @@ void ThousandsOption(NotationOptions& o, const std::string& text)
 {
     if (text == "NONE" || text == "none")
         o.thousands = 0;
+    else if (text == "space" || text == "SPACE")
+        o.thousands = ' ';
     else if (text == "." || text == "," || text == " ")
         o.thousands = text[0];
     else
-        throw UsageError("--thousands " + Quoted(text) + ": write NONE, '.', ',' or ' ' (a space)");
+        throw UsageError("--thousands " + Quoted(text) + ": write NONE, \".\", \",\" or space");
     o.thousandsGiven = true;
     if (o.decimal && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -201,7 +207,7 @@ void DelimiterOption(NotationOptions& o, const std::string& text)
     else if (text == "," || text == ";" || text == "|")
         o.delimiter = text[0];
     else
-        throw UsageError("--delimiter " + Quoted(text) + ": write ',', ';', '|' or tab");
+        throw UsageError("--delimiter " + Quoted(text) + ": write \",\", \";\", \"|\" or tab");
 }
 
 std::string Notation::Read(std::string_view t, double& v) const
@@ -327,9 +333,14 @@ NotationDetector::Cell& NotationDetector::Slot(unsigned i)
     return i < 10 ? decimal_[i / 2][i % 2] : i < 13 ? thousands_[i - 10] : twoWay_[i - 13];
 }
 
-// Cells without a mark show nothing: they read the same in every notation.
+// Cells without a mark show nothing: they read the same in every notation. Blanks around a
+// cell are not marks: " 1250" is one number.
 void NotationDetector::Look(std::string_view cell, size_t line, std::string_view column)
 {
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
+        cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.remove_suffix(1);
     bool marked = false;
     for (const char c : cell)
         if (IsMark(c)) {
@@ -338,11 +349,6 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
         }
     if (!marked)
         return;
-    // Blanks around a cell are not marks.
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
-        cell.remove_prefix(1);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))
@@ -419,8 +425,8 @@ void NotationDetector::DecideDecimal(Notation& n, bool thousandsKnown, const std
     } else {
         n.decimal_ = 0;
         n.decimalWhy_ = delimiter_ == ';'
-                            ? "writes a decimal comma, as a semicolon file has; --decimal . for a point"
-                            : "writes a decimal point; --decimal , for a comma";
+                            ? "writes a decimal comma, as a semicolon file has; --decimal \".\" for a point"
+                            : "writes a decimal point; --decimal \",\" for a comma";
         if (delimiter_ == ';')
             n.written_ = ',';
     }
@@ -446,14 +452,14 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
     double grouped = 0, decimal = 0;
     ValueAs(first->text, {mark == '.' ? ',' : '.', mark}, grouped);
     ValueAs(first->text, {mark, 0}, decimal);
-    const std::string m = Quoted(std::string(1, mark));
+    const std::string m = Quoted(std::string(1, mark)), typed = Typed(mark);
     throw UsageError(
         file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) + " with thousands " +
         m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
         (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
-                          ") but no cell shows its thousands mark; --thousands " + m +
+                          ") but no cell shows its thousands mark; --thousands " + typed +
                           " reads it as " + Shortest(grouped)
-                    : ", and no cell shows which; --thousands " + m + " or --decimal " + m +
+                    : ", and no cell shows which; --thousands " + typed + " or --decimal " + typed +
                           " says it"));
 }
 

@@ -28,7 +28,7 @@ struct NotationOptions {
     char decimal = 0, thousands = 0, delimiter = 0;
     bool thousandsGiven = false;
 };
-// --decimal . | ,   --thousands NONE | . | , | ' '   --delimiter , | ; | tab | '|'
+// --decimal . | ,   --thousands NONE | . | , | space (or a blank)   --delimiter , | ; | tab | '|'
 // (UsageError for anything else; the decimal and thousands marks must differ).
 void DecimalOption(NotationOptions& o, const std::string& text);
 void ThousandsOption(NotationOptions& o, const std::string& text);
