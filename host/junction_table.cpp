@@ -146,7 +146,7 @@ void TableRun::WriteHeader()
         if (const std::optional<size_t> c = Column(name))
             throw UsageError(Where(1) + ": the input has a column " + Quoted(header_.fields[*c]) +
                              " already, and the output adds its own; rename it");
-    if (reader_.byteOrderMark())
+    if (reader_.byteOrderMark() && !s_.console)
         buffer_ += "\xEF\xBB\xBF";
     buffer_ += header_.RawFields(header_.count);
     for (const std::string& name : added)
@@ -182,8 +182,8 @@ void TableRun::Row()
     const char sep = reader_.separator();
     std::string bad;
     if (record_.count != header_.count)
-        bad = Where(reader_.line()) + ": " + std::to_string(record_.count) +
-              " fields, the header has " + std::to_string(header_.count);
+        bad = Where(reader_.line()) + ": " + Counted(record_.count, "field") +
+              ", the header has " + std::to_string(header_.count);
     // The cells as the file has them; a short row is padded and a long one cut to the header's
     // columns, so the results line up.
     const size_t kept = std::min(record_.count, header_.count);
@@ -271,7 +271,7 @@ void TableRun::Progress(bool last)
         return;
     lastProgress_ = now;
     progressShown_ = true;
-    std::cerr << "\rvdfhost table: " << rows_ << " rows" << std::flush;
+    std::cerr << "\rvdfhost table: " << Counted(rows_, "row") << std::flush;
 }
 
 void TableRun::Summary()
@@ -282,13 +282,13 @@ void TableRun::Summary()
     for (const std::string& n : notesAtEnd_)
         notes_ << "vdfhost table: " << n << "\n";
     if (badRows_ > shownBadRows)
-        notes_ << "vdfhost table: " << badRows_ - shownBadRows << " more rows marked bad_input\n";
+        notes_ << "vdfhost table: " << Counted(badRows_ - shownBadRows, "more row") << " marked bad_input\n";
     size_t results = 0;
     for (size_t c : counts_)
         results += c;
-    notes_ << "vdfhost table: " << rows_ << " rows";
+    notes_ << "vdfhost table: " << Counted(rows_, "row");
     if (results != rows_)
-        notes_ << ", " << results << " results";
+        notes_ << ", " << Counted(results, "result");
     notes_ << ":";
     for (size_t i = 0; i < talvo::statusCount; ++i)
         notes_ << (i ? ", " : " ") << counts_[i] << " " << talvo::statusList[i].label;

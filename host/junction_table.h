@@ -23,6 +23,7 @@ struct TableSettings {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool progress = false;          // a progress line on standard error while it runs
+    bool console = false;           // the output is a console: no byte-order mark shown
     NotationOptions notation;       // --decimal, --thousands, --delimiter
 };
 

@@ -57,6 +57,11 @@ std::string HexFloat(double v)
            (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
 }
 
+std::string Counted(size_t n, const std::string& noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string HexBits(double v)
 {
     char buf[19] = "0x";

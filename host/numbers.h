@@ -21,6 +21,9 @@ struct UsageError : std::runtime_error {
 // A path or value as messages show it: in single quotes, control characters visible.
 using talvo::Quoted;
 
+// "1 row", "2 rows": a count with its noun, the plural an added s.
+std::string Counted(size_t n, const std::string& noun);
+
 std::string Shortest(double v);  // "14.278000000000006", "1e+11", "5.686216913944135e+18", "nan"
 std::string HexFloat(double v);  // "0x1.c8e5604189375p+3", "-0x0p+0", subnormals "0x0.8p-1022"
 std::string HexBits(double v);   // the 64-bit pattern, "0x402c8e5604189375"
