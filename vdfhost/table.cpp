@@ -44,6 +44,9 @@ public:
                        "NONE, '.', ',' or ' ': the file's thousands mark (default: what its cells show)");
         app.add_option("--delimiter", delimiter_,
                        "',', ';', '|' or tab: what separates the fields (default: what the header holds most of)");
+        app.add_option("--expect", settings_.expect,
+                       "COLUMN: another program's results for the rows, checked against the plug-in's")
+            ->allow_extra_args(false);
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
@@ -73,10 +76,10 @@ public:
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(input, std::fclose);
         settings_.progress = VDFHOST_ISATTY(stderr) != 0;
         Output out(output_, {settings_.inputName});
-        const std::string notes = EvaluateTable(plugins, input, settings_, out.stream());
+        const TableOutcome outcome = EvaluateTable(plugins, input, settings_, out.stream());
         out.Finish();
-        std::cerr << notes;
-        return exitDone;
+        std::cerr << outcome.notes;
+        return outcome.differing ? exitFound : exitDone;
     }
 
 private:
