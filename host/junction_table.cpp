@@ -1,6 +1,7 @@
 #include "junction_table.h"
 
 #include "csv.h"
+#include "expected_value.h"
 #include "facts.h"
 #include "numbers.h"
 #include "plugin_list.h"
@@ -25,6 +26,8 @@ namespace {
 using talvo::Quoted;
 
 constexpr size_t shownBadRows = 10;        // with --keep-going, messages for the first rows only
+constexpr size_t shownDiffering = 10;      // with --expect, the first rows that differ
+constexpr size_t shownMixUps = 3;          // and the first mix-ups that would explain one
 constexpr size_t outputChunk = size_t{1} << 16;
 
 // Why `text` is not a value (empty when it is one); the value goes to the input's member of `in`.
@@ -64,6 +67,7 @@ public:
         counts_.fill(0);
     }
     std::string Run(const std::vector<const talvo::Plugin*>& plugins);
+    size_t differing() const { return differing_; }
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
@@ -75,6 +79,12 @@ private:
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
+    void FindExpectColumn();
+    std::string ReadExpected(double& expected) const;
+    void Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected);
+    std::string Differs(const Binding& b, const talvo::CalcInputs& in, double r,
+                        std::string_view printed, double expected);
+    void ExpectSummary();
     void BadRow(const std::string& message);
     void Flush();
     void Progress(bool last);
@@ -89,11 +99,15 @@ private:
     CsvRecord header_, record_;
     std::optional<TableBinder> binder_;
     std::vector<Binding> bindings_;
-    std::optional<size_t> pluginColumn_;
+    std::optional<size_t> pluginColumn_, expectColumn_;
+    std::vector<std::vector<LabelledInput>> reads_; // each binding's read inputs, for MixUps
     std::string buffer_;
     std::vector<std::string> notesAtEnd_; // written after the run, so a mistake stays one line
     std::array<size_t, talvo::statusCount> counts_;
     size_t rows_ = 0, blank_ = 0, badRows_ = 0;
+    size_t compared_ = 0, differing_ = 0;
+    std::vector<std::string> differingRows_;                // the first shownDiffering
+    std::vector<std::pair<std::string, size_t>> mixUps_;    // each explanation, its rows
     bool rowReported_ = false;
     std::chrono::steady_clock::time_point lastProgress_ = std::chrono::steady_clock::now();
     bool progressShown_ = false;
@@ -124,6 +138,8 @@ void TableRun::DecideNotation()
     for (const Binding& b : bindings_)
         for (const Feed& f : b.feeds)
             columns.push_back(f.column);
+    if (expectColumn_)
+        columns.push_back(*expectColumn_);
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
@@ -142,6 +158,8 @@ void TableRun::WriteHeader()
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
     }
+    if (expectColumn_)
+        added.push_back("check");
     for (const std::string& name : added)
         if (const std::optional<size_t> c = Column(name))
             throw UsageError(Where(1) + ": the input has a column " + Quoted(header_.fields[*c]) +
@@ -211,6 +229,9 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
+    double expected = 0;
+    if (bad.empty() && expectColumn_)
+        bad = ReadExpected(expected);
     if (!bad.empty()) {
         BadRow(bad);
         ++counts_[static_cast<size_t>(talvo::ResultStatus::BadInput)];
@@ -221,6 +242,8 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         buffer_ += sep;
         AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
+            buffer_ += sep;
+        if (expectColumn_)
             buffer_ += sep;
         return;
     }
@@ -235,6 +258,110 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
+    if (expectColumn_)
+        Compare(b, in, r, expected);
+}
+
+// The --expect cell of the row, or why it is none (a message naming the line and column).
+std::string TableRun::ReadExpected(double& expected) const
+{
+    const std::string& cell = record_.fields[*expectColumn_];
+    const std::string_view t = Trimmed(cell);
+    std::string why = t.empty() ? "no value" : notation_.Read(t, expected);
+    if (why.empty())
+        return why;
+    return Where(reader_.line()) + ", column " + Quoted(header_.fields[*expectColumn_]) + ": " + why;
+}
+
+// --expect: the column, which must hold one value for the one result of each row.
+void TableRun::FindExpectColumn()
+{
+    if (s_.expect.empty())
+        return;
+    expectColumn_ = Column(s_.expect);
+    if (!expectColumn_)
+        throw UsageError("--expect " + Quoted(s_.expect) + ": " + Where(1) + " has no column " +
+                         Quoted(s_.expect));
+    if (!pluginColumn_ && bindings_.size() > 1)
+        throw UsageError("--expect " + Quoted(s_.expect) + " checks one result a row: give one "
+                         "plug-in, or a plugin column naming each row's");
+    for (const Binding& b : bindings_) {
+        reads_.emplace_back();
+        for (const ReadArgument& a : b.arguments)
+            reads_.back().push_back({a.input, a.Label()});
+    }
+}
+
+void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
+{
+    const std::string_view printed = Trimmed(record_.fields[*expectColumn_]);
+    ++compared_;
+    const bool same = MatchesPrinted(printed, notation_.ReadMark(), expected, r);
+    buffer_ += reader_.separator();
+    buffer_ += same ? "same" : "differs";
+    if (same)
+        return;
+    const std::string message = Differs(b, in, r, printed, expected);
+    if (++differing_ <= shownDiffering)
+        differingRows_.push_back(message);
+}
+
+// "'h.csv' line 3: 'host' 10.895, KV_4armig gives 10.804359590076912 from volume 20,
+// integerValue (diameter) 1000, ...; as with volume and integerValue (diameter) swapped".
+std::string TableRun::Differs(const Binding& b, const talvo::CalcInputs& in, double r,
+                           std::string_view printed, double expected)
+{
+    const std::vector<LabelledInput>& reads = reads_[static_cast<size_t>(&b - bindings_.data())];
+    std::string m = Where(reader_.line()) + ", column " + Quoted(header_.fields[*expectColumn_]) +
+                    ": " + Quoted(printed) + ", " + b.id + " gives " + Shortest(r) + " from";
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const talvo::ReadInput& input = *reads[i].input;
+        m += (i ? ", " : " ") + reads[i].label + " " +
+             (input.isInteger ? std::to_string(in.*input.integer) : Shortest(in.*input.real));
+    }
+    // Every mix-up that gives the printed value: an out-of-range 1e11 has several.
+    std::string what;
+    size_t found = 0;
+    for (const MixUp& x : MixUps(reads, in)) {
+        if (!MatchesPrinted(printed, notation_.ReadMark(), expected, b.plugin->calc(x.in)))
+            continue;
+        if (++found <= shownMixUps)
+            what += (what.empty() ? "" : ", or ") + x.what;
+        auto seen = std::find_if(mixUps_.begin(), mixUps_.end(),
+                                 [&](const auto& e) { return e.first == x.what; });
+        if (seen == mixUps_.end())
+            mixUps_.emplace_back(x.what, 1);
+        else
+            ++seen->second;
+    }
+    if (found > shownMixUps)
+        what += ", or " + std::to_string(found - shownMixUps) + " more";
+    if (what.empty())
+        return m + "; none of the usual mix-ups gives it";
+    return m + "; as with " + what;
+}
+
+// "--expect 'host': 1200 rows compared, 1195 the same, 5 differ (5 as with ... swapped)"
+void TableRun::ExpectSummary()
+{
+    if (!expectColumn_)
+        return;
+    for (const std::string& d : differingRows_)
+        notes_ << "vdfhost table: " << d << "\n";
+    if (differing_ > shownDiffering)
+        notes_ << "vdfhost table: " << differing_ - shownDiffering << " more rows differ\n";
+    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << compared_
+           << (compared_ == 1 ? " row" : " rows") << " compared, " << compared_ - differing_
+           << " the same, " << differing_ << " differ";
+    // The mix-ups that explain the most rows first; the first of them is the likely one.
+    std::stable_sort(mixUps_.begin(), mixUps_.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string why;
+    for (size_t i = 0; i < mixUps_.size() && i < shownMixUps; ++i)
+        why += (i ? ", " : "") + mixUps_[i].first + " in " + std::to_string(mixUps_[i].second);
+    if (!why.empty())
+        why = "; likely " + why + (mixUps_.size() > shownMixUps ? ", ..." : "");
+    notes_ << why << "\n";
 }
 
 void TableRun::BadRow(const std::string& message)
@@ -295,6 +422,7 @@ void TableRun::Summary()
     if (blank_)
         notes_ << "; blank lines skipped: " << blank_;
     notes_ << "\n";
+    ExpectSummary();
 }
 
 std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
@@ -307,6 +435,7 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
     binder_->CheckAssignments(bindings_);
     for (const std::string& note : binder_->Notes(bindings_))
         notesAtEnd_.push_back(note);
+    FindExpectColumn();
     DecideNotation();
     WriteHeader();
     try {
@@ -327,11 +456,14 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
 
 } // namespace
 
-std::string EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
-                          const TableSettings& settings, std::ostream& out)
+TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
+                           const TableSettings& settings, std::ostream& out)
 {
     TableRun run(input, settings, out);
-    return run.Run(plugins);
+    TableOutcome outcome;
+    outcome.notes = run.Run(plugins);
+    outcome.differing = run.differing();
+    return outcome;
 }
 
 } // namespace vdfhost

@@ -61,6 +61,9 @@ public:
     std::string Marked(std::string text) const;
     // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'"
     std::string Statement(const std::string& inputName) const;
+    // The decimal mark a cell is read with: the file's, or where no cell showed one, the one
+    // the added numbers are written with.
+    char ReadMark() const { return decimal_ ? decimal_ : written_; }
 
 private:
     friend class NotationDetector;

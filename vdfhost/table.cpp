@@ -68,6 +68,9 @@ public:
                        "NONE, \".\", \",\" or space: the file's thousands mark (default: what its cells show)");
         app.add_option("--delimiter", delimiter_,
                        "\",\", \";\", \"|\" or tab: what separates the fields (default: what the header holds most of)");
+        app.add_option("--expect", settings_.expect,
+                       "COLUMN: another program's results for the rows, checked against the plug-in's")
+            ->allow_extra_args(false);
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
@@ -96,10 +99,10 @@ public:
         settings_.progress = VDFHOST_ISATTY(stderr) != 0;
         settings_.console = (output_.empty() || output_ == "-") && VDFHOST_ISATTY(stdout) != 0;
         Output out(output_, {settings_.inputName});
-        const std::string notes = EvaluateTable(plugins, input, settings_, out.stream());
+        const TableOutcome outcome = EvaluateTable(plugins, input, settings_, out.stream());
         out.Finish();
-        std::cerr << notes;
-        return exitDone;
+        std::cerr << outcome.notes;
+        return outcome.differing ? exitFound : exitDone;
     }
 
 private:

@@ -171,3 +171,38 @@ foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output
     PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
 endforeach()
 add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+
+# --- --expect: the host's own results checked row by row (expect_tables.py derives them from
+# tests/conformance/data/reference.py) ---------------------------------------------------------
+set(expect ${tables}/../expect)
+# Wired right: every result printed in full is the plug-in's double; a German export with 3
+# decimals matches each result rounded to 3 decimals. check says so in each row.
+vdfhost_case(table-expect-right EXIT 0 ARGS table ${KV4} ${expect}/right.csv --expect host
+  STDOUT "^node,volume,diameter,host,impedance,status,reason,check\n1,1800,28,13.683298242474702,13.683298242474702,ok,,same\n"
+  STDERR "--expect 'host': 5 rows compared, 5 the same, 0 differ\n$")
+vdfhost_case(table-expect-three-decimals EXIT 0 ARGS table ${KV4} ${expect}/three-decimals.csv --expect widerstand
+  STDOUT "^Knoten;volume;diameter;T;Widerstand;impedance;status;reason;check\n1;1800;28;0,25;13,683;13,683298242474702;ok;;same\n"
+  STDERR "--expect 'widerstand': 5 rows compared, 5 the same, 0 differ\n$")
+# Volume and diameter swapped: every row differs, each listed with its inputs, and the swap is
+# the one mix-up that explains all five (line 6 by itself: volume 35 and diameter 20).
+vdfhost_case(table-expect-swapped EXIT 1 ARGS table ${KV4} ${expect}/swapped.csv --expect host
+  STDERR "'[^']*swapped.csv' line 2, column 'host': '100000000000.0', KV_4armig gives 13.683298242474702 from volume 1800, integerValue \\(diameter\\) 28, volumeDivisor \\(divisor\\) 1, periodLength \\(T\\) 0.25, delayParameter \\(J\\) 0.5, baseTime \\(t0\\) 10; as with volume and integerValue \\(diameter\\) swapped, or "
+         "line 6, column 'host': '10.0066543475302', KV_4armig gives 10.011977610220548 from volume 35, [^\n]*; as with volume and integerValue \\(diameter\\) swapped\n"
+         "--expect 'host': 5 rows compared, 0 the same, 5 differ; likely volume and integerValue \\(diameter\\) swapped in 5, ")
+# The volume one position off: Calc read 0 at 9. Line 6 (volume 35) matches at the one decimal
+# of its printed 10.0.
+vdfhost_case(table-expect-shifted EXIT 1 ARGS table ${KV4} ${expect}/shifted.csv --expect host
+  STDERR "line 2, column 'host': '10.0', [^\n]*; as with [^\n]*volume one position off \\(not at 9\\)"
+         "--expect 'host': 5 rows compared, 1 the same, 4 differ; likely [^\n]*volume one position off \\(not at 9\\) in 4")
+# One result 0.001 off at 3 decimals: that row alone, explained by none of the mix-ups.
+vdfhost_case(table-expect-one-row EXIT 1 ARGS table ${KV4} ${expect}/wrong-row.csv --expect host -o ${out}/expect-one-row.csv
+  OUTPUT ${out}/expect-one-row.csv
+  OUTPUT_MATCHES "\n1,1800,28,13.683298242474702,13.683298242474702,ok,,same\n2,1000,20,10.805,10.804359590076912,ok,,differs\n3,"
+  STDERR "'[^']*wrong-row.csv' line 3, column 'host': '10.805', KV_4armig gives 10.804359590076912 from [^\n]*; none of the usual mix-ups gives it\n"
+         "--expect 'host': 5 rows compared, 4 the same, 1 differ\n$")
+vdfhost_case(table-bad-expect-column EXIT 2 ARGS table ${KV4} ${expect}/right.csv --expect Host2
+  STDERR "^vdfhost: --expect 'Host2': '[^']*right.csv' line 1 has no column 'Host2'\n$")
+vdfhost_case(table-bad-expect-two-plugins EXIT 2 ARGS table --plugin ${KV4} --plugin ${KV3} ${expect}/right.csv --expect host
+  STDERR "^vdfhost: --expect 'host' checks one result a row: give one plug-in, or a plugin column naming each row's\n$")
+add_test(NAME vdfhost.expect-tables-current
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/expect_tables.py --check)
