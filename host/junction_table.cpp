@@ -68,6 +68,7 @@ public:
     }
     std::string Run(const std::vector<const talvo::Plugin*>& plugins);
     size_t differing() const { return differing_; }
+    size_t badRows() const { return badRows_; }
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
@@ -463,6 +464,7 @@ TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std
     TableOutcome outcome;
     outcome.notes = run.Run(plugins);
     outcome.differing = run.differing();
+    outcome.badInput = run.badRows();
     return outcome;
 }
 

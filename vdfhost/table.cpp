@@ -60,7 +60,7 @@ public:
         app.add_option("--set", settings_.sets, "ARGUMENT=VALUE for an argument without a column")
             ->allow_extra_args(false);
         app.add_flag("--keep-going", settings_.keepGoing,
-                     "mark a row with bad input bad_input and go on, instead of stopping");
+                     "mark a row with bad input bad_input and go on, instead of stopping (exit status 1)");
         app.add_flag("--bits", settings_.bits, "add impedance_bits, the result's 64 bits");
         app.add_option("--decimal", decimal_,
                        ". or ,: the decimal mark of the file's numbers (default: what its cells show)");
@@ -102,7 +102,8 @@ public:
         const TableOutcome outcome = EvaluateTable(plugins, input, settings_, out.stream());
         out.Finish();
         std::cerr << outcome.notes;
-        return outcome.differing ? exitFound : exitDone;
+        // A row marked bad_input (--keep-going) is a result the modeller must look at.
+        return outcome.differing || outcome.badInput ? exitFound : exitDone;
     }
 
 private:

@@ -21,7 +21,7 @@ vdfhost_case(table-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${Rv
   STDERR "3 rows, 6 results: 6 ok")
 
 # A plugin column names each row's plug-in by GetID or GetName, in any case.
-vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
+vdfhost_case(table-plugin-column EXIT 1 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
   STDOUT "^node,plugin,volume,impedance,status,reason\n1,RvL_3armig,600,10.048537467950391,ok,\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok,\n3,rvl_4ARMIG,700,14.278000000000006,ok,\n4,KV_9armig,700,,bad_input,\"column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\)\"\n$"
   STDERR "line 5, column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\): marked bad_input"
          "4 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 1 bad_input\n")
@@ -79,7 +79,7 @@ vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchme
 vdfhost_case(table-bad-keeps-old-output EXIT 2 ARGS table ${KV4} ${tables}/bad-integer.csv -o ${work}-old/out.csv
   WORKDIR ${work}-old COPY ${tables}/volumes.csv ${work}-old/out.csv
   STDERR "line 3, column 'diameter'" UNCHANGED ${work}-old/out.csv DIR_HOLDS out.csv)
-vdfhost_case(table-bad-fraction EXIT 0 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
+vdfhost_case(table-bad-fraction EXIT 1 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
   STDOUT "\n1,1000,20,10.804359590076912,ok,\n2,1000,2147483648,,bad_input,column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\)\n3,1000,20.5,,bad_input,column 'diameter': '20.5' is not a whole number\n$"
   STDERR "line 3, column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\): marked bad_input\n"
          "line 4, column 'diameter': '20.5' is not a whole number: marked bad_input\n"
@@ -119,7 +119,7 @@ vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o
 # --- why a result is not ok: the reason column, from the domain facts of the plug-in list ------
 # Every status with its reason; row 3 lies past the zero of the entry capacity (volume 5008.7 for
 # D 13 to 22), row 7 just below it; ok rows have an empty reason.
-vdfhost_case(table-reasons EXIT 0 ARGS table ${KV4} ${tables}/reasons.csv --keep-going
+vdfhost_case(table-reasons EXIT 1 ARGS table ${KV4} ${tables}/reasons.csv --keep-going
   STDOUT "^node,volume,diameter,T,divisor,impedance,status,reason\n1,1000,20,0.25,1,[0-9.]+,ok,\n"
          "\n2,1000,41,0.25,1,1e\\+11,out_of_range,diameter 41 outside 13 to 40\n"
          "\n3,5200,20,0.25,1,1e\\+11,out_of_range,entry capacity <= 0 at volume 5200\n"
