@@ -52,10 +52,17 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, con
     return {};
 }
 
-// A --set value: a number as the command line writes it, whatever the file's notation.
+// A --set value: a number as typed alone on the command line, whatever the file's notation.
 std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
 {
-    return ParseValue(text, input, Notation(), in);
+    double v;
+    if (std::string why = ReadTypedNumber(text, input.isInteger, v); !why.empty())
+        return why;
+    if (input.isInteger)
+        in.*input.integer = static_cast<int32_t>(v);
+    else
+        in.*input.real = v;
+    return {};
 }
 
 // One run over a table: its reader, the file's notation, the bindings and the counts.
