@@ -42,34 +42,18 @@ vdfhost_case(table-example EXIT 0
   POST ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${examples}/junctions.csv ${out}/junctions.csv)
 
 # --- bad input: one line naming the file, line, column and value; exit 2; no output file ------
+# Each refusal's message is tested once in table_refusals_test.cpp; here a few as a modeller
+# types them: a row's cell, the header's binding, an empty file.
 set(work ${out}/table-bad)
 foreach(bad
     "number|bad-number.csv||'[^']*bad-number.csv' line 3, column 'volume': '12x' is not a number\n$"
-    "missing|missing-number.csv||'[^']*missing-number.csv' line 3, column 'volume': no value\n$"
-    "integer-range|bad-integer.csv||'[^']*bad-integer.csv' line 3, column 'diameter': '2147483648' is outside the 32-bit integers"
-    "duplicate-header|duplicate-header.csv||'[^']*duplicate-header.csv' line 1: column 'Volume' appears twice \\(columns 2 and 3\\)\n$"
-    "short-row|short-row.csv||'[^']*short-row.csv' line 3: 2 fields, the header has 3\n$"
-    "open-quote|open-quote.csv|--set,diameter=20|'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
-    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
-    "no-volume|other-names.csv||'[^']*other-names.csv' has no column for volume of KV_4armig. columns not used: 'node', 'vol', 'D'. did you mean --map volume=vol\\?\n$"
     "no-diameter|durchmesser.csv||'[^']*durchmesser.csv' has no column for diameter \\(integerValue\\) of KV_4armig. columns not used: 'name', 'Durchmesser'. did you mean --map diameter=Durchmesser\\?\n$"
-    "output-column|has-impedance.csv|--set,diameter=20|'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
-    "map-argument|other-names.csv|--map,diamter=D,--map,volume=vol|--map 'diamter=D': 'diamter' is not an argument the plug-in reads \\(KV_4armig reads volume, integerValue \\(diameter\\), "
-    "map-column|other-names.csv|--map,volume=vol,--map,integerValue=Dx|--map 'integerValue=Dx': '[^']*other-names.csv' line 1 has no column 'Dx'\n$"
-    "set-argument|bad-number.csv|--set,capacity=5|--set 'capacity=5': 'capacity' is not an argument the plug-in reads"
-    "set-value|bad-number.csv|--set,baseTime=abc|--set 'baseTime=abc': 'abc' is not a number\n$"
-    "set-integer|bad-number.csv|--set,diameter=20.5|--set 'diameter=20.5': '20.5' is not a whole number\n$"
-    "map-and-set|other-names.csv|--map,volume=vol,--set,volume=5|--set 'volume' and --map 'volume' both give volume: keep one\n$"
-    "set-form|bad-number.csv|--set,baseTime|--set 'baseTime': write ARGUMENT=VALUE\n$")
+    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$")
   vdfhost_fields("${bad}" tag file options message)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
-# Akcelik's Q is the junction's too: no default of 1000 for a table without it.
-vdfhost_case(table-bad-no-q EXIT 2 ARGS table ${Akc} ${tables}/akcelik-no-q.csv -o ${work}-no-q/out.csv
-  WORKDIR ${work}-no-q DIR_HOLDS
-  STDERR "^vdfhost: '[^']*akcelik-no-q.csv' has no column for Q \\(integerValue\\) of Akcelik_ZWert3. columns not used: 'node'. name one with --map Q=COLUMN or give one value with --set Q=VALUE\n$")
 # The --map the message proposes reads the column (D 28: 10.52486... as calc gives it for D 28).
 vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchmesser.csv --map diameter=Durchmesser
   STDOUT "^name,volume,Durchmesser,impedance,status,reason\nNord,1000,28,[0-9.]+,ok,\n$"
@@ -84,6 +68,8 @@ vdfhost_case(table-bad-fraction EXIT 1 ARGS table ${KV4} ${tables}/bad-integer.c
   STDERR "line 3, column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\): marked bad_input\n"
          "line 4, column 'diameter': '20.5' is not a whole number: marked bad_input\n"
          "3 rows: 1 ok, .* 2 bad_input\n")
+vdfhost_case(table-bad-input-directory EXIT 2 ARGS table ${KV4} ${tables}
+  STDERR "^vdfhost: '[^']*table' is a directory, not a table\n$")
 vdfhost_case(table-bad-input-file EXIT 2 ARGS table ${KV4} ${out}/no-such.csv STDERR "cannot read '[^']*no-such.csv': ")
 vdfhost_case(table-bad-no-plugin EXIT 2 ARGS table ${tables}/volumes.csv STDERR "which plug-in\\?")
 
