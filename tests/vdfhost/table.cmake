@@ -192,3 +192,15 @@ vdfhost_case(table-bad-expect-two-plugins EXIT 2 ARGS table --plugin ${KV4} --pl
   STDERR "^vdfhost: --expect 'host' checks one result a row: give one plug-in, or a plugin column naming each row's\n$")
 add_test(NAME vdfhost.expect-tables-current
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/expect_tables.py --check)
+
+# Every fix a message suggests, typed as shown, runs: in sh here, in cmd under Wine for the
+# Windows vdfhost; and the check fails when a fix is typed without the quotes it needs.
+add_test(NAME vdfhost.suggested-fixes-run
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/suggested_fixes.py
+                 $<TARGET_FILE:vdfhost> ${KV4} ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_test(NAME vdfhost.suggested-fixes-catch
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/suggested_fixes.py
+                 $<TARGET_FILE:vdfhost> ${KV4} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(vdfhost.suggested-fixes-catch PROPERTIES
+  ENVIRONMENT TALVO_FIXES_MUTANT=unquoted
+  PASS_REGULAR_EXPRESSION "delimiter-option: the suggested fix does not run: [^\n]*--delimiter \\|\n.*suggested_fixes: [0-9]+ cases, [1-9][0-9]* wrong")
