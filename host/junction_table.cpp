@@ -357,9 +357,10 @@ void TableRun::ExpectSummary()
     for (const std::string& d : differingRows_)
         notes_ << "vdfhost table: " << d << "\n";
     if (differing_ > shownDiffering)
-        notes_ << "vdfhost table: " << differing_ - shownDiffering << " more rows differ\n";
-    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << compared_
-           << (compared_ == 1 ? " row" : " rows") << " compared, " << compared_ - differing_
+        notes_ << "vdfhost table: " << Counted(differing_ - shownDiffering, "more row")
+               << (differing_ - shownDiffering == 1 ? " differs\n" : " differ\n");
+    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << Counted(compared_, "row")
+           << " compared, " << compared_ - differing_
            << " the same, " << differing_ << " differ";
     // The mix-ups that explain the most rows first; the first of them is the likely one.
     std::stable_sort(mixUps_.begin(), mixUps_.end(),
