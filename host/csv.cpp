@@ -14,16 +14,8 @@ constexpr char separators[] = {',', ';', '\t'};
 
 } // namespace
 
-bool CsvRecord::Blank() const
-{
-    for (size_t i = 0; i < count; ++i)
-        if (!fields[i].empty())
-            return false;
-    return true;
-}
-
 CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* only)
-    : file_(file), buffer_(chunkSize), only_(only)
+    : file_(file), buffer_(chunkSize), only_(only), keepRaw_(only == nullptr)
 {
     Fill();
     if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -40,6 +32,8 @@ void CsvReader::SetSeparator(char separator)
 {
     separator_ = separator;
     stops_[static_cast<unsigned char>(separator)] = stops_['\n'] = stops_['\r'] = true;
+    special_[static_cast<unsigned char>(separator)] = special_['\n'] = special_['\r'] = true;
+    special_['"'] = true;
 }
 
 bool CsvReader::Fill()
@@ -114,7 +108,7 @@ void CsvReader::DetectSeparator()
 
 // The rest of a field after its opening quote, up to the closing one; what follows the closing
 // quote up to the separator is kept as it stands (ReadPlain).
-void CsvReader::ReadQuoted(std::string& field, bool keep)
+void CsvReader::ReadQuoted(std::string& field)
 {
     for (;;) {
         const int c = Peek();
@@ -129,15 +123,13 @@ void CsvReader::ReadQuoted(std::string& field, bool keep)
         } else if (c == '\n') {
             ++line_;
         }
-        if (keep)
-            field += static_cast<char>(c);
+        field += static_cast<char>(c);
     }
 }
 
 // Bytes up to the separator or the end of the line, taken a run at a time; the field's end in
 // the raw bytes goes to `end`.
-CsvReader::Stop CsvReader::ReadPlain(std::string& field, bool keep, CsvRecord& record,
-                                     size_t& end)
+CsvReader::Stop CsvReader::ReadPlain(std::string& field, CsvRecord& record, size_t& end)
 {
     for (;;) {
         if (at_ == end_ && !Fill()) {
@@ -152,8 +144,7 @@ CsvReader::Stop CsvReader::ReadPlain(std::string& field, bool keep, CsvRecord& r
         const char* p = first;
         while (p != last && !stops_[static_cast<unsigned char>(*p)])
             ++p;
-        if (keep)
-            field.append(first, static_cast<size_t>(p - first));
+        field.append(first, static_cast<size_t>(p - first));
         at_ += static_cast<size_t>(p - first);
         if (p == last)
             continue;
@@ -180,15 +171,61 @@ CsvReader::Stop CsvReader::ReadPlain(std::string& field, bool keep, CsvRecord& r
     }
 }
 
+// The common record in one step: whole in the buffer up to its LF, without a quote, and without
+// a CR but one right before the LF. False, with nothing read, for any other.
+bool CsvReader::NextInBuffer(CsvRecord& record)
+{
+    const char* const first = buffer_.data() + at_;
+    const char* const last = buffer_.data() + end_;
+    const char* from = first; // the field's first byte
+    bool blank = true;
+    for (const char* p = first; p != last; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!special_[c])
+            continue;
+        const char* stop = p;
+        if (c == '"' || (c == '\r' && (p + 1 == last || p[1] != '\n')))
+            break;
+        if (c == '\r')
+            ++p;
+        if (record.count == record.fields.size()) {
+            record.fields.emplace_back();
+            record.ends.emplace_back();
+        }
+        const size_t column = record.count++;
+        if (!only_ || (column < only_->size() && (*only_)[column]))
+            record.fields[column].assign(from, static_cast<size_t>(stop - from));
+        else
+            record.fields[column].clear();
+        record.ends[column] = static_cast<size_t>(stop - first);
+        blank = blank && stop == from;
+        from = stop + 1;
+        if (c == static_cast<unsigned char>(separator_))
+            continue;
+        if (keepRaw_)
+            record.raw.assign(first, static_cast<size_t>(stop - first));
+        record.lineEnd = c == '\r' ? "\r\n" : "\n";
+        record.blank = blank;
+        at_ += static_cast<size_t>(p + 1 - first);
+        ++line_;
+        return true;
+    }
+    record.count = 0; // a quote, a lone CR or no LF in the buffer: the careful way
+    return false;
+}
+
 bool CsvReader::Next(CsvRecord& record)
 {
     record.count = 0;
     record.raw.clear();
     if (Peek() < 0)
         return false;
-    raw_ = only_ ? nullptr : &record.raw;
-    rawFrom_ = at_;
     recordLine_ = line_;
+    if (NextInBuffer(record))
+        return true;
+    raw_ = keepRaw_ ? &record.raw : nullptr;
+    rawFrom_ = at_;
+    record.blank = true;
     for (;;) {
         if (record.count == record.fields.size()) {
             record.fields.emplace_back();
@@ -197,12 +234,15 @@ bool CsvReader::Next(CsvRecord& record)
         const size_t column = record.count++;
         std::string& field = record.fields[column];
         field.clear();
-        const bool keep = !only_ || (column < only_->size() && (*only_)[column]);
         if (Peek() == '"') {
             ++at_;
-            ReadQuoted(field, keep);
+            ReadQuoted(field);
         }
-        if (ReadPlain(field, keep, record, record.ends[column]) != Stop::Separator)
+        const Stop stop = ReadPlain(field, record, record.ends[column]);
+        record.blank = record.blank && field.empty();
+        if (only_ && !(column < only_->size() && (*only_)[column]))
+            field.clear();
+        if (stop != Stop::Separator)
             return true;
     }
 }

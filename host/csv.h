@@ -23,7 +23,8 @@ struct CsvRecord {
     std::string raw;
     std::vector<size_t> ends;
     const char* lineEnd = "";
-    bool Blank() const; // no field holds anything (an empty line, or only separators)
+    bool blank = true;  // no field holds anything (an empty line, or only separators)
+    bool Blank() const { return blank; }
     // The raw bytes of the first n fields (n <= count), without the separator after them.
     std::string_view RawFields(size_t n) const // (with raw bytes kept)
     {
@@ -34,8 +35,8 @@ struct CsvRecord {
 class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
-    // With `only`, records come without their raw bytes (raw and ends stay empty) and with
-    // only the fields of the columns `only` marks (the others empty), for a quick look.
+    // With `only`, records come without their raw bytes (raw stays empty) and with only the
+    // fields of the columns `only` marks (the others empty), for a quick look.
     explicit CsvReader(std::FILE* file, char separator = 0,
                        const std::vector<char>* only = nullptr);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
@@ -44,11 +45,15 @@ public:
     size_t line() const { return recordLine_; } // the line the last record began on, from 1
     char separator() const { return separator_; }
     bool byteOrderMark() const { return bom_; }
+    // From the next record on, only the fields of the columns `only` marks, the raw bytes still
+    // kept (null: every field again).
+    void KeepOnly(const std::vector<char>* only) { only_ = only; }
 
 private:
     enum class Stop { Separator, LineEnd, EndOfFile };
-    void ReadQuoted(std::string& field, bool keep);
-    Stop ReadPlain(std::string& field, bool keep, CsvRecord& record, size_t& end);
+    bool NextInBuffer(CsvRecord& record);
+    void ReadQuoted(std::string& field);
+    Stop ReadPlain(std::string& field, CsvRecord& record, size_t& end);
     // The record's raw bytes are the buffer's from rawFrom_ on, with what raw_ holds before
     // them (moved there whenever the buffer moves).
     void KeepRaw();
@@ -64,9 +69,11 @@ private:
     bool eof_ = false, bom_ = false;
     char separator_ = ',';
     const std::vector<char>* only_;
+    bool keepRaw_;
     std::string* raw_ = nullptr; // the raw bytes of the record being read, when kept
     size_t rawFrom_ = 0;
     bool stops_[256] = {}; // the bytes that end a plain field: the separator, CR and LF
+    bool special_[256] = {}; // those and the quote, which end the quick way of NextInBuffer
     size_t line_ = 1, recordLine_ = 0;
 };
 

@@ -327,9 +327,14 @@ NotationDetector::Cell& NotationDetector::Slot(unsigned i)
     return i < 10 ? decimal_[i / 2][i % 2] : i < 13 ? thousands_[i - 10] : twoWay_[i - 13];
 }
 
-// Cells without a mark show nothing: they read the same in every notation.
+// Cells without a mark show nothing: they read the same in every notation. Blanks around a
+// cell are not marks: " 1250" is one number.
 void NotationDetector::Look(std::string_view cell, size_t line, std::string_view column)
 {
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
+        cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.remove_suffix(1);
     bool marked = false;
     for (const char c : cell)
         if (IsMark(c)) {
@@ -338,11 +343,6 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
         }
     if (!marked)
         return;
-    // Blanks around a cell are not marks.
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
-        cell.remove_prefix(1);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))

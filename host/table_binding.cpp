@@ -25,6 +25,19 @@ std::string Normal(std::string_view s)
     return out;
 }
 
+bool IsNormal(std::string_view s, std::string_view normal)
+{
+    s = Trimmed(s);
+    if (s.size() != normal.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+        if (c != normal[i])
+            return false;
+    }
+    return true;
+}
+
 std::string Binding::Sources() const
 {
     std::string s = id + " reads " + fromColumns;
