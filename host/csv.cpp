@@ -200,8 +200,11 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
         record.ends[column] = static_cast<size_t>(stop - first);
         blank = blank && stop == from;
         from = stop + 1;
-        if (c == static_cast<unsigned char>(separator_))
+        if (c == static_cast<unsigned char>(separator_)) {
+            if (!keepRaw_ && record.count == only_->size()) // a quick look: the rest unread
+                return SkipRest(record, from);
             continue;
+        }
         if (keepRaw_)
             record.raw.assign(first, static_cast<size_t>(stop - first));
         record.lineEnd = c == '\r' ? "\r\n" : "\n";
@@ -212,6 +215,26 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
     }
     record.count = 0; // a quote, a lone CR or no LF in the buffer: the careful way
     return false;
+}
+
+// The rest of a quick look's record from `from`, to its LF; false, with nothing read, where it
+// holds a quote or a lone CR.
+bool CsvReader::SkipRest(CsvRecord& record, const char* from)
+{
+    const char* const last = buffer_.data() + end_;
+    const size_t size = static_cast<size_t>(last - from);
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', size));
+    const char* stop = lf && lf > from && lf[-1] == '\r' ? lf - 1 : lf;
+    if (!lf || std::memchr(from, '"', static_cast<size_t>(lf - from)) ||
+        std::memchr(from, '\r', static_cast<size_t>(stop - from))) {
+        record.count = 0;
+        return false;
+    }
+    record.lineEnd = stop == lf ? "\n" : "\r\n";
+    record.blank = false; // not known, and not asked by a quick look
+    at_ = static_cast<size_t>(lf + 1 - buffer_.data());
+    ++line_;
+    return true;
 }
 
 bool CsvReader::Next(CsvRecord& record)

@@ -36,7 +36,8 @@ class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
     // With `only`, records come without their raw bytes (raw stays empty) and with only the
-    // fields of the columns `only` marks (the others empty), for a quick look.
+    // fields of the columns `only` marks (the others empty), for a quick look; a record's count
+    // may then end at the last column `only` marks, and blank is not known.
     explicit CsvReader(std::FILE* file, char separator = 0,
                        const std::vector<char>* only = nullptr);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
@@ -52,6 +53,7 @@ public:
 private:
     enum class Stop { Separator, LineEnd, EndOfFile };
     bool NextInBuffer(CsvRecord& record);
+    bool SkipRest(CsvRecord& record, const char* from);
     void ReadQuoted(std::string& field);
     Stop ReadPlain(std::string& field, CsvRecord& record, size_t& end);
     // The record's raw bytes are the buffer's from rawFrom_ on, with what raw_ holds before

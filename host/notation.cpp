@@ -264,7 +264,13 @@ std::string Notation::Marked(std::string text) const
 
 void Notation::Append(std::string& out, double v) const
 {
-    AppendCsvField(out, Text(v), delimiter_);
+    char text[shortestMax];
+    const size_t n = WriteShortest(v, text);
+    if (written_ == ',')
+        for (size_t i = 0; i < n; ++i)
+            if (text[i] == '.')
+                text[i] = ',';
+    AppendCsvField(out, std::string_view(text, n), delimiter_);
 }
 
 std::string Notation::Statement(const std::string& inputName) const
