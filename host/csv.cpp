@@ -3,6 +3,7 @@
 #include "numbers.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vdfhost {
@@ -11,6 +12,57 @@ namespace {
 
 constexpr size_t chunkSize = size_t{1} << 16;
 constexpr char separators[] = {',', ';', '\t'};
+
+// Bit 7 of exactly the bytes of w that equal b.
+inline uint64_t Matches(uint64_t w, unsigned char b)
+{
+    constexpr uint64_t lows = 0x7f7f7f7f7f7f7f7fu;
+    const uint64_t x = w ^ (0x0101010101010101u * b);
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+// The special bytes of a stretch one after another (the separator, a quote, CR, LF), eight
+// bytes at a time, the last few one at a time. The bytes in memory order are a word's from its
+// low end: every target is little-endian.
+class SpecialBytes {
+public:
+    SpecialBytes(const char* from, const char* last, char separator, const bool* special)
+        : word_(from), last_(last), separator_(static_cast<unsigned char>(separator)),
+          special_(special)
+    {
+        Load();
+    }
+    // The next special byte, or last.
+    const char* Next()
+    {
+        while (mask_ == 0 && word_ != last_) {
+            word_ += last_ - word_ >= 8 ? 8 : 1;
+            Load();
+        }
+        if (mask_ == 0)
+            return last_;
+        const char* p = word_ + (__builtin_ctzll(mask_) >> 3);
+        mask_ &= mask_ - 1;
+        return p;
+    }
+
+private:
+    void Load()
+    {
+        if (last_ - word_ >= 8) {
+            uint64_t w;
+            std::memcpy(&w, word_, 8);
+            mask_ = Matches(w, separator_) | Matches(w, '\n') | Matches(w, '\r') | Matches(w, '"');
+        } else {
+            mask_ = word_ != last_ && special_[static_cast<unsigned char>(*word_)] ? 0x80 : 0;
+        }
+    }
+    const char* word_;
+    const char* const last_;
+    const unsigned char separator_;
+    const bool* const special_;
+    uint64_t mask_ = 0;
+};
 
 } // namespace
 
@@ -179,10 +231,9 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
     const char* const last = buffer_.data() + end_;
     const char* from = first; // the field's first byte
     bool blank = true;
-    for (const char* p = first; p != last; ++p) {
+    SpecialBytes specials(first, last, separator_, special_);
+    for (const char* p = specials.Next(); p != last; p = specials.Next()) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (!special_[c])
-            continue;
         const char* stop = p;
         if (c == '"' || (c == '\r' && (p + 1 == last || p[1] != '\n')))
             break;
@@ -206,7 +257,7 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
             continue;
         }
         if (keepRaw_)
-            record.raw.assign(first, static_cast<size_t>(stop - first));
+            record.line = std::string_view(first, static_cast<size_t>(stop - first));
         record.lineEnd = c == '\r' ? "\r\n" : "\n";
         record.blank = blank;
         at_ += static_cast<size_t>(p + 1 - first);
@@ -241,6 +292,7 @@ bool CsvReader::Next(CsvRecord& record)
 {
     record.count = 0;
     record.raw.clear();
+    record.line = {};
     if (Peek() < 0)
         return false;
     recordLine_ = line_;
@@ -265,8 +317,10 @@ bool CsvReader::Next(CsvRecord& record)
         record.blank = record.blank && field.empty();
         if (only_ && !(column < only_->size() && (*only_)[column]))
             field.clear();
-        if (stop != Stop::Separator)
+        if (stop != Stop::Separator) {
+            record.line = record.raw;
             return true;
+        }
     }
 }
 

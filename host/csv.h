@@ -14,13 +14,15 @@
 namespace vdfhost {
 
 // One record: fields[0] to fields[count - 1]; the strings keep their capacity between records.
-// `raw` holds the record's bytes as the file has them, quotes and separators included, without
-// its line end; field i ends at raw[ends[i]]. `lineEnd` is the line end that closed it: "\r\n",
+// `line` is the record's bytes as the file has them, quotes and separators included, without
+// its line end, valid until the reader reads on (it points into the reader's buffer or into
+// `raw`); field i ends at line[ends[i]]. `lineEnd` is the line end that closed it: "\r\n",
 // "\n", "\r", or "" at the end of the file.
 struct CsvRecord {
     std::vector<std::string> fields;
     size_t count = 0;
-    std::string raw;
+    std::string_view line;
+    std::string raw; // the bytes of `line` where they are not in one piece in the buffer
     std::vector<size_t> ends;
     const char* lineEnd = "";
     bool blank = true;  // no field holds anything (an empty line, or only separators)
@@ -28,14 +30,14 @@ struct CsvRecord {
     // The raw bytes of the first n fields (n <= count), without the separator after them.
     std::string_view RawFields(size_t n) const // (with raw bytes kept)
     {
-        return std::string_view(raw).substr(0, n ? ends[n - 1] : 0);
+        return line.substr(0, n ? ends[n - 1] : 0);
     }
 };
 
 class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
-    // With `only`, records come without their raw bytes (raw stays empty) and with only the
+    // With `only`, records come without their raw bytes (line stays empty) and with only the
     // fields of the columns `only` marks (the others empty), for a quick look; a record's count
     // may then end at the last column `only` marks, and blank is not known.
     explicit CsvReader(std::FILE* file, char separator = 0,

@@ -341,14 +341,27 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
         cell.remove_prefix(1);
     while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
         cell.remove_suffix(1);
-    bool marked = false;
-    for (const char c : cell)
-        if (IsMark(c)) {
-            marked = true;
-            break;
+    size_t marks = 0, at = 0;
+    bool plain = true; // digits and marks only
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (IsMark(cell[i])) {
+            ++marks;
+            at = i;
+        } else if (!IsDigit(cell[i])) {
+            plain = false;
         }
-    if (!marked)
+    }
+    if (marks == 0)
         return;
+    // Digits and one mark: the shape is its length, the mark, where it stands and whether the
+    // cell begins with 0. Once one such shape is looked at, its like adds nothing.
+    if (plain && marks == 1 && cell.size() < plainLengths) {
+        const size_t key = ((cell.size() * plainLengths + at) * 3 + (MarkBit(cell[at]) >> 1)) * 2 +
+                           (cell[0] == '0');
+        if (plainSeen_[key])
+            return;
+        plainSeen_[key] = true;
+    }
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))
