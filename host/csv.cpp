@@ -3,7 +3,12 @@
 #include "numbers.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace vdfhost {
@@ -13,35 +18,74 @@ namespace {
 constexpr size_t chunkSize = size_t{1} << 16;
 constexpr char separators[] = {',', ';', '\t'};
 
-// Bit 7 of exactly the bytes of w that equal b.
-inline uint64_t Matches(uint64_t w, unsigned char b)
+#if defined(__SSE2__)
+// Sixteen bytes at a time: bit i of the mask is byte i.
+constexpr ptrdiff_t wordBytes = 16;
+constexpr unsigned bitsPerByte = 1;
+inline uint64_t SpecialMask(const char* p, const __m128i (&wanted)[4])
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, wanted[0]), _mm_cmpeq_epi8(v, wanted[1])),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, wanted[2]), _mm_cmpeq_epi8(v, wanted[3])));
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+using Wanted = __m128i[4];
+inline void SetWanted(Wanted& w, char separator)
+{
+    w[0] = _mm_set1_epi8(separator);
+    w[1] = _mm_set1_epi8('\n');
+    w[2] = _mm_set1_epi8('\r');
+    w[3] = _mm_set1_epi8('"');
+}
+#else
+// Eight bytes at a time: bit 8i + 7 of the mask is byte i (the bytes in memory order are the
+// word's from its low end: every target is little-endian).
+constexpr ptrdiff_t wordBytes = 8;
+constexpr unsigned bitsPerByte = 8;
+// Bit 7 of exactly the bytes of w that equal the byte repeated in `b`.
+inline uint64_t Matches(uint64_t w, uint64_t b)
 {
     constexpr uint64_t lows = 0x7f7f7f7f7f7f7f7fu;
-    const uint64_t x = w ^ (0x0101010101010101u * b);
+    const uint64_t x = w ^ b;
     return ~(((x & lows) + lows) | x | lows);
 }
+using Wanted = uint64_t[4];
+inline uint64_t SpecialMask(const char* p, const Wanted& wanted)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return Matches(w, wanted[0]) | Matches(w, wanted[1]) | Matches(w, wanted[2]) | Matches(w, wanted[3]);
+}
+inline void SetWanted(Wanted& w, char separator)
+{
+    constexpr uint64_t ones = 0x0101010101010101u;
+    w[0] = ones * static_cast<unsigned char>(separator);
+    w[1] = ones * '\n';
+    w[2] = ones * '\r';
+    w[3] = ones * '"';
+}
+#endif
 
-// The special bytes of a stretch one after another (the separator, a quote, CR, LF), eight
-// bytes at a time, the last few one at a time. The bytes in memory order are a word's from its
-// low end: every target is little-endian.
+// The special bytes of a stretch one after another (the separator, a quote, CR, LF), a word at
+// a time, the last few one at a time.
 class SpecialBytes {
 public:
     SpecialBytes(const char* from, const char* last, char separator, const bool* special)
-        : word_(from), last_(last), separator_(static_cast<unsigned char>(separator)),
-          special_(special)
+        : word_(from), last_(last), special_(special)
     {
+        SetWanted(wanted_, separator);
         Load();
     }
     // The next special byte, or last.
     const char* Next()
     {
         while (mask_ == 0 && word_ != last_) {
-            word_ += last_ - word_ >= 8 ? 8 : 1;
+            word_ += last_ - word_ >= wordBytes ? wordBytes : 1;
             Load();
         }
         if (mask_ == 0)
             return last_;
-        const char* p = word_ + (__builtin_ctzll(mask_) >> 3);
+        const char* p = word_ + __builtin_ctzll(mask_) / bitsPerByte;
         mask_ &= mask_ - 1;
         return p;
     }
@@ -49,18 +93,15 @@ public:
 private:
     void Load()
     {
-        if (last_ - word_ >= 8) {
-            uint64_t w;
-            std::memcpy(&w, word_, 8);
-            mask_ = Matches(w, separator_) | Matches(w, '\n') | Matches(w, '\r') | Matches(w, '"');
-        } else {
-            mask_ = word_ != last_ && special_[static_cast<unsigned char>(*word_)] ? 0x80 : 0;
-        }
+        if (last_ - word_ >= wordBytes)
+            mask_ = SpecialMask(word_, wanted_);
+        else
+            mask_ = word_ != last_ && special_[static_cast<unsigned char>(*word_)] ? 1 : 0;
     }
     const char* word_;
     const char* const last_;
-    const unsigned char separator_;
     const bool* const special_;
+    Wanted wanted_;
     uint64_t mask_ = 0;
 };
 
@@ -242,9 +283,14 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
         if (record.count == record.fields.size()) {
             record.fields.emplace_back();
             record.ends.emplace_back();
+            record.cells.emplace_back();
         }
         const size_t column = record.count++;
-        if (!only_ || (column < only_->size() && (*only_)[column]))
+        const bool marked = !only_ || (column < only_->size() && (*only_)[column]);
+        if (!keepRaw_)
+            record.cells[column] = marked ? std::string_view(from, static_cast<size_t>(stop - from))
+                                          : std::string_view();
+        else if (marked)
             record.fields[column].assign(from, static_cast<size_t>(stop - from));
         else
             record.fields[column].clear();
@@ -305,6 +351,7 @@ bool CsvReader::Next(CsvRecord& record)
         if (record.count == record.fields.size()) {
             record.fields.emplace_back();
             record.ends.emplace_back();
+            record.cells.emplace_back();
         }
         const size_t column = record.count++;
         std::string& field = record.fields[column];
@@ -319,6 +366,8 @@ bool CsvReader::Next(CsvRecord& record)
             field.clear();
         if (stop != Stop::Separator) {
             record.line = record.raw;
+            for (size_t i = 0; i < record.count; ++i) // the fields stay where they are now
+                record.cells[i] = record.fields[i];
             return true;
         }
     }

@@ -23,6 +23,8 @@ struct CsvRecord {
     size_t count = 0;
     std::string_view line;
     std::string raw; // the bytes of `line` where they are not in one piece in the buffer
+    // A quick look's fields (CsvReader's `only`), valid as `line` is; the fields stay empty.
+    std::vector<std::string_view> cells;
     std::vector<size_t> ends;
     const char* lineEnd = "";
     bool blank = true;  // no field holds anything (an empty line, or only separators)
@@ -37,8 +39,8 @@ struct CsvRecord {
 class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
-    // With `only`, records come without their raw bytes (line stays empty) and with only the
-    // fields of the columns `only` marks (the others empty), for a quick look; a record's count
+    // With `only`, a quick look: records come without their raw bytes (line stays empty), with
+    // the cells of the columns `only` marks (the others empty) and no fields; a record's count
     // may then end at the last column `only` marks, and blank is not known.
     explicit CsvReader(std::FILE* file, char separator = 0,
                        const std::vector<char>* only = nullptr);

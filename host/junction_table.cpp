@@ -184,9 +184,10 @@ void Table::WriteHeader()
 const Binding* Table::RowPlugin(std::string& bad) const
 {
     const std::string& cell = record_.fields[*pluginColumn_];
+    const std::string_view name = Trimmed(cell);
     for (const Binding& b : bindings_)
         for (const std::string& n : b.names)
-            if (IsNormal(cell, n))
+            if (IsNormal(name, n))
                 return &b;
     std::string given;
     for (const Binding& b : bindings_)

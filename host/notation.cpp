@@ -501,7 +501,7 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         while (reader.Next(record))
             for (const size_t c : columns)
                 if (c < record.count)
-                    detector.Look(record.fields[c], reader.line(), header[c]);
+                    detector.Look(record.cells[c], reader.line(), header[c]);
     } catch (const UsageError& e) {
         throw UsageError(Quoted(inputName) + " " + e.what()); // the reader names the line only
     }

@@ -7,15 +7,6 @@
 
 namespace vdfhost {
 
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string Normal(std::string_view s)
 {
     std::string out(Trimmed(s));
@@ -27,7 +18,6 @@ std::string Normal(std::string_view s)
 
 bool IsNormal(std::string_view s, std::string_view normal)
 {
-    s = Trimmed(s);
     if (s.size() != normal.size())
         return false;
     for (size_t i = 0; i < s.size(); ++i) {
