@@ -52,21 +52,30 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, con
     return {};
 }
 
-// A --set value: a number as the command line writes it, whatever the file's notation.
+// A --set value: a number as typed alone on the command line, whatever the file's notation.
 std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
 {
-    return ParseValue(text, input, Notation(), in);
+    double v;
+    if (std::string why = ReadTypedNumber(text, input.isInteger, v); !why.empty())
+        return why;
+    if (input.isInteger)
+        in.*input.integer = static_cast<int32_t>(v);
+    else
+        in.*input.real = v;
+    return {};
 }
 
-class Table {
+// One run over a table: its reader, the file's notation, the bindings and the counts.
+class TableRun {
 public:
-    Table(std::FILE* input, const TableSettings& s, std::ostream& out)
+    TableRun(std::FILE* input, const TableSettings& s, std::ostream& out)
         : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
     {
         counts_.fill(0);
     }
     std::string Run(const std::vector<const talvo::Plugin*>& plugins);
     size_t differing() const { return differing_; }
+    size_t badRows() const { return badRows_; }
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
@@ -113,7 +122,7 @@ private:
     bool progressShown_ = false;
 };
 
-bool Table::Next(CsvRecord& record)
+bool TableRun::Next(CsvRecord& record)
 {
     try {
         return reader_.Next(record);
@@ -122,7 +131,7 @@ bool Table::Next(CsvRecord& record)
     }
 }
 
-void Table::ReadHeader()
+void TableRun::ReadHeader()
 {
     if (!Next(header_))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
@@ -132,7 +141,7 @@ void Table::ReadHeader()
 }
 
 // The file's notation from the cells of every column read (notation.h).
-void Table::DecideNotation()
+void TableRun::DecideNotation()
 {
     std::vector<size_t> columns;
     for (const Binding& b : bindings_)
@@ -154,7 +163,7 @@ void Table::DecideNotation()
     reader_.KeepOnly(&readColumns_);
 }
 
-void Table::WriteHeader()
+void TableRun::WriteHeader()
 {
     const char sep = reader_.separator();
     std::vector<std::string> added;
@@ -172,7 +181,7 @@ void Table::WriteHeader()
         if (const std::optional<size_t> c = Column(name))
             throw UsageError(Where(1) + ": the input has a column " + Quoted(header_.fields[*c]) +
                              " already, and the output adds its own; rename it");
-    if (reader_.byteOrderMark())
+    if (reader_.byteOrderMark() && !s_.console)
         buffer_ += "\xEF\xBB\xBF";
     buffer_ += header_.RawFields(header_.count);
     for (const std::string& name : added)
@@ -181,7 +190,7 @@ void Table::WriteHeader()
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
-const Binding* Table::RowPlugin(std::string& bad) const
+const Binding* TableRun::RowPlugin(std::string& bad) const
 {
     const std::string& cell = record_.fields[*pluginColumn_];
     const std::string_view name = Trimmed(cell);
@@ -197,7 +206,7 @@ const Binding* Table::RowPlugin(std::string& bad) const
     return nullptr;
 }
 
-void Table::Row()
+void TableRun::Row()
 {
     if (record_.Blank()) {
         ++blank_;
@@ -208,8 +217,8 @@ void Table::Row()
     const char sep = reader_.separator();
     std::string bad;
     if (record_.count != header_.count)
-        bad = Where(reader_.line()) + ": " + std::to_string(record_.count) +
-              " fields, the header has " + std::to_string(header_.count);
+        bad = Where(reader_.line()) + ": " + Counted(record_.count, "field") +
+              ", the header has " + std::to_string(header_.count);
     // The cells as the file has them; a short row is padded and a long one cut to the header's
     // columns, so the results line up.
     const size_t kept = std::min(record_.count, header_.count);
@@ -227,7 +236,7 @@ void Table::Row()
         Flush();
 }
 
-void Table::Evaluate(const Binding& b, std::string bad)
+void TableRun::Evaluate(const Binding& b, std::string bad)
 {
     const char sep = reader_.separator();
     talvo::CalcInputs in = b.base;
@@ -271,7 +280,7 @@ void Table::Evaluate(const Binding& b, std::string bad)
 }
 
 // The --expect cell of the row, or why it is none (a message naming the line and column).
-std::string Table::ReadExpected(double& expected) const
+std::string TableRun::ReadExpected(double& expected) const
 {
     const std::string& cell = record_.fields[*expectColumn_];
     const std::string_view t = Trimmed(cell);
@@ -282,7 +291,7 @@ std::string Table::ReadExpected(double& expected) const
 }
 
 // --expect: the column, which must hold one value for the one result of each row.
-void Table::FindExpectColumn()
+void TableRun::FindExpectColumn()
 {
     if (s_.expect.empty())
         return;
@@ -300,7 +309,7 @@ void Table::FindExpectColumn()
     }
 }
 
-void Table::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
+void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
 {
     const std::string_view printed = Trimmed(record_.fields[*expectColumn_]);
     ++compared_;
@@ -316,7 +325,7 @@ void Table::Compare(const Binding& b, const talvo::CalcInputs& in, double r, dou
 
 // "'h.csv' line 3: 'host' 10.895, KV_4armig gives 10.804359590076912 from volume 20,
 // integerValue (diameter) 1000, ...; as with volume and integerValue (diameter) swapped".
-std::string Table::Differs(const Binding& b, const talvo::CalcInputs& in, double r,
+std::string TableRun::Differs(const Binding& b, const talvo::CalcInputs& in, double r,
                            std::string_view printed, double expected)
 {
     const std::vector<LabelledInput>& reads = reads_[static_cast<size_t>(&b - bindings_.data())];
@@ -350,16 +359,17 @@ std::string Table::Differs(const Binding& b, const talvo::CalcInputs& in, double
 }
 
 // "--expect 'host': 1200 rows compared, 1195 the same, 5 differ (5 as with ... swapped)"
-void Table::ExpectSummary()
+void TableRun::ExpectSummary()
 {
     if (!expectColumn_)
         return;
     for (const std::string& d : differingRows_)
         notes_ << "vdfhost table: " << d << "\n";
     if (differing_ > shownDiffering)
-        notes_ << "vdfhost table: " << differing_ - shownDiffering << " more rows differ\n";
-    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << compared_
-           << (compared_ == 1 ? " row" : " rows") << " compared, " << compared_ - differing_
+        notes_ << "vdfhost table: " << Counted(differing_ - shownDiffering, "more row")
+               << (differing_ - shownDiffering == 1 ? " differs\n" : " differ\n");
+    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << Counted(compared_, "row")
+           << " compared, " << compared_ - differing_
            << " the same, " << differing_ << " differ";
     // The mix-ups that explain the most rows first; the first of them is the likely one.
     std::stable_sort(mixUps_.begin(), mixUps_.end(),
@@ -372,7 +382,7 @@ void Table::ExpectSummary()
     notes_ << why << "\n";
 }
 
-void Table::BadRow(const std::string& message)
+void TableRun::BadRow(const std::string& message)
 {
     if (!s_.keepGoing)
         throw UsageError(message);
@@ -383,7 +393,7 @@ void Table::BadRow(const std::string& message)
         notesAtEnd_.push_back(message + ": marked bad_input");
 }
 
-void Table::Flush()
+void TableRun::Flush()
 {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
@@ -392,7 +402,7 @@ void Table::Flush()
 }
 
 // On a terminal: "vdfhost table: 1200000 rows" every half second, erased at the end.
-void Table::Progress(bool last)
+void TableRun::Progress(bool last)
 {
     if (!s_.progress)
         return;
@@ -406,10 +416,10 @@ void Table::Progress(bool last)
         return;
     lastProgress_ = now;
     progressShown_ = true;
-    std::cerr << "\rvdfhost table: " << rows_ << " rows" << std::flush;
+    std::cerr << "\rvdfhost table: " << Counted(rows_, "row") << std::flush;
 }
 
-void Table::Summary()
+void TableRun::Summary()
 {
     notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
@@ -417,13 +427,13 @@ void Table::Summary()
     for (const std::string& n : notesAtEnd_)
         notes_ << "vdfhost table: " << n << "\n";
     if (badRows_ > shownBadRows)
-        notes_ << "vdfhost table: " << badRows_ - shownBadRows << " more rows marked bad_input\n";
+        notes_ << "vdfhost table: " << Counted(badRows_ - shownBadRows, "more row") << " marked bad_input\n";
     size_t results = 0;
     for (size_t c : counts_)
         results += c;
-    notes_ << "vdfhost table: " << rows_ << " rows";
+    notes_ << "vdfhost table: " << Counted(rows_, "row");
     if (results != rows_)
-        notes_ << ", " << results << " results";
+        notes_ << ", " << Counted(results, "result");
     notes_ << ":";
     for (size_t i = 0; i < talvo::statusCount; ++i)
         notes_ << (i ? ", " : " ") << counts_[i] << " " << talvo::statusList[i].label;
@@ -433,7 +443,7 @@ void Table::Summary()
     ExpectSummary();
 }
 
-std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
+std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
 {
     ReadHeader();
     for (const talvo::Plugin* p : plugins) {
@@ -467,10 +477,11 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
 TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
                            const TableSettings& settings, std::ostream& out)
 {
-    Table table(input, settings, out);
+    TableRun run(input, settings, out);
     TableOutcome outcome;
-    outcome.notes = table.Run(plugins);
-    outcome.differing = table.differing();
+    outcome.notes = run.Run(plugins);
+    outcome.differing = run.differing();
+    outcome.badInput = run.badRows();
     return outcome;
 }
 

@@ -23,16 +23,19 @@ struct TableSettings {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool progress = false;          // a progress line on standard error while it runs
+    bool console = false;           // the output is a console: no byte-order mark shown
     NotationOptions notation;       // --decimal, --thousands, --delimiter
     std::string expect;             // --expect: the column of another program's results
 };
 
 // What a run tells its caller: the notes for standard error, to be shown once the output is
 // complete (which column or value feeds each argument, the bad rows with keepGoing, the rows
-// that differ from --expect's column, the count of each status), and how many rows differ.
+// that differ from --expect's column, the count of each status), how many rows differ and how
+// many were marked bad_input.
 struct TableOutcome {
     std::string notes;
     size_t differing = 0;
+    size_t badInput = 0;
 };
 
 // Reads `input` row by row and writes the rows with their results to `out`. Throws UsageError,

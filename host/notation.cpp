@@ -3,7 +3,9 @@
 #include "csv.h"
 #include "numbers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace vdfhost {
 
@@ -42,6 +44,16 @@ unsigned StateOf(bool known, char thousands)
         if (thousands == thousandsMarks[k])
             return 2 + k;
     return 1;
+}
+
+// Blanks around a cell are not marks.
+std::string_view Trimmed(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    return t;
 }
 
 bool IsMark(char c) { return c == '.' || c == ',' || c == ' '; }
@@ -135,7 +147,7 @@ unsigned ReadingsOf(const Shape& s)
 
 // The value of `t` under a reading that fits it: thousands marks dropped, the decimal mark a
 // point.
-bool ValueAs(std::string_view t, const Reading& r, double& v)
+std::string Plain(std::string_view t, const Reading& r)
 {
     std::string plain;
     plain.reserve(t.size());
@@ -144,8 +156,10 @@ bool ValueAs(std::string_view t, const Reading& r, double& v)
             plain += '.';
         else if (c != r.thousands || !IsMark(c))
             plain += c;
-    return ParseDouble(plain, v);
+    return plain;
 }
+
+bool ValueAs(std::string_view t, const Reading& r, double& v) { return ParseDouble(Plain(t, r), v); }
 
 std::string MarkName(char decimal)
 {
@@ -162,6 +176,10 @@ std::string DelimiterName(char delimiter)
     return delimiter == '\t' ? "tab" : Quoted(std::string(1, delimiter));
 }
 
+// A mark as a suggested option value types it in cmd, PowerShell and sh alike: in double
+// quotes (a bare ',' or ';' means something to PowerShell or sh).
+std::string Typed(char mark) { return std::string("\"") + mark + "\""; }
+
 std::string Where(const NotationDetector::Cell& c)
 {
     return "line " + std::to_string(c.line) + ", column " + Quoted(c.column) + ": " +
@@ -173,7 +191,7 @@ std::string Where(const NotationDetector::Cell& c)
 void DecimalOption(NotationOptions& o, const std::string& text)
 {
     if (text != "." && text != ",")
-        throw UsageError("--decimal " + Quoted(text) + ": write --decimal . or --decimal ,");
+        throw UsageError("--decimal " + Quoted(text) + ": write --decimal \".\" or --decimal \",\"");
     o.decimal = text[0];
     if (o.thousandsGiven && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -184,10 +202,12 @@ void ThousandsOption(NotationOptions& o, const std::string& text)
 {
     if (text == "NONE" || text == "none")
         o.thousands = 0;
+    else if (text == "space" || text == "SPACE")
+        o.thousands = ' ';
     else if (text == "." || text == "," || text == " ")
         o.thousands = text[0];
     else
-        throw UsageError("--thousands " + Quoted(text) + ": write NONE, '.', ',' or ' ' (a space)");
+        throw UsageError("--thousands " + Quoted(text) + ": write NONE, \".\", \",\" or space");
     o.thousandsGiven = true;
     if (o.decimal && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -201,7 +221,7 @@ void DelimiterOption(NotationOptions& o, const std::string& text)
     else if (text == "," || text == ";" || text == "|")
         o.delimiter = text[0];
     else
-        throw UsageError("--delimiter " + Quoted(text) + ": write ',', ';', '|' or tab");
+        throw UsageError("--delimiter " + Quoted(text) + ": write \",\", \";\", \"|\" or tab");
 }
 
 std::string Notation::Read(std::string_view t, double& v) const
@@ -253,13 +273,84 @@ std::string Notation::Read(std::string_view t, double& v) const
 
 std::string Notation::Text(double v) const { return Marked(Shortest(v)); }
 
-std::string Notation::Marked(std::string text) const
+std::string Notation::Marked(std::string text) const { return WithDecimalMark(std::move(text), written_); }
+
+std::string WithDecimalMark(std::string text, char decimal)
 {
-    if (written_ == ',')
+    if (decimal == ',')
         for (char& c : text)
             if (c == '.')
                 c = ',';
     return text;
+}
+
+namespace {
+
+// How a reading uses the last mark of `s`: "with a decimal comma", "with thousands '.'".
+std::string ReadingName(const Shape& s, const Reading& r)
+{
+    return s.last == r.decimal ? "with a " + MarkName(r.decimal)
+                               : "with thousands " + Quoted(std::string(1, r.thousands));
+}
+
+// v as a lone text that reads one way: Shortest's "1.234" reads 1234 too, "1.2340" does not.
+std::string OneWay(double v)
+{
+    std::string text = Shortest(v);
+    const Shape s = ShapeOf(text);
+    const unsigned mask = ReadingsOf(s);
+    if (s.last == '.' && (mask & ~pointBits) != 0)
+        text.insert(std::min(text.find('e'), text.size()), "0");
+    return text;
+}
+
+// The readings of a lone text: one number, or a refusal naming the two that differ.
+std::string ReadLone(std::string_view t, double& v)
+{
+    const Shape s = ShapeOf(t);
+    if (s.special || (s.number && s.marks == 0))
+        return ParseDouble(std::string(t), v) ? std::string()
+                                              : Quoted(t) + " " + NotADouble(std::string(t));
+    const unsigned mask = ReadingsOf(s);
+    const Reading* first = nullptr;
+    for (unsigned i = 0; i < readingCount; ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        const Reading& r = readings[i];
+        double w;
+        if (!ValueAs(t, r, w))
+            return Quoted(t) + " " + NotADouble(Plain(t, r));
+        if (!first) {
+            first = &r;
+            v = w;
+        } else if (!SameResult(v, w)) {
+            // One reading groups thousands with the last mark, the other takes it as decimal.
+            const bool firstGroups = s.last != first->decimal;
+            const double grouped = firstGroups ? v : w, decimal = firstGroups ? w : v;
+            const Reading& g = firstGroups ? *first : r;
+            const Reading& d = firstGroups ? r : *first;
+            return Quoted(t) + " reads two ways, " + Shortest(grouped) + " " + ReadingName(s, g) +
+                   " or " + Shortest(decimal) + " " + ReadingName(s, d) + ": write " +
+                   OneWay(grouped) + " or " + OneWay(decimal);
+        }
+    }
+    return first ? std::string() : Quoted(t) + " is not a number";
+}
+
+} // namespace
+
+std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v)
+{
+    const std::string_view t = Trimmed(text);
+    const std::string why = ReadLone(t, v);
+    if (!why.empty() || !isInteger)
+        return why;
+    if (!std::isfinite(v) || v != std::floor(v))
+        return Quoted(t) + " is not a whole number";
+    if (v < -2147483648.0 || v > 2147483647.0)
+        return Quoted(t) + " is outside the 32-bit integers, -2147483648 to 2147483647";
+    v += 0.0; // -0 is the integer 0
+    return {};
 }
 
 void Notation::Append(std::string& out, double v) const
@@ -337,10 +428,7 @@ NotationDetector::Cell& NotationDetector::Slot(unsigned i)
 // cell are not marks: " 1250" is one number.
 void NotationDetector::Look(std::string_view cell, size_t line, std::string_view column)
 {
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
-        cell.remove_prefix(1);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
+    cell = Trimmed(cell);
     size_t marks = 0, at = 0;
     bool plain = true; // digits and marks only
     for (size_t i = 0; i < cell.size(); ++i) {
@@ -438,8 +526,8 @@ void NotationDetector::DecideDecimal(Notation& n, bool thousandsKnown, const std
     } else {
         n.decimal_ = 0;
         n.decimalWhy_ = delimiter_ == ';'
-                            ? "writes a decimal comma, as a semicolon file has; --decimal . for a point"
-                            : "writes a decimal point; --decimal , for a comma";
+                            ? "writes a decimal comma, as a semicolon file has; --decimal \".\" for a point"
+                            : "writes a decimal point; --decimal \",\" for a comma";
         if (delimiter_ == ';')
             n.written_ = ',';
     }
@@ -465,14 +553,14 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
     double grouped = 0, decimal = 0;
     ValueAs(first->text, {mark == '.' ? ',' : '.', mark}, grouped);
     ValueAs(first->text, {mark, 0}, decimal);
-    const std::string m = Quoted(std::string(1, mark));
+    const std::string m = Quoted(std::string(1, mark)), typed = Typed(mark);
     throw UsageError(
         file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) + " with thousands " +
         m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
         (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
-                          ") but no cell shows its thousands mark; --thousands " + m +
+                          ") but no cell shows its thousands mark; --thousands " + typed +
                           " reads it as " + Shortest(grouped)
-                    : ", and no cell shows which; --thousands " + m + " or --decimal " + m +
+                    : ", and no cell shows which; --thousands " + typed + " or --decimal " + typed +
                           " says it"));
 }
 

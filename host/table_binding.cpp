@@ -247,7 +247,7 @@ void TableBinder::NoColumn(const Binding& b, const ReadArgument& a) const
     std::string message = Quoted(inputName_) + " has no column for " + label + " of " + b.id +
                           "; columns not used: " + (list.empty() ? "none" : list);
     if (const std::string* near = Nearest(unused, a))
-        message += "; did you mean --map " + a.alias + "=" + *near + "?";
+        message += "; did you mean --map " + talvo::ShellWord(a.alias + "=" + *near) + "?";
     else
         message += "; name one with --map " + a.alias + "=COLUMN or give one value with --set " +
                    a.alias + "=VALUE";

@@ -26,8 +26,8 @@ std::unique_ptr<talvo::Plugin> LoadForCompare(const std::string& path, const std
         throw UsageError(Quoted(path) + " is a " + talvo::KindText(kind) + ", not a " +
                          talvo::KindText(native) + ": compare takes two files of one bitness; for "
                          "another bitness write a golden file with one vdfhost (vdfhost golden " +
-                         talvo::BaseName(other) + " -o FILE) and verify the other against it with its own "
-                         "(vdfhost verify " + talvo::BaseName(path) + " FILE)");
+                         talvo::ShellWord(talvo::BaseName(other)) + " -o FILE) and verify the other against it with its own "
+                         "(vdfhost verify " + talvo::ShellWord(talvo::BaseName(path)) + " FILE)");
     return LoadPlugin(path);
 }
 
