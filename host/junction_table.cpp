@@ -108,6 +108,7 @@ private:
     std::optional<TableBinder> binder_;
     std::vector<Binding> bindings_;
     std::optional<size_t> pluginColumn_, expectColumn_;
+    std::vector<char> readColumns_; // the columns whose cells the rows need
     std::vector<std::vector<LabelledInput>> reads_; // each binding's read inputs, for MixUps
     std::string buffer_;
     std::vector<std::string> notesAtEnd_; // written after the run, so a mistake stays one line
@@ -152,6 +153,14 @@ void TableRun::DecideNotation()
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
                                header_.fields, s_.notation);
+    if (pluginColumn_)
+        columns.push_back(*pluginColumn_);
+    for (const size_t c : columns) {
+        if (c >= readColumns_.size())
+            readColumns_.resize(c + 1);
+        readColumns_[c] = 1;
+    }
+    reader_.KeepOnly(&readColumns_);
 }
 
 void TableRun::WriteHeader()
@@ -184,10 +193,10 @@ void TableRun::WriteHeader()
 const Binding* TableRun::RowPlugin(std::string& bad) const
 {
     const std::string& cell = record_.fields[*pluginColumn_];
-    const std::string wanted = Normal(cell);
+    const std::string_view name = Trimmed(cell);
     for (const Binding& b : bindings_)
         for (const std::string& n : b.names)
-            if (n == wanted)
+            if (IsNormal(name, n))
                 return &b;
     std::string given;
     for (const Binding& b : bindings_)

@@ -355,7 +355,13 @@ std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v)
 
 void Notation::Append(std::string& out, double v) const
 {
-    AppendCsvField(out, Text(v), delimiter_);
+    char text[shortestMax];
+    const size_t n = WriteShortest(v, text);
+    if (written_ == ',')
+        for (size_t i = 0; i < n; ++i)
+            if (text[i] == '.')
+                text[i] = ',';
+    AppendCsvField(out, std::string_view(text, n), delimiter_);
 }
 
 std::string Notation::Statement(const std::string& inputName) const
@@ -423,14 +429,27 @@ NotationDetector::Cell& NotationDetector::Slot(unsigned i)
 void NotationDetector::Look(std::string_view cell, size_t line, std::string_view column)
 {
     cell = Trimmed(cell);
-    bool marked = false;
-    for (const char c : cell)
-        if (IsMark(c)) {
-            marked = true;
-            break;
+    size_t marks = 0, at = 0;
+    bool plain = true; // digits and marks only
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (IsMark(cell[i])) {
+            ++marks;
+            at = i;
+        } else if (!IsDigit(cell[i])) {
+            plain = false;
         }
-    if (!marked)
+    }
+    if (marks == 0)
         return;
+    // Digits and one mark: the shape is its length, the mark, where it stands and whether the
+    // cell begins with 0. Once one such shape is looked at, its like adds nothing.
+    if (plain && marks == 1 && cell.size() < plainLengths) {
+        const size_t key = ((cell.size() * plainLengths + at) * 3 + (MarkBit(cell[at]) >> 1)) * 2 +
+                           (cell[0] == '0');
+        if (plainSeen_[key])
+            return;
+        plainSeen_[key] = true;
+    }
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))
@@ -570,7 +589,7 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         while (reader.Next(record))
             for (const size_t c : columns)
                 if (c < record.count)
-                    detector.Look(record.fields[c], reader.line(), header[c]);
+                    detector.Look(record.cells[c], reader.line(), header[c]);
     } catch (const UsageError& e) {
         throw UsageError(Quoted(inputName) + " " + e.what()); // the reader names the line only
     }

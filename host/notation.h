@@ -15,6 +15,7 @@
 #ifndef VDFHOST_NOTATION_H
 #define VDFHOST_NOTATION_H
 
+#include <bitset>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -97,6 +98,8 @@ private:
     // ways in ("1.250").
     Cell decimal_[5][2], thousands_[3], twoWay_[2];
     unsigned filled_ = 0; // the slots seen, as bits (notation.cpp)
+    static constexpr size_t plainLengths = 32;
+    std::bitset<plainLengths * plainLengths * 3 * 2> plainSeen_; // the shapes of digits and one mark seen
     Cell& Slot(unsigned i);
     bool DecideThousands(Notation& n, const std::string& file) const;
     void DecideDecimal(Notation& n, bool thousandsKnown, const std::string& file) const;

@@ -23,18 +23,25 @@ std::string Lower(std::string s)
 
 } // namespace
 
+size_t WriteShortest(double v, char* out)
+{
+    const std::string_view special = std::isnan(v) ? "nan" : !std::isinf(v) ? "" : v > 0 ? "inf" : "-inf";
+    if (!special.empty()) {
+        special.copy(out, special.size());
+        return special.size();
+    }
+    auto r = std::to_chars(out, out + shortestMax, v);
+    // Large whole numbers come out in full ("5686216913944134656"); an exponent reads better.
+    if (std::fabs(v) >= 1e16 &&
+        std::string_view(out, static_cast<size_t>(r.ptr - out)).find_first_of(".e") == std::string_view::npos)
+        r = std::to_chars(out, out + shortestMax, v, std::chars_format::scientific);
+    return static_cast<size_t>(r.ptr - out);
+}
+
 std::string Shortest(double v)
 {
-    if (std::isnan(v))
-        return "nan";
-    if (std::isinf(v))
-        return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    // Large whole numbers come out in full ("5686216913944134656"); an exponent reads better.
-    if (std::fabs(v) >= 1e16 && std::string(buf, r.ptr).find_first_of(".e") == std::string::npos)
-        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    return std::string(buf, r.ptr);
+    char buf[shortestMax];
+    return std::string(buf, WriteShortest(v, buf));
 }
 
 std::string HexFloat(double v)

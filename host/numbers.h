@@ -25,6 +25,9 @@ using talvo::Quoted;
 std::string Counted(size_t n, const std::string& noun);
 
 std::string Shortest(double v);  // "14.278000000000006", "1e+11", "5.686216913944135e+18", "nan"
+// The same into `out` (room for shortestMax characters); returns its length.
+constexpr size_t shortestMax = 32;
+size_t WriteShortest(double v, char* out);
 std::string HexFloat(double v);  // "0x1.c8e5604189375p+3", "-0x0p+0", subnormals "0x0.8p-1022"
 std::string HexBits(double v);   // the 64-bit pattern, "0x402c8e5604189375"
 

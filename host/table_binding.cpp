@@ -7,15 +7,6 @@
 
 namespace vdfhost {
 
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string Normal(std::string_view s)
 {
     std::string out(Trimmed(s));
@@ -23,6 +14,18 @@ std::string Normal(std::string_view s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+bool IsNormal(std::string_view s, std::string_view normal)
+{
+    if (s.size() != normal.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+        if (c != normal[i])
+            return false;
+    }
+    return true;
 }
 
 std::string Binding::Sources() const

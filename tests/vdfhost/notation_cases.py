@@ -183,6 +183,13 @@ CASES = [
          [(["1", "1,250", "20"], (1.25, 20)), (["2", "12,5", "20"], (12.5, 20))], mark=",",
          statement="reads numbers with decimal comma (line 3, column 'volume': '12,5'), "
                    "no thousands mark, delimiter tab"),
+    # The same in a file with a decimal comma: the blanks around " 1250" and "850 " are no
+    # thousands mark.
+    Case("padded-decimal-comma", ";", ["node", "volume", "diameter", "T"],
+         [(["1", " 1250", "20", "0,25"], (1250.0, 20, 0.25)),
+          (["2", "850 ", "26", "0,5"], (850.0, 26, 0.5))],
+         mark=",", statement="reads numbers with decimal comma (line 2, column 'T': '0,25'), "
+                   "no thousands mark, delimiter ';'"),
     # A delimiter the header does not decide.
     Case("pipe", "|", ROUND, [(["1", "850.5", "26"], (850.5, 26))], options=["--delimiter", "|"],
          statement="reads numbers with decimal point (line 2, column 'volume': '850.5'), "
