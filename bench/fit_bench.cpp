@@ -5,7 +5,7 @@
 //     fit_bench PLUGIN [RUNS]
 #include "fit.h"
 #include "fit_options.h"
-#include "facts.h"
+#include "plugin_facts.h"
 #include "plugin.h"
 
 #include <algorithm>

@@ -14,28 +14,34 @@
 namespace vdfhost {
 
 // One record: fields[0] to fields[count - 1]; the strings keep their capacity between records.
-// `raw` holds the record's bytes as the file has them, quotes and separators included, without
-// its line end; field i ends at raw[ends[i]]. `lineEnd` is the line end that closed it: "\r\n",
+// `line` is the record's bytes as the file has them, quotes and separators included, without
+// its line end, valid until the reader reads on (it points into the reader's buffer or into
+// `raw`); field i ends at line[ends[i]]. `lineEnd` is the line end that closed it: "\r\n",
 // "\n", "\r", or "" at the end of the file.
 struct CsvRecord {
     std::vector<std::string> fields;
     size_t count = 0;
-    std::string raw;
+    std::string_view line;
+    std::string raw; // the bytes of `line` where they are not in one piece in the buffer
+    // A quick look's fields (CsvReader's `only`), valid as `line` is; the fields stay empty.
+    std::vector<std::string_view> cells;
     std::vector<size_t> ends;
     const char* lineEnd = "";
-    bool Blank() const; // no field holds anything (an empty line, or only separators)
+    bool blank = true;  // no field holds anything (an empty line, or only separators)
+    bool Blank() const { return blank; }
     // The raw bytes of the first n fields (n <= count), without the separator after them.
     std::string_view RawFields(size_t n) const // (with raw bytes kept)
     {
-        return std::string_view(raw).substr(0, n ? ends[n - 1] : 0);
+        return line.substr(0, n ? ends[n - 1] : 0);
     }
 };
 
 class CsvReader {
 public:
     // Reads `file` (not closed here); the header decides the separator unless one is given.
-    // With `only`, records come without their raw bytes (raw and ends stay empty) and with
-    // only the fields of the columns `only` marks (the others empty), for a quick look.
+    // With `only`, a quick look: records come without their raw bytes (line stays empty), with
+    // the cells of the columns `only` marks (the others empty) and no fields; a record's count
+    // may then end at the last column `only` marks, and blank is not known.
     explicit CsvReader(std::FILE* file, char separator = 0,
                        const std::vector<char>* only = nullptr);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
@@ -44,11 +50,16 @@ public:
     size_t line() const { return recordLine_; } // the line the last record began on, from 1
     char separator() const { return separator_; }
     bool byteOrderMark() const { return bom_; }
+    // From the next record on, only the fields of the columns `only` marks, the raw bytes still
+    // kept (null: every field again).
+    void KeepOnly(const std::vector<char>* only) { only_ = only; }
 
 private:
     enum class Stop { Separator, LineEnd, EndOfFile };
-    void ReadQuoted(std::string& field, bool keep);
-    Stop ReadPlain(std::string& field, bool keep, CsvRecord& record, size_t& end);
+    bool NextInBuffer(CsvRecord& record);
+    bool SkipRest(CsvRecord& record, const char* from);
+    void ReadQuoted(std::string& field);
+    Stop ReadPlain(std::string& field, CsvRecord& record, size_t& end);
     // The record's raw bytes are the buffer's from rawFrom_ on, with what raw_ holds before
     // them (moved there whenever the buffer moves).
     void KeepRaw();
@@ -64,9 +75,11 @@ private:
     bool eof_ = false, bom_ = false;
     char separator_ = ',';
     const std::vector<char>* only_;
+    bool keepRaw_;
     std::string* raw_ = nullptr; // the raw bytes of the record being read, when kept
     size_t rawFrom_ = 0;
     bool stops_[256] = {}; // the bytes that end a plain field: the separator, CR and LF
+    bool special_[256] = {}; // those and the quote, which end the quick way of NextInBuffer
     size_t line_ = 1, recordLine_ = 0;
 };
 

@@ -1,8 +1,9 @@
 #include "junction_table.h"
 
 #include "csv.h"
-#include "plugin_facts.h"
+#include "expected_value.h"
 #include "numbers.h"
+#include "plugin_facts.h"
 #include "plugin_list.h"
 #include "quoted.h"
 #include "reasons.h"
@@ -41,10 +42,17 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, con
     return {};
 }
 
-// A --set value: a number as the command line writes it, whatever the file's notation.
+// A --set value: a number as typed alone on the command line, whatever the file's notation.
 std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
 {
-    return ParseValue(text, input, Notation(), in);
+    double v;
+    if (std::string why = ReadTypedNumber(text, input.isInteger, v); !why.empty())
+        return why;
+    if (input.isInteger)
+        in.*input.integer = static_cast<int32_t>(v);
+    else
+        in.*input.real = v;
+    return {};
 }
 
 namespace {
@@ -52,16 +60,21 @@ namespace {
 using talvo::Quoted;
 
 constexpr size_t shownBadRows = 10;        // with --keep-going, messages for the first rows only
+constexpr size_t shownDiffering = 10;      // with --expect, the first rows that differ
+constexpr size_t shownMixUps = 3;          // and the first mix-ups that would explain one
 constexpr size_t outputChunk = size_t{1} << 16;
 
-class Table {
+// One run over a table: its reader, the file's notation, the bindings and the counts.
+class TableRun {
 public:
-    Table(std::FILE* input, const TableSettings& s, std::ostream& out)
+    TableRun(std::FILE* input, const TableSettings& s, std::ostream& out)
         : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
     {
         counts_.fill(0);
     }
     std::string Run(const std::vector<const talvo::Plugin*>& plugins);
+    size_t differing() const { return differing_; }
+    size_t badRows() const { return badRows_; }
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
@@ -73,6 +86,12 @@ private:
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
+    void FindExpectColumn();
+    std::string ReadExpected(double& expected) const;
+    void Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected);
+    std::string Differs(const Binding& b, const talvo::CalcInputs& in, double r,
+                        std::string_view printed, double expected);
+    void ExpectSummary();
     void BadRow(const std::string& message);
     void Flush();
     void Progress(bool last);
@@ -87,17 +106,22 @@ private:
     CsvRecord header_, record_;
     std::optional<TableBinder> binder_;
     std::vector<Binding> bindings_;
-    std::optional<size_t> pluginColumn_;
+    std::optional<size_t> pluginColumn_, expectColumn_;
+    std::vector<char> readColumns_; // the columns whose cells the rows need
+    std::vector<std::vector<LabelledInput>> reads_; // each binding's read inputs, for MixUps
     std::string buffer_;
     std::vector<std::string> notesAtEnd_; // written after the run, so a mistake stays one line
     std::array<size_t, talvo::statusCount> counts_;
     size_t rows_ = 0, blank_ = 0, badRows_ = 0;
+    size_t compared_ = 0, differing_ = 0;
+    std::vector<std::string> differingRows_;                // the first shownDiffering
+    std::vector<std::pair<std::string, size_t>> mixUps_;    // each explanation, its rows
     bool rowReported_ = false;
     std::chrono::steady_clock::time_point lastProgress_ = std::chrono::steady_clock::now();
     bool progressShown_ = false;
 };
 
-bool Table::Next(CsvRecord& record)
+bool TableRun::Next(CsvRecord& record)
 {
     try {
         return reader_.Next(record);
@@ -106,7 +130,7 @@ bool Table::Next(CsvRecord& record)
     }
 }
 
-void Table::ReadHeader()
+void TableRun::ReadHeader()
 {
     if (!Next(header_))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
@@ -116,19 +140,29 @@ void Table::ReadHeader()
 }
 
 // The file's notation from the cells of every column read (notation.h).
-void Table::DecideNotation()
+void TableRun::DecideNotation()
 {
     std::vector<size_t> columns;
     for (const Binding& b : bindings_)
         for (const Feed& f : b.feeds)
             columns.push_back(f.column);
+    if (expectColumn_)
+        columns.push_back(*expectColumn_);
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
                                header_.fields, s_.notation);
+    if (pluginColumn_)
+        columns.push_back(*pluginColumn_);
+    for (const size_t c : columns) {
+        if (c >= readColumns_.size())
+            readColumns_.resize(c + 1);
+        readColumns_[c] = 1;
+    }
+    reader_.KeepOnly(&readColumns_);
 }
 
-void Table::WriteHeader()
+void TableRun::WriteHeader()
 {
     const char sep = reader_.separator();
     std::vector<std::string> added;
@@ -140,11 +174,13 @@ void Table::WriteHeader()
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
     }
+    if (expectColumn_)
+        added.push_back("check");
     for (const std::string& name : added)
         if (const std::optional<size_t> c = Column(name))
             throw UsageError(Where(1) + ": the input has a column " + Quoted(header_.fields[*c]) +
                              " already, and the output adds its own; rename it");
-    if (reader_.byteOrderMark())
+    if (reader_.byteOrderMark() && !s_.console)
         buffer_ += "\xEF\xBB\xBF";
     buffer_ += header_.RawFields(header_.count);
     for (const std::string& name : added)
@@ -153,13 +189,13 @@ void Table::WriteHeader()
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
-const Binding* Table::RowPlugin(std::string& bad) const
+const Binding* TableRun::RowPlugin(std::string& bad) const
 {
     const std::string& cell = record_.fields[*pluginColumn_];
-    const std::string wanted = Normal(cell);
+    const std::string_view name = Trimmed(cell);
     for (const Binding& b : bindings_)
         for (const std::string& n : b.names)
-            if (n == wanted)
+            if (IsNormal(name, n))
                 return &b;
     std::string given;
     for (const Binding& b : bindings_)
@@ -169,7 +205,7 @@ const Binding* Table::RowPlugin(std::string& bad) const
     return nullptr;
 }
 
-void Table::Row()
+void TableRun::Row()
 {
     if (record_.Blank()) {
         ++blank_;
@@ -180,8 +216,8 @@ void Table::Row()
     const char sep = reader_.separator();
     std::string bad;
     if (record_.count != header_.count)
-        bad = Where(reader_.line()) + ": " + std::to_string(record_.count) +
-              " fields, the header has " + std::to_string(header_.count);
+        bad = Where(reader_.line()) + ": " + Counted(record_.count, "field") +
+              ", the header has " + std::to_string(header_.count);
     // The cells as the file has them; a short row is padded and a long one cut to the header's
     // columns, so the results line up.
     const size_t kept = std::min(record_.count, header_.count);
@@ -199,7 +235,7 @@ void Table::Row()
         Flush();
 }
 
-void Table::Evaluate(const Binding& b, std::string bad)
+void TableRun::Evaluate(const Binding& b, std::string bad)
 {
     const char sep = reader_.separator();
     talvo::CalcInputs in = b.base;
@@ -209,6 +245,9 @@ void Table::Evaluate(const Binding& b, std::string bad)
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
+    double expected = 0;
+    if (bad.empty() && expectColumn_)
+        bad = ReadExpected(expected);
     if (!bad.empty()) {
         BadRow(bad);
         ++counts_[static_cast<size_t>(talvo::ResultStatus::BadInput)];
@@ -219,6 +258,8 @@ void Table::Evaluate(const Binding& b, std::string bad)
         buffer_ += sep;
         AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
+            buffer_ += sep;
+        if (expectColumn_)
             buffer_ += sep;
         return;
     }
@@ -233,9 +274,114 @@ void Table::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
+    if (expectColumn_)
+        Compare(b, in, r, expected);
 }
 
-void Table::BadRow(const std::string& message)
+// The --expect cell of the row, or why it is none (a message naming the line and column).
+std::string TableRun::ReadExpected(double& expected) const
+{
+    const std::string& cell = record_.fields[*expectColumn_];
+    const std::string_view t = Trimmed(cell);
+    std::string why = t.empty() ? "no value" : notation_.Read(t, expected);
+    if (why.empty())
+        return why;
+    return Where(reader_.line()) + ", column " + Quoted(header_.fields[*expectColumn_]) + ": " + why;
+}
+
+// --expect: the column, which must hold one value for the one result of each row.
+void TableRun::FindExpectColumn()
+{
+    if (s_.expect.empty())
+        return;
+    expectColumn_ = Column(s_.expect);
+    if (!expectColumn_)
+        throw UsageError("--expect " + Quoted(s_.expect) + ": " + Where(1) + " has no column " +
+                         Quoted(s_.expect));
+    if (!pluginColumn_ && bindings_.size() > 1)
+        throw UsageError("--expect " + Quoted(s_.expect) + " checks one result a row: give one "
+                         "plug-in, or a plugin column naming each row's");
+    for (const Binding& b : bindings_) {
+        reads_.emplace_back();
+        for (const ReadArgument& a : b.arguments)
+            reads_.back().push_back({a.input, a.Label()});
+    }
+}
+
+void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
+{
+    const std::string_view printed = Trimmed(record_.fields[*expectColumn_]);
+    ++compared_;
+    const bool same = MatchesPrinted(printed, notation_.ReadMark(), expected, r);
+    buffer_ += reader_.separator();
+    buffer_ += same ? "same" : "differs";
+    if (same)
+        return;
+    const std::string message = Differs(b, in, r, printed, expected);
+    if (++differing_ <= shownDiffering)
+        differingRows_.push_back(message);
+}
+
+// "'h.csv' line 3: 'host' 10.895, KV_4armig gives 10.804359590076912 from volume 20,
+// integerValue (diameter) 1000, ...; as with volume and integerValue (diameter) swapped".
+std::string TableRun::Differs(const Binding& b, const talvo::CalcInputs& in, double r,
+                           std::string_view printed, double expected)
+{
+    const std::vector<LabelledInput>& reads = reads_[static_cast<size_t>(&b - bindings_.data())];
+    std::string m = Where(reader_.line()) + ", column " + Quoted(header_.fields[*expectColumn_]) +
+                    ": " + Quoted(printed) + ", " + b.id + " gives " + Shortest(r) + " from";
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const talvo::ReadInput& input = *reads[i].input;
+        m += (i ? ", " : " ") + reads[i].label + " " +
+             (input.isInteger ? std::to_string(in.*input.integer) : Shortest(in.*input.real));
+    }
+    // Every mix-up that gives the printed value: an out-of-range 1e11 has several.
+    std::string what;
+    size_t found = 0;
+    for (const MixUp& x : MixUps(reads, in)) {
+        if (!MatchesPrinted(printed, notation_.ReadMark(), expected, b.plugin->calc(x.in)))
+            continue;
+        if (++found <= shownMixUps)
+            what += (what.empty() ? "" : ", or ") + x.what;
+        auto seen = std::find_if(mixUps_.begin(), mixUps_.end(),
+                                 [&](const auto& e) { return e.first == x.what; });
+        if (seen == mixUps_.end())
+            mixUps_.emplace_back(x.what, 1);
+        else
+            ++seen->second;
+    }
+    if (found > shownMixUps)
+        what += ", or " + std::to_string(found - shownMixUps) + " more";
+    if (what.empty())
+        return m + "; none of the usual mix-ups gives it";
+    return m + "; as with " + what;
+}
+
+// "--expect 'host': 1200 rows compared, 1195 the same, 5 differ (5 as with ... swapped)"
+void TableRun::ExpectSummary()
+{
+    if (!expectColumn_)
+        return;
+    for (const std::string& d : differingRows_)
+        notes_ << "vdfhost table: " << d << "\n";
+    if (differing_ > shownDiffering)
+        notes_ << "vdfhost table: " << Counted(differing_ - shownDiffering, "more row")
+               << (differing_ - shownDiffering == 1 ? " differs\n" : " differ\n");
+    notes_ << "vdfhost table: --expect " << Quoted(s_.expect) << ": " << Counted(compared_, "row")
+           << " compared, " << compared_ - differing_
+           << " the same, " << differing_ << " differ";
+    // The mix-ups that explain the most rows first; the first of them is the likely one.
+    std::stable_sort(mixUps_.begin(), mixUps_.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string why;
+    for (size_t i = 0; i < mixUps_.size() && i < shownMixUps; ++i)
+        why += (i ? ", " : "") + mixUps_[i].first + " in " + std::to_string(mixUps_[i].second);
+    if (!why.empty())
+        why = "; likely " + why + (mixUps_.size() > shownMixUps ? ", ..." : "");
+    notes_ << why << "\n";
+}
+
+void TableRun::BadRow(const std::string& message)
 {
     if (!s_.keepGoing)
         throw UsageError(message);
@@ -246,7 +392,7 @@ void Table::BadRow(const std::string& message)
         notesAtEnd_.push_back(message + ": marked bad_input");
 }
 
-void Table::Flush()
+void TableRun::Flush()
 {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
@@ -255,7 +401,7 @@ void Table::Flush()
 }
 
 // On a terminal: "vdfhost table: 1200000 rows" every half second, erased at the end.
-void Table::Progress(bool last)
+void TableRun::Progress(bool last)
 {
     if (!s_.progress)
         return;
@@ -269,10 +415,10 @@ void Table::Progress(bool last)
         return;
     lastProgress_ = now;
     progressShown_ = true;
-    std::cerr << "\rvdfhost table: " << rows_ << " rows" << std::flush;
+    std::cerr << "\rvdfhost table: " << Counted(rows_, "row") << std::flush;
 }
 
-void Table::Summary()
+void TableRun::Summary()
 {
     notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
@@ -280,22 +426,23 @@ void Table::Summary()
     for (const std::string& n : notesAtEnd_)
         notes_ << "vdfhost table: " << n << "\n";
     if (badRows_ > shownBadRows)
-        notes_ << "vdfhost table: " << badRows_ - shownBadRows << " more rows marked bad_input\n";
+        notes_ << "vdfhost table: " << Counted(badRows_ - shownBadRows, "more row") << " marked bad_input\n";
     size_t results = 0;
     for (size_t c : counts_)
         results += c;
-    notes_ << "vdfhost table: " << rows_ << " rows";
+    notes_ << "vdfhost table: " << Counted(rows_, "row");
     if (results != rows_)
-        notes_ << ", " << results << " results";
+        notes_ << ", " << Counted(results, "result");
     notes_ << ":";
     for (size_t i = 0; i < talvo::statusCount; ++i)
         notes_ << (i ? ", " : " ") << counts_[i] << " " << talvo::statusList[i].label;
     if (blank_)
         notes_ << "; blank lines skipped: " << blank_;
     notes_ << "\n";
+    ExpectSummary();
 }
 
-std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
+std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
 {
     ReadHeader();
     for (const talvo::Plugin* p : plugins) {
@@ -305,6 +452,7 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
     binder_->CheckAssignments(bindings_);
     for (const std::string& note : binder_->Notes(bindings_))
         notesAtEnd_.push_back(note);
+    FindExpectColumn();
     DecideNotation();
     WriteHeader();
     try {
@@ -325,11 +473,15 @@ std::string Table::Run(const std::vector<const talvo::Plugin*>& plugins)
 
 } // namespace
 
-std::string EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
-                          const TableSettings& settings, std::ostream& out)
+TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
+                           const TableSettings& settings, std::ostream& out)
 {
-    Table table(input, settings, out);
-    return table.Run(plugins);
+    TableRun run(input, settings, out);
+    TableOutcome outcome;
+    outcome.notes = run.Run(plugins);
+    outcome.differing = run.differing();
+    outcome.badInput = run.badRows();
+    return outcome;
 }
 
 } // namespace vdfhost

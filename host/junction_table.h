@@ -25,7 +25,9 @@ struct TableSettings {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool progress = false;          // a progress line on standard error while it runs
+    bool console = false;           // the output is a console: no byte-order mark shown
     NotationOptions notation;       // --decimal, --thousands, --delimiter
+    std::string expect;             // --expect: the column of another program's results
 };
 
 // Why a cell is not a value of `input` (empty when it is one); the value goes to the input's
@@ -34,11 +36,21 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, con
                        talvo::CalcInputs& in);
 std::string ParseSetValue(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in);
 
-// Reads `input` row by row and writes the rows with their results to `out`. Returns the notes
-// for standard error, to be shown once the output is complete: which column or value feeds each
-// argument, the bad rows (with keepGoing) and the count of each status. Throws UsageError,
-// naming the file, line, column and value, for a mistake.
-std::string EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
+// What a run tells its caller: the notes for standard error, to be shown once the output is
+// complete (which column or value feeds each argument, the bad rows with keepGoing, the rows
+// that differ from --expect's column, the count of each status), how many rows differ and how
+// many were marked bad_input.
+struct TableOutcome {
+    std::string notes;
+    size_t differing = 0;
+    size_t badInput = 0;
+};
+
+// Reads `input` row by row and writes the rows with their results to `out`. Throws UsageError,
+// naming the file, line, column and value, for a mistake. With --expect, each row's result is
+// checked against the column's value as printed (expected_value.h) and a column `check` says
+// same or differs.
+TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
                           const TableSettings& settings, std::ostream& out);
 
 } // namespace vdfhost

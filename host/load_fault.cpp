@@ -17,8 +17,8 @@ std::string OtherBuild(const LoadFault& f, Remedy remedy, const std::string& oth
     case Remedy::GoldenFile:
         return is + ", not a " + KindText(f.loads) + ": compare takes two files of one bitness; "
                "for another bitness write a golden file with one vdfhost (vdfhost golden " +
-               BaseName(other) + " -o FILE) and verify the other against it with its own "
-               "(vdfhost verify " + BaseName(f.path) + " FILE)";
+               ShellWord(BaseName(other)) + " -o FILE) and verify the other against it with its own "
+               "(vdfhost verify " + ShellWord(BaseName(f.path)) + " FILE)";
     case Remedy::OtherProcess:
         return is + ", not the " + KindText(f.loads) + " this process loads";
     default:

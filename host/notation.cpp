@@ -176,6 +176,10 @@ std::string DelimiterName(char delimiter)
     return delimiter == '\t' ? "tab" : Quoted(std::string(1, delimiter));
 }
 
+// A mark as a suggested option value types it in cmd, PowerShell and sh alike: in double
+// quotes (a bare ',' or ';' means something to PowerShell or sh).
+std::string Typed(char mark) { return std::string("\"") + mark + "\""; }
+
 std::string Where(const NotationDetector::Cell& c)
 {
     return "line " + std::to_string(c.line) + ", column " + Quoted(c.column) + ": " +
@@ -187,7 +191,7 @@ std::string Where(const NotationDetector::Cell& c)
 void DecimalOption(NotationOptions& o, const std::string& text)
 {
     if (text != "." && text != ",")
-        throw UsageError("--decimal " + Quoted(text) + ": write --decimal . or --decimal ,");
+        throw UsageError("--decimal " + Quoted(text) + ": write --decimal \".\" or --decimal \",\"");
     o.decimal = text[0];
     if (o.thousandsGiven && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -198,10 +202,12 @@ void ThousandsOption(NotationOptions& o, const std::string& text)
 {
     if (text == "NONE" || text == "none")
         o.thousands = 0;
+    else if (text == "space" || text == "SPACE")
+        o.thousands = ' ';
     else if (text == "." || text == "," || text == " ")
         o.thousands = text[0];
     else
-        throw UsageError("--thousands " + Quoted(text) + ": write NONE, '.', ',' or ' ' (a space)");
+        throw UsageError("--thousands " + Quoted(text) + ": write NONE, \".\", \",\" or space");
     o.thousandsGiven = true;
     if (o.decimal && o.thousands == o.decimal)
         throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
@@ -215,7 +221,7 @@ void DelimiterOption(NotationOptions& o, const std::string& text)
     else if (text == "," || text == ";" || text == "|")
         o.delimiter = text[0];
     else
-        throw UsageError("--delimiter " + Quoted(text) + ": write ',', ';', '|' or tab");
+        throw UsageError("--delimiter " + Quoted(text) + ": write \",\", \";\", \"|\" or tab");
 }
 
 std::string Notation::Read(std::string_view t, double& v) const
@@ -349,7 +355,13 @@ std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v)
 
 void Notation::Append(std::string& out, double v) const
 {
-    AppendCsvField(out, Text(v), delimiter_);
+    char text[shortestMax];
+    const size_t n = WriteShortest(v, text);
+    if (written_ == ',')
+        for (size_t i = 0; i < n; ++i)
+            if (text[i] == '.')
+                text[i] = ',';
+    AppendCsvField(out, std::string_view(text, n), delimiter_);
 }
 
 std::string Notation::Statement(const std::string& inputName) const
@@ -412,18 +424,32 @@ NotationDetector::Cell& NotationDetector::Slot(unsigned i)
     return i < 10 ? decimal_[i / 2][i % 2] : i < 13 ? thousands_[i - 10] : twoWay_[i - 13];
 }
 
-// Cells without a mark show nothing: they read the same in every notation.
+// Cells without a mark show nothing: they read the same in every notation. Blanks around a
+// cell are not marks: " 1250" is one number.
 void NotationDetector::Look(std::string_view cell, size_t line, std::string_view column)
 {
-    bool marked = false;
-    for (const char c : cell)
-        if (IsMark(c)) {
-            marked = true;
-            break;
-        }
-    if (!marked)
-        return;
     cell = Trimmed(cell);
+    size_t marks = 0, at = 0;
+    bool plain = true; // digits and marks only
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (IsMark(cell[i])) {
+            ++marks;
+            at = i;
+        } else if (!IsDigit(cell[i])) {
+            plain = false;
+        }
+    }
+    if (marks == 0)
+        return;
+    // Digits and one mark: the shape is its length, the mark, where it stands and whether the
+    // cell begins with 0. Once one such shape is looked at, its like adds nothing.
+    if (plain && marks == 1 && cell.size() < plainLengths) {
+        const size_t key = ((cell.size() * plainLengths + at) * 3 + (MarkBit(cell[at]) >> 1)) * 2 +
+                           (cell[0] == '0');
+        if (plainSeen_[key])
+            return;
+        plainSeen_[key] = true;
+    }
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))
@@ -500,8 +526,8 @@ void NotationDetector::DecideDecimal(Notation& n, bool thousandsKnown, const std
     } else {
         n.decimal_ = 0;
         n.decimalWhy_ = delimiter_ == ';'
-                            ? "writes a decimal comma, as a semicolon file has; --decimal . for a point"
-                            : "writes a decimal point; --decimal , for a comma";
+                            ? "writes a decimal comma, as a semicolon file has; --decimal \".\" for a point"
+                            : "writes a decimal point; --decimal \",\" for a comma";
         if (delimiter_ == ';')
             n.written_ = ',';
     }
@@ -527,14 +553,14 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
     double grouped = 0, decimal = 0;
     ValueAs(first->text, {mark == '.' ? ',' : '.', mark}, grouped);
     ValueAs(first->text, {mark, 0}, decimal);
-    const std::string m = Quoted(std::string(1, mark));
+    const std::string m = Quoted(std::string(1, mark)), typed = Typed(mark);
     throw UsageError(
         file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) + " with thousands " +
         m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
         (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
-                          ") but no cell shows its thousands mark; --thousands " + m +
+                          ") but no cell shows its thousands mark; --thousands " + typed +
                           " reads it as " + Shortest(grouped)
-                    : ", and no cell shows which; --thousands " + m + " or --decimal " + m +
+                    : ", and no cell shows which; --thousands " + typed + " or --decimal " + typed +
                           " says it"));
 }
 
@@ -563,7 +589,7 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         while (reader.Next(record))
             for (const size_t c : columns)
                 if (c < record.count)
-                    detector.Look(record.fields[c], reader.line(), header[c]);
+                    detector.Look(record.cells[c], reader.line(), header[c]);
     } catch (const UsageError& e) {
         throw UsageError(Quoted(inputName) + " " + e.what()); // the reader names the line only
     }

@@ -15,6 +15,7 @@
 #ifndef VDFHOST_NOTATION_H
 #define VDFHOST_NOTATION_H
 
+#include <bitset>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -28,7 +29,7 @@ struct NotationOptions {
     char decimal = 0, thousands = 0, delimiter = 0;
     bool thousandsGiven = false;
 };
-// --decimal . | ,   --thousands NONE | . | , | ' '   --delimiter , | ; | tab | '|'
+// --decimal . | ,   --thousands NONE | . | , | space (or a blank)   --delimiter , | ; | tab | '|'
 // (UsageError for anything else; the decimal and thousands marks must differ).
 void DecimalOption(NotationOptions& o, const std::string& text);
 void ThousandsOption(NotationOptions& o, const std::string& text);
@@ -61,6 +62,9 @@ public:
     std::string Marked(std::string text) const;
     // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'"
     std::string Statement(const std::string& inputName) const;
+    // The decimal mark a cell is read with: the file's, or where no cell showed one, the one
+    // the added numbers are written with.
+    char ReadMark() const { return decimal_ ? decimal_ : written_; }
 
 private:
     friend class NotationDetector;
@@ -94,6 +98,8 @@ private:
     // ways in ("1.250").
     Cell decimal_[5][2], thousands_[3], twoWay_[2];
     unsigned filled_ = 0; // the slots seen, as bits (notation.cpp)
+    static constexpr size_t plainLengths = 32;
+    std::bitset<plainLengths * plainLengths * 3 * 2> plainSeen_; // the shapes of digits and one mark seen
     Cell& Slot(unsigned i);
     bool DecideThousands(Notation& n, const std::string& file) const;
     void DecideDecimal(Notation& n, bool thousandsKnown, const std::string& file) const;

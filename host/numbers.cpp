@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include "notation.h"
+
 #include "bits.h"
 
 #include <charconv>
@@ -21,18 +23,25 @@ std::string Lower(std::string s)
 
 } // namespace
 
+size_t WriteShortest(double v, char* out)
+{
+    const std::string_view special = std::isnan(v) ? "nan" : !std::isinf(v) ? "" : v > 0 ? "inf" : "-inf";
+    if (!special.empty()) {
+        special.copy(out, special.size());
+        return special.size();
+    }
+    auto r = std::to_chars(out, out + shortestMax, v);
+    // Large whole numbers come out in full ("5686216913944134656"); an exponent reads better.
+    if (std::fabs(v) >= 1e16 &&
+        std::string_view(out, static_cast<size_t>(r.ptr - out)).find_first_of(".e") == std::string_view::npos)
+        r = std::to_chars(out, out + shortestMax, v, std::chars_format::scientific);
+    return static_cast<size_t>(r.ptr - out);
+}
+
 std::string Shortest(double v)
 {
-    if (std::isnan(v))
-        return "nan";
-    if (std::isinf(v))
-        return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    // Large whole numbers come out in full ("5686216913944134656"); an exponent reads better.
-    if (std::fabs(v) >= 1e16 && std::string(buf, r.ptr).find_first_of(".e") == std::string::npos)
-        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    return std::string(buf, r.ptr);
+    char buf[shortestMax];
+    return std::string(buf, WriteShortest(v, buf));
 }
 
 std::string HexFloat(double v)
@@ -55,6 +64,11 @@ std::string HexFloat(double v)
     }
     return sign + (biased == 0 ? "0x0" : "0x1") + (digits.empty() ? "" : "." + digits) + "p" +
            (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+}
+
+std::string Counted(size_t n, const std::string& noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 std::string HexBits(double v)
@@ -142,20 +156,32 @@ bool ParseInt32(const std::string& text, int32_t& v)
     return r.ec == std::errc() && r.ptr == last;
 }
 
-double DoubleOption(const std::string& what, const std::string& text)
+// Options take numbers as a table's cells are read when typed alone (ReadTypedNumber): "1250,5"
+// is 1250.5, "1.250" is refused naming its two readings; a part of a range or list says which.
+namespace {
+
+double TypedNumber(const std::string& what, const std::string& part, const std::string& text,
+                   bool isInteger)
 {
     double v;
-    if (!ParseDouble(text, v))
-        throw UsageError(what + ": " + Quoted(text) + " " + NotADouble(text));
-    return v;
+    std::string why = ReadTypedNumber(part, isInteger, v);
+    if (why.empty())
+        return v;
+    if (part != text)
+        why += " (in " + Quoted(text) + ")";
+    throw UsageError(what + ": " + why);
+}
+
+} // namespace
+
+double DoubleOption(const std::string& what, const std::string& text)
+{
+    return TypedNumber(what, text, text, false);
 }
 
 int32_t IntOption(const std::string& what, const std::string& text)
 {
-    int32_t v;
-    if (!ParseInt32(text, v))
-        throw UsageError(what + ": " + Quoted(text) + " is not a 32-bit integer");
-    return v;
+    return static_cast<int32_t>(TypedNumber(what, text, text, true));
 }
 
 namespace {
@@ -183,9 +209,7 @@ Range RangeOption(const std::string& what, const std::string& text)
     Range r;
     double* fields[] = {&r.from, &r.to, &r.step};
     for (size_t i = 0; i < parts.size(); ++i)
-        if (!ParseDouble(parts[i], *fields[i]))
-            throw UsageError(what + ": " + Quoted(parts[i]) + " in " + Quoted(text) + " " +
-                             NotADouble(parts[i]));
+        *fields[i] = TypedNumber(what, parts[i], text, false);
     if (parts.size() == 1)
         r.to = r.from;
     if (!std::isfinite(r.from) || !std::isfinite(r.to))
@@ -206,7 +230,8 @@ std::vector<int32_t> IntListOption(const std::string& what, const std::string& t
     std::vector<int32_t> values;
     const std::vector<std::string> range = Split(text, ':');
     if (range.size() == 2) {
-        const int32_t from = IntOption(what, range[0]), to = IntOption(what, range[1]);
+        const int32_t from = static_cast<int32_t>(TypedNumber(what, range[0], text, true));
+        const int32_t to = static_cast<int32_t>(TypedNumber(what, range[1], text, true));
         if (from > to)
             throw UsageError(what + ": " + Quoted(text) + " is empty: FROM must not exceed TO");
         if (static_cast<int64_t>(to) - from >= static_cast<int64_t>(limit))
@@ -219,7 +244,7 @@ std::vector<int32_t> IntListOption(const std::string& what, const std::string& t
     if (range.size() > 2)
         throw UsageError(what + ": " + Quoted(text) + " is neither a list nor a range FROM:TO");
     for (const std::string& part : Split(text, ','))
-        values.push_back(IntOption(what, part));
+        values.push_back(static_cast<int32_t>(TypedNumber(what, part, text, true)));
     if (values.size() > limit)
         throw UsageError(what + ": more than " + std::to_string(limit) + " values");
     return values;

@@ -33,6 +33,23 @@ inline std::string Escaped(std::string_view text)
 
 inline std::string Quoted(std::string_view text) { return "'" + Escaped(text) + "'"; }
 
+// A word of a command line a message suggests, typed the same in cmd, PowerShell and sh: as it
+// stands when it holds only letters, digits, UTF-8 and . _ / : = + - , else in double quotes
+// (no shell splits or expands "Volume (veh/h)" or "C:\Daten\x.dll"; $ ` % ! and " inside a name
+// have no spelling all three read alike, and are left as they are).
+inline std::string ShellWord(std::string_view text)
+{
+    bool plain = !text.empty();
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        plain = plain && (u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '/' ||
+                          c == ':' || c == '=' || c == '+' || c == '-');
+    }
+    const std::string word = Escaped(text);
+    return plain ? word : "\"" + word + "\"";
+}
+
 } // namespace talvo
 
 #endif

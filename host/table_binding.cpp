@@ -7,15 +7,6 @@
 
 namespace vdfhost {
 
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string Normal(std::string_view s)
 {
     std::string out(Trimmed(s));
@@ -23,6 +14,18 @@ std::string Normal(std::string_view s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+bool IsNormal(std::string_view s, std::string_view normal)
+{
+    if (s.size() != normal.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+        if (c != normal[i])
+            return false;
+    }
+    return true;
 }
 
 std::string Binding::Sources() const
@@ -244,7 +247,7 @@ void TableBinder::NoColumn(const Binding& b, const ReadArgument& a) const
     std::string message = Quoted(inputName_) + " has no column for " + label + " of " + b.id +
                           "; columns not used: " + (list.empty() ? "none" : list);
     if (const std::string* near = Nearest(unused, a))
-        message += "; did you mean --map " + a.alias + "=" + *near + "?";
+        message += "; did you mean --map " + talvo::ShellWord(a.alias + "=" + *near) + "?";
     else
         message += "; name one with --map " + a.alias + "=COLUMN or give one value with --set " +
                    a.alias + "=VALUE";

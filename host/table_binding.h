@@ -18,8 +18,17 @@
 namespace vdfhost {
 
 // A name as columns and arguments are matched: without surrounding blanks, in lower case.
-std::string_view Trimmed(std::string_view s);
+inline std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
 std::string Normal(std::string_view s);
+// Whether Normal(s) is `normal` for an `s` without surrounding blanks, without making it.
+bool IsNormal(std::string_view s, std::string_view normal);
 
 // Reads `text` into the input's member of `in`; returns why it is no value (empty when it is).
 using ValueReader = std::string (*)(std::string_view text, const talvo::ReadInput& input,

@@ -16,6 +16,7 @@
 #  include <sys/stat.h>
 #  include <windows.h>
 #else
+#  include <signal.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
 #endif
@@ -44,26 +45,65 @@ bool IsSpecialFile(const std::string& path)
 #endif
 }
 
+// The temporary file of a run is ".NAME.PID-N.tmp" (Windows) or ".NAME.PID.XXXXXX" beside
+// NAME: a leading dot hides it from a listing on Linux, and on Windows it is marked hidden. A run
+// that was killed leaves it; the next run for NAME removes those whose process has ended.
+std::string TemporaryStem(const std::string& path)
+{
+    return talvo::FolderOf(path) + "." + talvo::BaseName(path) + ".";
+}
+
 #ifdef _WIN32
-// A new file of its own (no other run shares the name), opened for writing.
+unsigned long ThisProcess() { return GetCurrentProcessId(); }
+
+bool ProcessRuns(unsigned long pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED; // one of another user's: it runs
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return runs;
+}
+
+// After "PID": "-N.tmp".
+bool IsTemporaryTail(const std::string& tail)
+{
+    if (tail.size() < 6 || tail[0] != '-' || tail.compare(tail.size() - 4, 4, ".tmp") != 0)
+        return false;
+    return tail.find_first_not_of("0123456789", 1) == tail.size() - 4;
+}
+
+// A new file of its own (no other run shares the name), opened for writing, hidden.
 std::FILE* CreateTemporary(const std::string& path, std::string& name)
 {
-    const std::string stem = talvo::FolderOf(path) + "." + talvo::BaseName(path) + ".";
+    const std::string stem = TemporaryStem(path);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount() + attempt) + ".tmp";
         const int fd = _wopen(talvo::Widened(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                              _S_IREAD | _S_IWRITE);
-        if (fd >= 0)
+        if (fd >= 0) {
+            SetFileAttributesW(talvo::Widened(name).c_str(), FILE_ATTRIBUTE_HIDDEN);
             return _fdopen(fd, "wb");
+        }
         if (errno != EEXIST)
             return nullptr;
     }
     return nullptr;
 }
 
+bool ReadOnly(const std::string& path)
+{
+    const DWORD a = GetFileAttributesW(talvo::Widened(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool Replace(const std::string& from, const std::string& to)
 {
+    // The file put in place is the user's: not hidden.
+    SetFileAttributesW(talvo::Widened(from).c_str(), FILE_ATTRIBUTE_NORMAL);
     if (MoveFileExW(talvo::Widened(from).c_str(), talvo::Widened(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     const DWORD e = GetLastError();
@@ -87,10 +127,20 @@ bool Identity(const std::string& path, unsigned long long& volume, unsigned long
     return ok && (volume != 0 || index != 0);
 }
 #else
+unsigned long ThisProcess() { return static_cast<unsigned long>(getpid()); }
+
+bool ProcessRuns(unsigned long pid)
+{
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// After "PID": ".XXXXXX", mkstemp's six characters.
+bool IsTemporaryTail(const std::string& tail) { return tail.size() == 7 && tail[0] == '.'; }
+
 // mkstemp's 0600, widened to what the umask allows a new file.
 std::FILE* CreateTemporary(const std::string& path, std::string& name)
 {
-    name = talvo::FolderOf(path) + "." + talvo::BaseName(path) + ".XXXXXX";
+    name = TemporaryStem(path) + std::to_string(getpid()) + ".XXXXXX";
     const int fd = mkstemp(&name[0]);
     if (fd < 0)
         return nullptr;
@@ -98,6 +148,15 @@ std::FILE* CreateTemporary(const std::string& path, std::string& name)
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     return fdopen(fd, "wb");
+}
+
+// No write permission for anyone, or none for this user: as root, access() allows every write.
+bool ReadOnly(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 bool Replace(const std::string& from, const std::string& to)
@@ -145,6 +204,27 @@ std::string ThroughLinks(const std::string& path)
         return path;
     const std::filesystem::path target = std::filesystem::weakly_canonical(FsPath(path), e);
     return e ? path : Utf8Path(target);
+}
+
+// Removes the temporary files a killed run for `path` left: ".NAME.PID..." of a process that
+// has ended. A file whose name only looks like one, or whose process runs, stays.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::string folder = talvo::FolderOf(path), prefix = "." + talvo::BaseName(path) + ".";
+    std::error_code e;
+    std::filesystem::directory_iterator it(FsPath(folder.empty() ? "." : folder), e), end;
+    for (; !e && it != end; it.increment(e)) {
+        const std::string name = Utf8Path(it->path().filename());
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t digits = name.find_first_not_of("0123456789", prefix.size());
+        if (digits == prefix.size() || digits == std::string::npos || digits - prefix.size() > 9 ||
+            !IsTemporaryTail(name.substr(digits)))
+            continue;
+        const unsigned long pid = std::stoul(name.substr(prefix.size(), digits - prefix.size()));
+        if (pid != ThisProcess() && !ProcessRuns(pid))
+            talvo::RemoveFile(folder + name);
+    }
 }
 
 } // namespace
@@ -198,6 +278,10 @@ Output::Output(const std::string& path, const std::vector<std::string>& inputs) 
                 throw UsageError("will not write " + Quoted(path) + ": it is the input " +
                                  Quoted(input));
         target_ = ThroughLinks(path);
+        if (ReadOnly(target_))
+            throw UsageError("will not write " + Quoted(path) + ": it is read-only");
+        if (!IsSpecialFile(target_))
+            RemoveStaleTemporaries(target_);
         file_ = IsSpecialFile(target_) ? talvo::OpenPath(target_, "wb")
                                        : CreateTemporary(target_, temporary_);
         if (!file_) {

@@ -1,7 +1,9 @@
 // Where a command writes its result: a file or standard output ("-"). A file is written to a
 // temporary file beside it and renamed into place only when complete, so that a failed or
-// interrupted run leaves the old file (or none) and no partial one. Every write, the flush and
-// the close are checked; a failure is one UsageError, "cannot write 'PATH': reason".
+// interrupted run leaves the old file (or none) and no partial one; the temporary file is hidden
+// (a leading dot; on Windows also marked hidden), and one a killed run left is removed by the
+// next run for the same file. A read-only file is refused, not replaced. Every write, the flush
+// and the close are checked; a failure is one UsageError, "cannot write 'PATH': reason".
 #ifndef VDFHOST_OUTPUT_H
 #define VDFHOST_OUTPUT_H
 
@@ -17,7 +19,8 @@ namespace vdfhost {
 class Output {
 public:
     // `path` empty or "-": standard output. A path that is the same file as one of `inputs`
-    // (the files the command reads) is refused before anything is opened for writing.
+    // (the files the command reads), or a read-only file, is refused before anything is opened
+    // for writing.
     explicit Output(const std::string& path, const std::vector<std::string>& inputs = {});
     ~Output(); // without Finish: the temporary file is removed, the target left as it was
     Output(const Output&) = delete;

@@ -3,6 +3,7 @@
 #include "command.h"
 #include "junction_table.h"
 #include "numbers.h"
+#include "open_file.h"
 #include "output.h"
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #  include <io.h>
 #  define VDFHOST_ISATTY(f) _isatty(_fileno(f))
 #else
+#  include <sys/stat.h>
 #  include <unistd.h>
 #  define VDFHOST_ISATTY(f) isatty(fileno(f))
 #endif
@@ -21,7 +23,29 @@
 namespace vdfhost {
 namespace {
 
-class Table : public Command {
+bool IsDirectory(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD a = GetFileAttributesW(talvo::Widened(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+// The table, opened for reading, or a UsageError naming it.
+std::FILE* OpenTable(const std::string& path)
+{
+    if (IsDirectory(path))
+        throw UsageError(Quoted(path) + " is a directory, not a table");
+    std::FILE* input = talvo::OpenPath(path, "rb");
+    if (!input)
+        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
+    return input;
+}
+
+class TableCommand : public Command {
 public:
     void Register(CLI::App& app) override
     {
@@ -36,14 +60,17 @@ public:
         app.add_option("--set", settings_.sets, "ARGUMENT=VALUE for an argument without a column")
             ->allow_extra_args(false);
         app.add_flag("--keep-going", settings_.keepGoing,
-                     "mark a row with bad input bad_input and go on, instead of stopping");
+                     "mark a row with bad input bad_input and go on, instead of stopping (exit status 1)");
         app.add_flag("--bits", settings_.bits, "add impedance_bits, the result's 64 bits");
         app.add_option("--decimal", decimal_,
-                       ". or ,: the decimal mark of the file's numbers (default: what its cells show)");
+                       "\".\" or \",\": the decimal mark of the file's numbers (default: what its cells show)");
         app.add_option("--thousands", thousands_,
-                       "NONE, '.', ',' or ' ': the file's thousands mark (default: what its cells show)");
+                       "NONE, \".\", \",\" or space: the file's thousands mark (default: what its cells show)");
         app.add_option("--delimiter", delimiter_,
-                       "',', ';', '|' or tab: what separates the fields (default: what the header holds most of)");
+                       "\",\", \";\", \"|\" or tab: what separates the fields (default: what the header holds most of)");
+        app.add_option("--expect", settings_.expect,
+                       "COLUMN: another program's results for the rows, checked against the plug-in's")
+            ->allow_extra_args(false);
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
@@ -67,16 +94,16 @@ public:
         if (!delimiter_.empty())
             DelimiterOption(settings_.notation, delimiter_);
         settings_.inputName = args_.back();
-        std::FILE* input = std::fopen(settings_.inputName.c_str(), "rb");
-        if (!input)
-            throw UsageError("cannot read " + Quoted(settings_.inputName) + ": " + std::strerror(errno));
+        std::FILE* input = OpenTable(settings_.inputName);
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(input, std::fclose);
         settings_.progress = VDFHOST_ISATTY(stderr) != 0;
+        settings_.console = (output_.empty() || output_ == "-") && VDFHOST_ISATTY(stdout) != 0;
         Output out(output_, {settings_.inputName});
-        const std::string notes = EvaluateTable(plugins, input, settings_, out.stream());
+        const TableOutcome outcome = EvaluateTable(plugins, input, settings_, out.stream());
         out.Finish();
-        std::cerr << notes;
-        return exitDone;
+        std::cerr << outcome.notes;
+        // A row marked bad_input (--keep-going) is a result the modeller must look at.
+        return outcome.differing || outcome.badInput ? exitFound : exitDone;
     }
 
 private:
@@ -89,6 +116,6 @@ private:
 
 extern const CommandEntry tableCommand = {
     "table", "evaluate a table of junctions, one row in and one row out",
-    [] { return std::unique_ptr<Command>(new Table); }};
+    [] { return std::unique_ptr<Command>(new TableCommand); }};
 
 } // namespace vdfhost

@@ -2,7 +2,7 @@
 // text (fit_api.h), the answer as JSON.
 #include "fit_module.h"
 
-#include "facts.h"
+#include "plugin_facts.h"
 #include "fit_api.h"
 #include "plugin.h"
 

@@ -1,7 +1,10 @@
 // The number, range and list parsers of vdfhost's options, on any text. Beyond not crashing:
 // a double read back from the shortest decimal and from the hex float vdfhost prints is the same
-// double, and an integer read back from its decimal the same integer.
+// double, and an integer read back from its decimal the same integer. A number typed alone, as
+// options read it: its hex float reads back to it, and its shortest decimal reads back to it or
+// is refused (as "1.234" is), never read as another number.
 #include "bits.h"
+#include "notation.h"
 #include "numbers.h"
 
 #include <cmath>
@@ -36,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (vdfhost::ParseDouble(text, v) && !std::isnan(v)) {
         SameDouble(v, vdfhost::Shortest(v));
         SameDouble(v, vdfhost::HexFloat(v));
+    }
+    if (vdfhost::ReadTypedNumber(text, false, v).empty() && !std::isnan(v)) {
+        double back;
+        if (!vdfhost::ReadTypedNumber(vdfhost::HexFloat(v), false, back).empty() ||
+            talvo::BitsOf(back) != talvo::BitsOf(v))
+            std::abort();
+        if (vdfhost::ReadTypedNumber(vdfhost::Shortest(v), false, back).empty() &&
+            talvo::BitsOf(back) != talvo::BitsOf(v))
+            std::abort();
     }
     int32_t i;
     if (vdfhost::ParseInt32(text, i)) {

@@ -71,9 +71,35 @@ if(NOT WIN32)
 endif()
 
 vdfhost_case(bad-number EXIT 2 ARGS calc ${RvL4} --volume 12x STDERR "--volume: '12x' is not a number")
-vdfhost_case(bad-integer EXIT 2 ARGS calc ${RvL4} --integer 2.5 STDERR "--integer: '2.5' is not a 32-bit integer")
-vdfhost_case(bad-integer-overflow EXIT 2 ARGS calc ${RvL4} --integer 2147483648 STDERR "not a 32-bit integer")
+vdfhost_case(bad-integer EXIT 2 ARGS calc ${RvL4} --integer 2.5 STDERR "^vdfhost: --integer: '2.5' is not a whole number\n$")
+vdfhost_case(bad-integer-overflow EXIT 2 ARGS calc ${RvL4} --integer 2147483648
+  STDERR "^vdfhost: --integer: '2147483648' is outside the 32-bit integers, -2147483648 to 2147483647\n$")
 vdfhost_case(bad-huge-number EXIT 2 ARGS calc ${RvL4} --capacity 1e400 STDERR "--capacity: '1e400' is beyond the largest double")
+# Options read numbers as a table's cells typed alone are read: a decimal comma or a thousands
+# mark where only one reading fits, blanks around a number dropped, a number that reads two ways
+# refused with both readings and how to write each. In a range only ':' separates, so a comma is
+# a part's own mark. (name|command and options|exit|regex of standard output or error)
+foreach(c "comma|calc,${KV4},--volume,1250@5|0|^KV_4armig: Calc\\(volume 1250.5, "
+          "grouped|calc,${KV4},--volume,1.250@5|0|^KV_4armig: Calc\\(volume 1250.5, "
+          "space-grouped|calc,${KV4},--volume,1 250|0|^KV_4armig: Calc\\(volume 1250, "
+          "leading-zero|calc,${KV4},--T,0@25|0|periodLength 0.25, "
+          "padded|calc,${KV4},--volume, 850 |0|^KV_4armig: Calc\\(volume 850, "
+          "two-way-point|calc,${KV4},--volume,1.250|2|^vdfhost: --volume: '1.250' reads two ways, 1250 with thousands '.' or 1.25 with a decimal point: write 1250 or 1.25\n$"
+          "two-way-comma|calc,${KV4},--volume,1@250|2|^vdfhost: --volume: '1,250' reads two ways, 1250 with thousands ',' or 1.25 with a decimal comma: write 1250 or 1.25\n$"
+          "two-way-integer|calc,${KV4},--diameter,1.000|2|^vdfhost: --integer: '1.000' reads two ways, 1000 with thousands '.' or 1 with a decimal point"
+          "range-comma|sweep,${KV4},--volume,1250@5:1300@5:25|0|\n1250.5,1,20,[^\n]*\n1275.5,1,20,[^\n]*\n1300.5,1,20,[^\n]*\n$"
+          "range-two-way|sweep,${KV4},--volume,0:1@250:1|2|^vdfhost: --volume: '1,250' reads two ways, [^\n]*: write 1250 or 1.25 \\(in '0:1,250:1'\\)\n$"
+          "list-comma|sweep,${KV4},--volume,1000,--integer,20@30|0|\n1000,1,20,[^\n]*\n1000,1,30,[^\n]*\n$")
+  vdfhost_fields("${c}" tag args status regex)
+  string(REPLACE "," ";" args "${args}")
+  string(REPLACE "@" "," args "${args}")
+  if(status EQUAL 0)
+    vdfhost_case(number-typed-${tag} EXIT 0 ARGS ${args} STDOUT "${regex}")
+  else()
+    vdfhost_case(number-typed-${tag} EXIT ${status} ARGS ${args} STDERR "${regex}")
+  endif()
+endforeach()
+
 vdfhost_case(bad-option EXIT 2 ARGS calc ${RvL4} --frobnicate 1 STDERR "frobnicate")
 vdfhost_case(bad-plugin-in-calc EXIT 2 ARGS calc ${data}/not-a-library.txt STDERR "is not a library")
 

@@ -30,6 +30,6 @@ vdfhost_case(check-nan-and-fall EXIT 1 ARGS check ${Akc} --volume 0:3000 --integ
 vdfhost_case(check-divisor-zero EXIT 1 ARGS check ${Akc} --volume 0:3000 --divisor 0
   STDOUT "out of range \\(OutOfRangeImpedance\\) over the whole scan")
 
-vdfhost_case(bad-range-number EXIT 2 ARGS check ${RvL4} --volume 0:1o0 STDERR "'1o0' in '0:1o0' is not a number")
+vdfhost_case(bad-range-number EXIT 2 ARGS check ${RvL4} --volume 0:1o0 STDERR "'1o0' is not a number \\(in '0:1o0'\\)")
 vdfhost_case(bad-range-infinite EXIT 2 ARGS check ${RvL4} --volume 0:inf STDERR "must be finite")
 vdfhost_case(bad-too-many-steps EXIT 2 ARGS check ${RvL4} --volume 0:1 --steps 100000000 STDERR "--steps: 100000000 is not between")

@@ -95,7 +95,7 @@ endforeach()
 
 # Numbers: a second sign, a number nearer 0 than any double, control characters written out.
 vdfhost_case(damaged-second-sign EXIT 2 ARGS calc ${KV4} --integer +-5
-  STDERR "^vdfhost: --integer: '\\+-5' is not a 32-bit integer\n$")
+  STDERR "^vdfhost: --integer: '\\+-5' is not a number\n$")
 vdfhost_case(damaged-underflow EXIT 2 ARGS calc ${KV4} --volume 1e-999
   STDERR "^vdfhost: --volume: '1e-999' underflows: it lies nearer 0 than the smallest double")
 vdfhost_case(damaged-newline EXIT 2 ARGS calc ${KV4} --volume "1\n2"

@@ -143,7 +143,7 @@ CASES = [
     Case("integers-semicolon", ";", ROUND,
          [(["1", "850", "26"], (850.0, 26)), (["2", "1900", "20"], (1900.0, 20))],
          mark=",", statement="reads numbers with no decimal mark in the cells read (writes a decimal "
-                   "comma, as a semicolon file has; --decimal . for a point), no thousands mark, "
+                   "comma, as a semicolon file has; --decimal \".\" for a point), no thousands mark, "
                    "delimiter ';'"),
     # The options settle a file that reads two ways.
     Case("settled-thousands", ";", ROUND, TWO_WAY_MEANT_GROUPED, options=["--thousands", "."],
@@ -158,8 +158,20 @@ CASES = [
     Case("settled-space", ";", ROUND, [(["1", "1 250", "20"], (1250.0, 20))], mark=",",
          options=["--thousands", " "],
          statement="reads numbers with no decimal mark in the cells read (writes a decimal "
-                   "comma, as a semicolon file has; --decimal . for a point), thousands ' ' "
+                   "comma, as a semicolon file has; --decimal \".\" for a point), thousands ' ' "
                    "(--thousands), delimiter ';'"),
+    # The word for a blank, as cmd, PowerShell and sh type it alike.
+    Case("settled-space-word", ";", ROUND, [(["1", "1 250", "20"], (1250.0, 20))], mark=",",
+         options=["--thousands", "space"],
+         statement="reads numbers with no decimal mark in the cells read (writes a decimal "
+                   "comma, as a semicolon file has; --decimal \".\" for a point), thousands ' ' "
+                   "(--thousands), delimiter ';'"),
+    # Blanks around a number are no marks: a padded number is one number.
+    Case("padded", ";", ROUND,
+         [(["1", " 1250", "20"], (1250.0, 20)), (["2", "1250 ", "20"], (1250.0, 20))], mark=",",
+         statement="reads numbers with no decimal mark in the cells read (writes a decimal "
+                   "comma, as a semicolon file has; --decimal \".\" for a point), no thousands "
+                   "mark, delimiter ';'"),
     # A decimal mark shown by a leading 0 or by four digits before it: then the cell with three
     # digits after the same mark is a decimal too.
     Case("shapes-point", ";", ROUND,
@@ -171,6 +183,13 @@ CASES = [
          [(["1", "1,250", "20"], (1.25, 20)), (["2", "12,5", "20"], (12.5, 20))], mark=",",
          statement="reads numbers with decimal comma (line 3, column 'volume': '12,5'), "
                    "no thousands mark, delimiter tab"),
+    # The same in a file with a decimal comma: the blanks around " 1250" and "850 " are no
+    # thousands mark.
+    Case("padded-decimal-comma", ";", ["node", "volume", "diameter", "T"],
+         [(["1", " 1250", "20", "0,25"], (1250.0, 20, 0.25)),
+          (["2", "850 ", "26", "0,5"], (850.0, 26, 0.5))],
+         mark=",", statement="reads numbers with decimal comma (line 2, column 'T': '0,25'), "
+                   "no thousands mark, delimiter ';'"),
     # A delimiter the header does not decide.
     Case("pipe", "|", ROUND, [(["1", "850.5", "26"], (850.5, 26))], options=["--delimiter", "|"],
          statement="reads numbers with decimal point (line 2, column 'volume': '850.5'), "
@@ -178,21 +197,21 @@ CASES = [
     # --- refused ---------------------------------------------------------------------------
     Case("two-way", ";", ROUND, TWO_WAY,
          refusal="line 2, column 'volume': '1.250' reads two ways, 1250 with thousands '.' or "
-                 "1.25 with a decimal point, and no cell shows which; --thousands '.' or "
-                 "--decimal '.' says it"),
+                 "1.25 with a decimal point, and no cell shows which; --thousands \".\" or "
+                 "--decimal \".\" says it"),
     Case("two-way-keep-going", ";", ROUND, TWO_WAY, options=["--keep-going"],
          refusal="line 2, column 'volume': '1.250' reads two ways, 1250 with thousands '.' or "
-                 "1.25 with a decimal point, and no cell shows which; --thousands '.' or "
-                 "--decimal '.' says it"),
+                 "1.25 with a decimal point, and no cell shows which; --thousands \".\" or "
+                 "--decimal \".\" says it"),
     Case("two-way-decimal-comma", ";", ["node", "volume", "diameter", "T"],
          [(["1", "1.250", "20", "0,5"], None)],
          refusal="line 2, column 'volume': '1.250' reads two ways, 1250 with thousands '.' or "
                  "1.25 with a decimal point: the file has a decimal comma (line 2, column 'T': "
-                 "'0,5') but no cell shows its thousands mark; --thousands '.' reads it as 1250"),
+                 "'0,5') but no cell shows its thousands mark; --thousands \".\" reads it as 1250"),
     Case("two-way-tab-comma", "\t", ROUND, [(["1", "1,250", "20"], None)],
          refusal="line 2, column 'volume': '1,250' reads two ways, 1250 with thousands ',' or "
-                 "1.25 with a decimal comma, and no cell shows which; --thousands ',' or "
-                 "--decimal ',' says it"),
+                 "1.25 with a decimal comma, and no cell shows which; --thousands \",\" or "
+                 "--decimal \",\" says it"),
     Case("mixed-decimal", ";", ROUND,
          [(["1", "850.5", "20"], None), (["2", "850", "20"], None), (["3", "1,5", "20"], None)],
          refusal="writes numbers in two ways: line 2, column 'volume': '850.5' has a decimal "
@@ -222,9 +241,9 @@ CASES += [
 ]
 # Mistakes in the options, on a table that is fine: (name, options, message without the file).
 OPTION_CASES = [
-    ("option-decimal", ["--decimal", "x"], "--decimal 'x': write --decimal . or --decimal ,"),
-    ("option-thousands", ["--thousands", "_"], "--thousands '_': write NONE, '.', ',' or ' ' (a space)"),
-    ("option-delimiter", ["--delimiter", "x"], "--delimiter 'x': write ',', ';', '|' or tab"),
+    ("option-decimal", ["--decimal", "x"], '--decimal \'x\': write --decimal "." or --decimal ","'),
+    ("option-thousands", ["--thousands", "_"], '--thousands \'_\': write NONE, ".", "," or space'),
+    ("option-delimiter", ["--delimiter", "x"], '--delimiter \'x\': write ",", ";", "|" or tab'),
     ("option-same-marks", ["--decimal", ",", "--thousands", ","],
      "--decimal ',' and --thousands ',': the decimal mark cannot group thousands"),
 ]

@@ -32,6 +32,23 @@ set(work ${out}/into-directory)
 vdfhost_case(output-is-directory EXIT 2 ARGS sweep ${RvL4} --volume 0:1:1 -o ${work}/d
   WORKDIR ${work} COPY ${data}/not-a-library.txt ${work}/d/keep.txt
   STDERR "^vdfhost: cannot write '[^\n]*/d': " DIR_HOLDS d)
+# A read-only file is refused and stays as it was.
+set(work ${out}/read-only)
+vdfhost_case(output-read-only EXIT 2 ARGS golden ${RvL4} -o ${work}/t.golden
+  WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/t.golden READ_ONLY ${work}/t.golden
+  STDERR "^vdfhost: will not write '[^\n]*/t.golden': it is read-only\n$"
+  UNCHANGED ${work}/t.golden DIR_HOLDS t.golden)
+# The temporary file a killed run left (its process has ended) is removed by the next run for
+# the same file; a name that only looks like one stays.
+if(WIN32)
+  set(stale .t.golden.99999999-1.tmp)
+else()
+  set(stale .t.golden.99999999.a1B2c3)
+endif()
+set(work ${out}/stale-temporary)
+vdfhost_case(output-removes-stale-temporary EXIT 0 ARGS golden ${RvL4} -o ${work}/t.golden
+  WORKDIR ${work} COPY ${data}/kv_3armig.golden ${work}/${stale} ${data}/kv_3armig.golden ${work}/.t.golden.notes
+  OUTPUT ${work}/t.golden OUTPUT_MATCHES "^vdfhost golden 2\nid RvL_4armig\n" DIR_HOLDS .t.golden.notes t.golden)
 
 if(WIN32)
   # NUL is written as it is, not replaced by a file of that name.

@@ -19,6 +19,7 @@
 #                             that a write fails with EFBIG instead of ending the program)
 #   -DMEMORY_LIMIT=kilobytes  the run may map no more memory (ulimit -v)
 #   -DFIFO=path               a named pipe made there before the run (no writer ever opens it)
+#   -DREAD_ONLY=file;...      made read-only (no write permission for anyone) before the run
 #
 # A run that has not ended after 60 s is stopped and fails: it hangs.
 # A run that fails with status 2 must say why in exactly one line on standard error, starting
@@ -46,6 +47,9 @@ if(SYMLINK)
   list(GET SYMLINK 1 symlink)
   file(CREATE_LINK ${target} ${symlink} SYMBOLIC)
 endif()
+foreach(f IN LISTS READ_ONLY)
+  file(CHMOD ${f} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+endforeach()
 foreach(f IN LISTS UNCHANGED)
   file(SHA256 ${f} before_${f})
 endforeach()

@@ -21,7 +21,7 @@ vdfhost_case(table-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${Rv
   STDERR "3 rows, 6 results: 6 ok")
 
 # A plugin column names each row's plug-in by GetID or GetName, in any case.
-vdfhost_case(table-plugin-column EXIT 0 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
+vdfhost_case(table-plugin-column EXIT 1 ARGS table --plugin ${RvL3} --plugin ${KV4} --plugin ${RvL4} ${tables}/plugins.csv --keep-going --set diameter=20
   STDOUT "^node,plugin,volume,impedance,status,reason\n1,RvL_3armig,600,10.048537467950391,ok,\n2,Kreisverkehr_4armig,1000,10.804359590076912,ok,\n3,rvl_4ARMIG,700,14.278000000000006,ok,\n4,KV_9armig,700,,bad_input,\"column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\)\"\n$"
   STDERR "line 5, column 'plugin': 'KV_9armig' is none of the plug-ins given \\(RvL_3armig, KV_4armig, RvL_4armig\\): marked bad_input"
          "4 rows: 3 ok, 0 out_of_range, 0 nan, 0 infinite, 0 below_base_time, 0 above_out_of_range, 1 bad_input\n")
@@ -42,34 +42,18 @@ vdfhost_case(table-example EXIT 0
   POST ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${examples}/junctions.csv ${out}/junctions.csv)
 
 # --- bad input: one line naming the file, line, column and value; exit 2; no output file ------
+# Each refusal's message is tested once in table_refusals_test.cpp; here a few as a modeller
+# types them: a row's cell, the header's binding, an empty file.
 set(work ${out}/table-bad)
 foreach(bad
     "number|bad-number.csv||'[^']*bad-number.csv' line 3, column 'volume': '12x' is not a number\n$"
-    "missing|missing-number.csv||'[^']*missing-number.csv' line 3, column 'volume': no value\n$"
-    "integer-range|bad-integer.csv||'[^']*bad-integer.csv' line 3, column 'diameter': '2147483648' is outside the 32-bit integers"
-    "duplicate-header|duplicate-header.csv||'[^']*duplicate-header.csv' line 1: column 'Volume' appears twice \\(columns 2 and 3\\)\n$"
-    "short-row|short-row.csv||'[^']*short-row.csv' line 3: 2 fields, the header has 3\n$"
-    "open-quote|open-quote.csv|--set,diameter=20|'[^']*open-quote.csv' line 2: a quoted field is not closed before the end of the file\n$"
-    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
-    "no-volume|other-names.csv||'[^']*other-names.csv' has no column for volume of KV_4armig. columns not used: 'node', 'vol', 'D'. did you mean --map volume=vol\\?\n$"
     "no-diameter|durchmesser.csv||'[^']*durchmesser.csv' has no column for diameter \\(integerValue\\) of KV_4armig. columns not used: 'name', 'Durchmesser'. did you mean --map diameter=Durchmesser\\?\n$"
-    "output-column|has-impedance.csv|--set,diameter=20|'[^']*has-impedance.csv' line 1: the input has a column 'impedance' already"
-    "map-argument|other-names.csv|--map,diamter=D,--map,volume=vol|--map 'diamter=D': 'diamter' is not an argument the plug-in reads \\(KV_4armig reads volume, integerValue \\(diameter\\), "
-    "map-column|other-names.csv|--map,volume=vol,--map,integerValue=Dx|--map 'integerValue=Dx': '[^']*other-names.csv' line 1 has no column 'Dx'\n$"
-    "set-argument|bad-number.csv|--set,capacity=5|--set 'capacity=5': 'capacity' is not an argument the plug-in reads"
-    "set-value|bad-number.csv|--set,baseTime=abc|--set 'baseTime=abc': 'abc' is not a number\n$"
-    "set-integer|bad-number.csv|--set,diameter=20.5|--set 'diameter=20.5': '20.5' is not a whole number\n$"
-    "map-and-set|other-names.csv|--map,volume=vol,--set,volume=5|--set 'volume' and --map 'volume' both give volume: keep one\n$"
-    "set-form|bad-number.csv|--set,baseTime|--set 'baseTime': write ARGUMENT=VALUE\n$")
+    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$")
   vdfhost_fields("${bad}" tag file options message)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
-# Akcelik's Q is the junction's too: no default of 1000 for a table without it.
-vdfhost_case(table-bad-no-q EXIT 2 ARGS table ${Akc} ${tables}/akcelik-no-q.csv -o ${work}-no-q/out.csv
-  WORKDIR ${work}-no-q DIR_HOLDS
-  STDERR "^vdfhost: '[^']*akcelik-no-q.csv' has no column for Q \\(integerValue\\) of Akcelik_ZWert3. columns not used: 'node'. name one with --map Q=COLUMN or give one value with --set Q=VALUE\n$")
 # The --map the message proposes reads the column (D 28: 10.52486... as calc gives it for D 28).
 vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchmesser.csv --map diameter=Durchmesser
   STDOUT "^name,volume,Durchmesser,impedance,status,reason\nNord,1000,28,[0-9.]+,ok,\n$"
@@ -79,11 +63,13 @@ vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchme
 vdfhost_case(table-bad-keeps-old-output EXIT 2 ARGS table ${KV4} ${tables}/bad-integer.csv -o ${work}-old/out.csv
   WORKDIR ${work}-old COPY ${tables}/volumes.csv ${work}-old/out.csv
   STDERR "line 3, column 'diameter'" UNCHANGED ${work}-old/out.csv DIR_HOLDS out.csv)
-vdfhost_case(table-bad-fraction EXIT 0 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
+vdfhost_case(table-bad-fraction EXIT 1 ARGS table ${KV4} ${tables}/bad-integer.csv --keep-going
   STDOUT "\n1,1000,20,10.804359590076912,ok,\n2,1000,2147483648,,bad_input,column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\)\n3,1000,20.5,,bad_input,column 'diameter': '20.5' is not a whole number\n$"
   STDERR "line 3, column 'diameter': '2147483648' is outside the 32-bit integers \\(-2147483648 to 2147483647\\): marked bad_input\n"
          "line 4, column 'diameter': '20.5' is not a whole number: marked bad_input\n"
          "3 rows: 1 ok, .* 2 bad_input\n")
+vdfhost_case(table-bad-input-directory EXIT 2 ARGS table ${KV4} ${tables}
+  STDERR "^vdfhost: '[^']*table' is a directory, not a table\n$")
 vdfhost_case(table-bad-input-file EXIT 2 ARGS table ${KV4} ${out}/no-such.csv STDERR "cannot read '[^']*no-such.csv': ")
 vdfhost_case(table-bad-no-plugin EXIT 2 ARGS table ${tables}/volumes.csv STDERR "which plug-in\\?")
 
@@ -120,7 +106,7 @@ vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o
 # --- why a result is not ok: the reason column, from the domain facts of the plug-in list ------
 # Every status with its reason; row 3 lies past the zero of the entry capacity (volume 5008.7 for
 # D 13 to 22), row 7 just below it; ok rows have an empty reason.
-vdfhost_case(table-reasons EXIT 0 ARGS table ${KV4} ${tables}/reasons.csv --keep-going
+vdfhost_case(table-reasons EXIT 1 ARGS table ${KV4} ${tables}/reasons.csv --keep-going
   STDOUT "^node,volume,diameter,T,divisor,impedance,status,reason\n1,1000,20,0.25,1,[0-9.]+,ok,\n"
          "\n2,1000,41,0.25,1,1e\\+11,out_of_range,diameter 41 outside 13 to 40\n"
          "\n3,5200,20,0.25,1,1e\\+11,out_of_range,entry capacity <= 0 at volume 5200\n"
@@ -172,3 +158,50 @@ foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output
     PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
 endforeach()
 add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+
+# --- --expect: the host's own results checked row by row (expect_tables.py derives them from
+# tests/conformance/data/reference.py) ---------------------------------------------------------
+set(expect ${tables}/../expect)
+# Wired right: every result printed in full is the plug-in's double; a German export with 3
+# decimals matches each result rounded to 3 decimals. check says so in each row.
+vdfhost_case(table-expect-right EXIT 0 ARGS table ${KV4} ${expect}/right.csv --expect host
+  STDOUT "^node,volume,diameter,host,impedance,status,reason,check\n1,1800,28,13.683298242474702,13.683298242474702,ok,,same\n"
+  STDERR "--expect 'host': 5 rows compared, 5 the same, 0 differ\n$")
+vdfhost_case(table-expect-three-decimals EXIT 0 ARGS table ${KV4} ${expect}/three-decimals.csv --expect widerstand
+  STDOUT "^Knoten;volume;diameter;T;Widerstand;impedance;status;reason;check\n1;1800;28;0,25;13,683;13,683298242474702;ok;;same\n"
+  STDERR "--expect 'widerstand': 5 rows compared, 5 the same, 0 differ\n$")
+# Volume and diameter swapped: every row differs, each listed with its inputs, and the swap is
+# the one mix-up that explains all five (line 6 by itself: volume 35 and diameter 20).
+vdfhost_case(table-expect-swapped EXIT 1 ARGS table ${KV4} ${expect}/swapped.csv --expect host
+  STDERR "'[^']*swapped.csv' line 2, column 'host': '100000000000.0', KV_4armig gives 13.683298242474702 from volume 1800, integerValue \\(diameter\\) 28, volumeDivisor \\(divisor\\) 1, periodLength \\(T\\) 0.25, delayParameter \\(J\\) 0.5, baseTime \\(t0\\) 10; as with volume and integerValue \\(diameter\\) swapped, or "
+         "line 6, column 'host': '10.0066543475302', KV_4armig gives 10.011977610220548 from volume 35, [^\n]*; as with volume and integerValue \\(diameter\\) swapped\n"
+         "--expect 'host': 5 rows compared, 0 the same, 5 differ; likely volume and integerValue \\(diameter\\) swapped in 5, ")
+# The volume one position off: Calc read 0 at 9. Line 6 (volume 35) matches at the one decimal
+# of its printed 10.0.
+vdfhost_case(table-expect-shifted EXIT 1 ARGS table ${KV4} ${expect}/shifted.csv --expect host
+  STDERR "line 2, column 'host': '10.0', [^\n]*; as with [^\n]*volume one position off \\(not at 9\\)"
+         "--expect 'host': 5 rows compared, 1 the same, 4 differ; likely [^\n]*volume one position off \\(not at 9\\) in 4")
+# One result 0.001 off at 3 decimals: that row alone, explained by none of the mix-ups.
+vdfhost_case(table-expect-one-row EXIT 1 ARGS table ${KV4} ${expect}/wrong-row.csv --expect host -o ${out}/expect-one-row.csv
+  OUTPUT ${out}/expect-one-row.csv
+  OUTPUT_MATCHES "\n1,1800,28,13.683298242474702,13.683298242474702,ok,,same\n2,1000,20,10.805,10.804359590076912,ok,,differs\n3,"
+  STDERR "'[^']*wrong-row.csv' line 3, column 'host': '10.805', KV_4armig gives 10.804359590076912 from [^\n]*; none of the usual mix-ups gives it\n"
+         "--expect 'host': 5 rows compared, 4 the same, 1 differ\n$")
+vdfhost_case(table-bad-expect-column EXIT 2 ARGS table ${KV4} ${expect}/right.csv --expect Host2
+  STDERR "^vdfhost: --expect 'Host2': '[^']*right.csv' line 1 has no column 'Host2'\n$")
+vdfhost_case(table-bad-expect-two-plugins EXIT 2 ARGS table --plugin ${KV4} --plugin ${KV3} ${expect}/right.csv --expect host
+  STDERR "^vdfhost: --expect 'host' checks one result a row: give one plug-in, or a plugin column naming each row's\n$")
+add_test(NAME vdfhost.expect-tables-current
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/expect_tables.py --check)
+
+# Every fix a message suggests, typed as shown, runs: in sh here, in cmd under Wine for the
+# Windows vdfhost; and the check fails when a fix is typed without the quotes it needs.
+add_test(NAME vdfhost.suggested-fixes-run
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/suggested_fixes.py
+                 $<TARGET_FILE:vdfhost> ${KV4} ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_test(NAME vdfhost.suggested-fixes-catch
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/suggested_fixes.py
+                 $<TARGET_FILE:vdfhost> ${KV4} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(vdfhost.suggested-fixes-catch PROPERTIES
+  ENVIRONMENT TALVO_FIXES_MUTANT=unquoted
+  PASS_REGULAR_EXPRESSION "delimiter-option: the suggested fix does not run: [^\n]*--delimiter \\|\n.*suggested_fixes: [0-9]+ cases, [1-9][0-9]* wrong")
