@@ -34,7 +34,7 @@ std::vector<vdfhost::Observation> Rows(const talvo::Plugin& p, size_t count)
     std::vector<vdfhost::Observation> rows(count);
     for (size_t i = 0; i < count; ++i) {
         vdfhost::Observation& o = rows[i];
-        o.in = vdfhost::DefaultInputs(vdfhost::FindFact(p.id()));
+        o.in = vdfhost::DefaultInputs(p.fact());
         o.in.integerValue = static_cast<int32_t>(13 + i % 28);
         o.in.volume = 200.0 + 2200.0 * Uniform(state);
         o.in.delayParameter = 0.6;
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    const talvo::PluginFact* fact = vdfhost::FindFact(p->id());
+    const talvo::PluginFact* fact = p->fact();
     const std::vector<vdfhost::Observation> rows = Rows(*p, 10000);
     const std::vector<vdfhost::FitParameter> parameters =
         vdfhost::FitParameters(fact, {"J,T,t0"}, {}, vdfhost::DefaultInputs(fact));

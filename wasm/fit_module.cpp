@@ -41,7 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const c
         static const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("(linked)", error);
         if (!plugin)
             throw std::runtime_error(error);
-        const talvo::PluginFact* fact = vdfhost::FindFact(plugin->id());
+        const talvo::PluginFact* fact = plugin->fact();
         const vdfhost::FitModel model{LinkedCalc, plugin.get(), fact, false};
         answer = vdfhost::FitTableJson(model, plugin->id(), plugin->name(), table ? table : "", "table",
                                        options ? options : "");
