@@ -1,9 +1,10 @@
 // The floating-point std::to_chars and std::from_chars that Debian's emscripten's C++ library
-// (libc++ 14) lacks, for vdfhost's numbers.cpp in the WebAssembly verifiers, which only report
-// with them (the results are compared as bits). Force-included into that one file.
+// (libc++ 14) lacks, force-included into the host library's WebAssembly builds (host/).
 //   to_chars(double): the shortest digits that read back to the same double (fewest %.*e digits
 //   that strtod reads back), written as %f or %e would write them, whichever is shorter, %f on a
 //   tie; with chars_format::scientific, always as %e.
+//   to_chars(double, fmt, precision): %.*f or %.*e, which the C library rounds exactly, as the
+//   standard's to_chars does.
 //   from_chars(double): strtod over a copy of the text, refusing what strtod refuses or leaves.
 #ifndef TALVO_WASM_CHARCONV_COMPAT_H
 #define TALVO_WASM_CHARCONV_COMPAT_H
@@ -84,6 +85,16 @@ inline to_chars_result to_chars(char* first, char* last, double v)
 inline to_chars_result to_chars(char* first, char* last, double v, chars_format fmt)
 {
     return talvo_wasm::ToChars(first, last, v, fmt == chars_format::scientific);
+}
+
+inline to_chars_result to_chars(char* first, char* last, double v, chars_format fmt, int precision)
+{
+    char buf[1100]; // %.400f of the largest double, with room
+    const int n = std::snprintf(buf, sizeof buf, fmt == chars_format::scientific ? "%.*e" : "%.*f",
+                                precision, v);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buf)
+        return {last, errc::value_too_large};
+    return talvo_wasm::Write(first, last, std::string(buf, n));
 }
 
 inline from_chars_result from_chars(const char* first, const char* last, double& v,
