@@ -90,7 +90,7 @@ function fieldInputs() {
   let ok = true;
   for (const a of explorer.plugin.arguments) {
     const field = $("field-" + a.argument);
-    if (field.disabled) { inputs[a.argument] = a.default; continue; }
+    if (field.disabled) { inputs[a.argument] = firstValue(a); continue; }
     const n = readArgument(a, field.value);
     ok = mark(field, $("error-" + a.argument), a.alias, n.error) && ok;
     inputs[a.argument] = n.value;
@@ -182,6 +182,12 @@ function buildCurveControls() {
   $("fit").disabled = fit.options.length === 0;
 }
 
+// The varied argument's readout value: the first curve's (its default while the values are refused).
+function firstValue(a) {
+  const n = readArgument(a, $("values").value.split(",")[0].trim());
+  return n.error ? a.default : n.value;
+}
+
 // The varied argument's field and slider take no value of their own: its values are the curves'.
 function showVaried() {
   const vary = $("vary").value;
@@ -189,8 +195,11 @@ function showVaried() {
     const off = a.argument === vary;
     $("field-" + a.argument).disabled = off;
     $("slider-" + a.argument).disabled = off;
-    if (off) $("error-" + a.argument).textContent = `${a.alias}: the curves' values (Vary)`;
-    else if ($("error-" + a.argument).textContent.endsWith("(Vary)")) $("error-" + a.argument).textContent = "";
+    if (off) {
+      $("field-" + a.argument).value = valueText(a, firstValue(a));
+      $("error-" + a.argument).textContent = `${a.alias}: the curves' values (Vary); the readout shows the first`;
+    }
+    else if ($("error-" + a.argument).textContent.includes("(Vary)")) $("error-" + a.argument).textContent = "";
   }
 }
 
@@ -396,6 +405,7 @@ function drawMarks(u) {
   ctx.setLineDash([6, 4]);
   ctx.lineWidth = 1.5;
   for (const p of volumeSwitchPoints()) {
+    if (!u.series[p.curve + 1].show) continue;
     const x = u.valToPos(p.volume, "x", true);
     ctx.strokeStyle = COLOURS[p.curve % COLOURS.length];
     ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
@@ -440,6 +450,7 @@ function makeChart() {
     data.splice(0, data.length, ...joinObserved(data));
   }
   const same = (u, min, max) => [min, max];
+  settingScale = true;
   explorer.chart = new uPlot({
     ...chartSize(), series, legend: { show: true, live: false },
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
@@ -448,6 +459,7 @@ function makeChart() {
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
     hooks: { draw: [drawMarks], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
+  settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
 }
 
@@ -944,13 +956,17 @@ function update() {
 }
 
 function relabel() {
-  explorer.chart.series.forEach((s, k) => { if (k > 0 && k <= explorer.curves.length) s.label = explorer.curves[k - 1].label; });
-  document.querySelectorAll(".u-legend .u-series th .u-label").forEach((e, k) => {
-    if (k > 0 && k <= explorer.curves.length) e.textContent = explorer.curves[k - 1].label;
+  const u = explorer.chart, rows = u.root.querySelectorAll(".u-legend .u-series");
+  u.series.forEach((s, k) => {
+    if (k === 0 || k > explorer.curves.length) return;
+    s.label = explorer.curves[k - 1].label;
+    const label = rows[k] && rows[k].querySelector(".u-label");
+    if (label) label.textContent = s.label;
   });
 }
 
 function afterDraw() {
+  showVaried();
   $("chart-title").textContent = chartTitle();
   $("chart-inputs").textContent = fixedInputsText();
   showChartNotes();
@@ -1032,7 +1048,7 @@ function followResize() {
   let frame = 0;
   new ResizeObserver(() => {
     cancelAnimationFrame(frame);
-    frame = requestAnimationFrame(() => { if (explorer.chart) explorer.chart.setSize(chartSize()); });
+    frame = requestAnimationFrame(() => { if (explorer.chart) { settingScale = true; explorer.chart.setSize(chartSize()); settingScale = false; } });
   }).observe($("chart-box"));
 }
 

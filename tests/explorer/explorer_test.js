@@ -119,12 +119,13 @@ async function choose(page, project) {
   await page.waitForFunction((p) => window.talvoExplorer.plugin.project === p, {}, project);
 }
 
-// Types `text` into a field as a modeller does: select what it holds, type over it.
-async function typeInto(page, selector, text) {
+// Types `text` into a field as a modeller does: select what it holds, type over it, press Enter.
+async function typeInto(page, selector, text, enter = true) {
   await page.click(selector, { clickCount: 3 });
   await page.keyboard.press("End");
   await page.keyboard.down("Shift"); await page.keyboard.press("Home"); await page.keyboard.up("Shift");
   await page.keyboard.type(text);
+  if (enter) await page.keyboard.press("Enter");
 }
 
 const readout = (page) => page.$eval("#readout", (e) => e.textContent);
@@ -132,6 +133,7 @@ const line = (text, key) => ((text.match(new RegExp(`^${key} +(\\S+)$`, "m")) ||
 
 async function setInputs(page, project, inputs) {
   const p = FACTS.plugins.find((x) => x.project === project);
+  await page.select("#vary", "");
   for (const a of p.arguments) await typeInto(page, `#field-${a.argument}`, String(inputs[a.argument]));
 }
 
@@ -217,14 +219,32 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
+// sweep's rows as the page's CSV writes them: the columns of the inputs the plug-in reads, named
+// by its aliases and units, the numbers in the notation of `mark` ("." or ",").
+function sweepAsPage(project, sweep, mark) {
+  const p = FACTS.plugins.find((x) => x.project === project), sep = mark === "," ? ";" : ",";
+  const lines = sweep.trim().split("\n"), header = lines[0].split(",");
+  const read = FACTS.readInputs.filter((r) => p.arguments.some((a) => a.argument === r.name));
+  const title = (a) => a.alias + (a.unit ? ` [${a.unit}]` : "");
+  const imp = "impedance" + (p.unit ? ` [${p.unit}]` : "");
+  const names = read.map((r) => title(p.arguments.find((a) => a.argument === r.name))).concat([imp, `${imp} hex float`, `${imp} bits`]);
+  const pick = read.map((r) => header.indexOf(r.name)).concat(["result", "result_hex", "result_bits"].map((c) => header.indexOf(c)));
+  const hex = pick.length - 2;
+  const rows = lines.slice(1).map((l) => { const f = l.split(","); return pick.map((i, k) => (k >= hex ? f[i] : f[i].replace(".", mark))).join(sep); });
+  return [names.join(sep)].concat(rows).join("\n") + "\n";
+}
+
 // The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
-async function sameCsv(page, o) {
+async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
+  await page.select("#notation", mark);
   const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
-  const want = sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent));
-  expect(want.split("\n").length === 4 * 2000 + 2, "not four curves of 2,000 volumes");
+  const want = sweepAsPage("Kreisverkehr_4armig", sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent)), mark);
+  expect(want.split("\n").length === 4 * 2001 + 2, "not four curves of 2,001 volumes");
+  expect(!/capacity|integerValue/.test(want.split("\n")[0]), `a roundabout's header with an input it does not read: ${want.split("\n")[0]}`);
   const differ = csv.split("\n").filter((l, k) => l !== want.split("\n")[k]).length;
-  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines`);
+  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines: ${csv.slice(0, 300)}`);
+  await page.select("#notation", ".");
 }
 
 async function pageChecks(browser, o, problems, page) {
@@ -258,7 +278,10 @@ async function pageChecks(browser, o, problems, page) {
     expect((await readout(page)) !== r0, "the readout did not change");
   });
 
-  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints", () => sameCsv(page, o));
+  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints, in both notations", async () => {
+    await sameCsv(page, o, ".");
+    await sameCsv(page, o, ",");
+  });
 
   await check("exported CSV of Akcelik curves varying J, one command a curve, is vdfhost sweep's", async () => {
     await choose(page, "Akcelik_ZWert3_UserVDF");
@@ -270,8 +293,9 @@ async function pageChecks(browser, o, problems, page) {
     const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
-    const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
+    const want = sweepAsPage("Akcelik_ZWert3_UserVDF", sweepOf(o, "Akcelik_ZWert3_UserVDF", command), ".");
     expect(csv.toString("utf8") === want, "the CSV differs from vdfhost sweep's");
+    expect(/^volume \[veh\/h\],divisor,Q \[veh\/h\],capacity \[veh\/h\],/.test(want), `header ${want.split("\n")[0]}`);
   });
 
   await check("observed points (semicolon, decimal comma) made with J 0.8: the fit returns J 0.8", async () => {
@@ -314,7 +338,7 @@ async function pageChecks(browser, o, problems, page) {
     await typeInto(page, "#values", "20,21");
     await page.click("#add-curve");
     const labels = await page.evaluate(() => window.talvoExplorer.curves.map((c) => c.label));
-    expect(labels.join(", ") === "diameter 20, diameter 21, diameter 22", `curves ${labels.join(", ")}`);
+    expect(labels.join(", ") === "3-arm roundabout, diameter 20 m, 3-arm roundabout, diameter 21 m, 3-arm roundabout, diameter 22 m", `curves ${labels.join(", ")}`);
   });
 
   await check("a malformed table of observed points is refused naming line, column and value", async () => {
@@ -327,6 +351,7 @@ async function pageChecks(browser, o, problems, page) {
 
   await check("a bad field is marked and refused, not guessed", async () => {
     await choose(page, "Kreisverkehr_4armig");
+    await page.select("#vary", "");
     await typeInto(page, "#field-integerValue", "20.5");
     const marked = await page.$eval("#field-integerValue", (e) => e.getAttribute("aria-invalid"));
     expect(marked === "true", "20.5 taken as a diameter");
