@@ -523,8 +523,8 @@ function resetZoom() {
 function fitY() {
   const e = visibleExtent($("log").checked);
   if (!e) return;
-  explorer.yZoom = $("log").checked ? uPlot.rangeLog(e[0], e[1], 10, false) :
-    e[0] === e[1] ? [e[0] - 1, e[1] + 1] : uPlot.rangeNum(e[0], e[1], 0.05, false);
+  const pad = (e[1] - e[0]) * 0.02 || 1;
+  explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] - pad, e[1] + pad];
   changed("curves");
 }
 

@@ -369,6 +369,7 @@ async function pageChecks(browser, o, problems, page) {
     expect((await readout(again)) === r, "another readout");
     expect((await again.$eval("#command", (e) => e.textContent)) === command, "another command line");
     await again.close();
+    await page.bringToFront(); // a page behind another draws no frame
   });
 
   await check("SVG and PNG exports", async () => {
@@ -386,6 +387,158 @@ async function pageChecks(browser, o, problems, page) {
     const x1 = await page.evaluate(() => [window.talvoExplorer.chart.scales.x.min, window.talvoExplorer.chart.scales.x.max]);
     expect(x1[1] - x1[0] < x0[1] - x0[0] && x1[0] > x0[0], `x ${x0} -> ${x1}`);
   });
+}
+
+// The faults a modeller met within minutes, each fed in as they would meet it.
+async function modellerChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("a refused field hides the chart behind a notice until fixed; a typed value is drawn once, after the pause", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-periodLength", "abc", false);
+    const notice = await page.$eval("#chart-notice", (e) => [e.hidden, e.textContent]);
+    const stale = await ex(() => document.getElementById("chart-box").classList.contains("stale"));
+    expect(!notice[0] && /^not updated: T is not a number \('abc'\)/.test(notice[1]) && stale, `notice ${JSON.stringify(notice)}, chart hidden ${stale}`);
+    const before = await ex(() => window.talvoExplorer.redraws);
+    await typeInto(page, "#field-periodLength", "0.5", false);
+    const during = await ex(() => window.talvoExplorer.redraws);
+    await new Promise((r) => setTimeout(r, 1000));
+    const after = await ex(() => [window.talvoExplorer.redraws, window.talvoExplorer.curves[0].inputs.periodLength,
+      document.getElementById("chart-notice").hidden, document.getElementById("chart-box").classList.contains("stale")]);
+    expect(during === before && after[0] === before + 1 && after[1] === 0.5 && after[2] && !after[3],
+      `redraws ${before} -> ${during} while typing -> ${after[0]} after the pause; T ${after[1]}; notice hidden ${after[2]}`);
+    await typeInto(page, "#values", "12,20,41");
+    expect(/values value 12 is not a whole number from 13 to 40/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "12 among the diameters drawn");
+    await typeInto(page, "#values", "20,23,30,40");
+    await typeInto(page, "#to", "-5");
+    expect(/volume to is not above volume from/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "to < from drawn");
+    await typeInto(page, "#to", "7000");
+    await typeInto(page, "#field-periodLength", "0.25");
+  });
+
+  await check("the default grid is round (2,001 points over 0 to 7000: step 3.5) and a zoom survives a slider move, re-sampled", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    expect((await ex(() => window.talvoExplorer.grid.values[1])) === 3.5, "step is not 3.5");
+    await ex(() => window.talvoExplorer.chart.setScale("x", { min: 2000, max: 3000 }));
+    await new Promise((r) => setTimeout(r, 100));
+    await page.focus("#slider-delayParameter");
+    await page.keyboard.press("ArrowRight");
+    const s = await ex(() => { const e = window.talvoExplorer; return [e.chart.scales.x.min, e.chart.scales.x.max, e.grid.values[0], e.grid.values.length, e.grid.values[e.grid.values.length - 1]]; });
+    expect(s[0] === 2000 && s[1] === 3000 && s[2] === 2000 && s[3] === 2001 && s[4] === 3000, `after the move: x ${s[0]}..${s[1]}, drawn ${s[3]} volumes ${s[2]}..${s[4]}`);
+    await page.click("#fit-y");
+    const y = await ex(() => [window.talvoExplorer.chart.scales.y.min, window.talvoExplorer.chart.scales.y.max]);
+    expect(y[0] > 0, `fit y still starts at ${y[0]}`);
+    await page.click("#reset-zoom");
+    expect((await ex(() => window.talvoExplorer.chart.scales.x.max)) === 7000, "reset did not return to 0..7000");
+  });
+
+  await check("Vary: the varied field is disabled and a change of Vary takes that argument's own values", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    expect(await page.$eval("#field-integerValue", (e) => e.disabled), "the diameter field takes values while varied");
+    await page.select("#vary", "delayParameter");
+    const v = await page.$eval("#values", (e) => e.value);
+    expect(v === "0.5,1,1.5,2", `J's values: ${v}`);
+    expect(!(await page.$eval("#field-integerValue", (e) => e.disabled)) && (await page.$eval("#field-delayParameter", (e) => e.disabled)), "the disabled field did not follow Vary");
+    await page.click("#add-curve");
+    expect((await page.$eval("#values", (e) => e.value)) === "0.5,1,1.5,2,2.5", "Add a curve did not add a quarter of the span");
+  });
+
+  await check("a fit of Akcelik's Q searches a bounded range and ends within a second; the 32-bit range is refused", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    const sweep = vdfhost(o, ["sweep", soOf(o, "Akcelik_ZWert3_UserVDF"), "--volume", "100:1500:100", "--integer", "700"]);
+    const table = "volume,delay\n" + sweep.trim().split("\n").slice(1).map((l) => { const f = l.split(","); return `${f[0]},${f[7]}`; }).join("\n") + "\n";
+    await page.$eval("#observed", (e, t) => { e.value = t; }, table);
+    await page.click("#load-observed");
+    await page.select("#fit-argument", "integerValue");
+    const bounds = [await page.$eval("#fit-low", (e) => e.value), await page.$eval("#fit-high", (e) => e.value)];
+    expect(bounds.join("..") === "1..5000", `Q's search ${bounds.join("..")}`);
+    const t0 = Date.now();
+    await page.click("#fit");
+    const text = await page.$eval("#fit-result", (e) => e.textContent);
+    expect(Date.now() - t0 < 1000 && /best Q: 700\n/.test(text), `${Date.now() - t0} ms: ${text}`);
+    await typeInto(page, "#fit-low", "-2147483648");
+    await typeInto(page, "#fit-high", "2147483647");
+    await page.click("#fit");
+    expect(/spans more than/.test(await page.$eval("#fit-result", (e) => e.textContent)), "the 32-bit range was searched");
+    await page.$eval("#observed", (e) => { e.value = ""; });
+    await ex(() => { window.talvoExplorer.observed = []; });
+  });
+
+  await check("a curve drawn nowhere is said in words; switch points named by their curve", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    await page.select("#vary", "");
+    await typeInto(page, "#field-integerValue", "0");
+    const notes = await page.$$eval("#chart-notes li", (l) => l.map((e) => e.textContent));
+    expect(notes.some((n) => /^Akcelik delay: (infinite|NaN|out of range, NaN or infinite) at every volume shown/.test(n)), `notes: ${notes.join(" | ")}`);
+    await choose(page, "Kreisverkehr_4armig");
+    const sw = await page.$$eval("#chart-notes li", (l) => l.map((e) => e.textContent));
+    expect(sw.includes("4-arm roundabout, diameter 20 m: volume 5008.695652173914: entry capacity reaches zero"), `notes: ${sw.join(" | ")}`);
+  });
+
+  await check("SVG and PNG stand alone: title, inputs, grid, ticks, units, hatching, clipped curves, legend; PNG on white", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig.svg")).toString("utf8");
+    for (const [what, re] of [["title", />4-arm roundabout \(KV_4armig\)</], ["fixed inputs", />divisor 1, T 0.25 h, J 0.5, t0 10 s</],
+      ["clip path", /<g clip-path="url\(#plot\)">/], ["hatching", /fill="url\(#out0\)"/], ["axis unit", />volume \[veh\/h\]</],
+      ["impedance unit", />impedance \[s\]</], ["round ticks", />3,000</], ["legend", />4-arm roundabout, diameter 40 m</]])
+      expect(re.test(svg), `the SVG has no ${what}`);
+    expect((svg.match(/stroke="#ddd"/g) || []).length >= 8, "no grid");
+    const ys = [...svg.matchAll(/<polyline [^>]*points="([^"]*)"/g)].flatMap((m) => m[1].split(" ").map((p) => Number(p.split(",")[1])));
+    expect(ys.some((y) => y < 64), "curves clamped at the frame (none above it, clipped)");
+    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig.png");
+    const corner = await pixelAt(browser, png, 2, 2);
+    expect(corner.join(",") === "255,255,255,255", `PNG corner ${corner}`);
+    expect((await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no curve in the PNG");
+  });
+}
+
+async function pixelAt(browser, png, x, y) {
+  const page = await browser.newPage();
+  const p = await page.evaluate(async (data, x, y) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(img, 0, 0);
+    return Array.from(ctx.getImageData(x, y, 1, 1).data);
+  }, png.toString("base64"), x, y);
+  await page.close();
+  return p;
+}
+
+// The page at three screens: no horizontal overflow, the chart's top inside the first screen at
+// 1024x700, the chart following a resize, the y axis's title clear of its tick labels.
+async function layoutChecks(browser, o, problems) {
+  for (const [w, h] of [[1400, 900], [1024, 700], [414, 800]]) {
+    await check(`layout at ${w}x${h}: no horizontal overflow, chart in the first screen, axis title clear`, async () => {
+      const page = await openPage(browser, o, problems);
+      await page.setViewport({ width: w, height: h });
+      await new Promise((r) => setTimeout(r, 300));
+      for (const project of ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "RvL_3armig"]) {
+        await choose(page, project);
+        await new Promise((r) => setTimeout(r, 200));
+        const m = await page.evaluate(() => {
+          const u = window.talvoExplorer.chart, box = u.root.getBoundingClientRect();
+          const ax = u.axes[1], ctx = document.createElement("canvas").getContext("2d");
+          ctx.font = ax.font ? ax.font[0] : "12px system-ui, sans-serif";
+          const widest = Math.max(...ax._values.map((t) => ctx.measureText(t).width));
+          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, top: box.top + window.scrollY,
+            right: box.right, widest, room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0) };
+        });
+        expect(m.scroll <= m.inner && m.right <= m.inner, `${project}: page ${m.scroll} px wide, chart to ${m.right}, screen ${m.inner}`);
+        expect(w !== 1024 || m.top < h - 100, `${project}: the chart starts at ${m.top} px`);
+        expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
+        await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
+      }
+      const before = await page.evaluate(() => window.talvoExplorer.chart.width);
+      await page.setViewport({ width: Math.round(w * 0.8), height: h });
+      await new Promise((r) => setTimeout(r, 300));
+      const after = await page.evaluate(() => window.talvoExplorer.chart.width);
+      expect(after < before, `the chart stays ${before} px wide in a narrower window (${after})`);
+      await page.close();
+    });
+  }
 }
 
 // Five curves of 2,000 points: the time from a slider move to the end of the redraw.
@@ -448,6 +601,9 @@ async function main() {
     } else {
       const page = await readoutChecks(browser, o, problems);
       await pageChecks(browser, o, problems, page);
+      await modellerChecks(browser, o, problems, page);
+      await layoutChecks(browser, o, problems);
+      await page.bringToFront();
       await benchmark(browser, o, problems, page);
       await check("no console error, failed or network request", async () => expect(problems.length === 0, problems.join("\n")));
     }
