@@ -455,7 +455,8 @@ function makeChart() {
     ...chartSize(), series, legend: { show: true, live: false },
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
     axes: [{ label: series[0].label, stroke: "#111" },
-      { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: log ? 90 : 70, labelGap: 8 }],
+      { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
+        values: log ? (u, splits) => splits.map((v) => H.format(v)) : undefined }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
     hooks: { draw: [drawMarks], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
@@ -464,6 +465,16 @@ function makeChart() {
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
+
+// The impedance axis as wide as its widest tick label needs, beside its title, ticks and gap.
+let measurer = null;
+function axisSize(u, values, axis) {
+  if (!values) return 70;
+  measurer = measurer || document.createElement("canvas").getContext("2d");
+  measurer.font = u.axes[axis].font[0];
+  const widest = Math.max(0, ...values.map((v) => measurer.measureText(v).width));
+  return Math.ceil(widest) + 30 + 10 + 5 + 8; // title 30, ticks 10, gap 5, a margin
+}
 
 function chartSize() {
   const width = Math.max(200, $("chart-box").clientWidth || 800);

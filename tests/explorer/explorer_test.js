@@ -531,11 +531,13 @@ async function layoutChecks(browser, o, problems) {
         expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
         await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
       }
-      const before = await page.evaluate(() => window.talvoExplorer.chart.width);
+      const widths = () => page.evaluate(() => [window.talvoExplorer.chart.width, document.getElementById("chart-box").clientWidth]);
+      const before = await widths();
       await page.setViewport({ width: Math.round(w * 0.8), height: h });
       await new Promise((r) => setTimeout(r, 300));
-      const after = await page.evaluate(() => window.talvoExplorer.chart.width);
-      expect(after < before, `the chart stays ${before} px wide in a narrower window (${after})`);
+      const after = await widths();
+      expect(before[0] === before[1] && after[0] === after[1] && after[0] !== before[0],
+        `chart and its box: ${before} px, in a window 0.8 as wide ${after} px`);
       await page.close();
     });
   }
