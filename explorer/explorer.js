@@ -456,7 +456,7 @@ function makeChart() {
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
     axes: [{ label: series[0].label, stroke: "#111" },
       { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
-        values: log ? (u, splits) => splits.map((v) => H.format(v)) : undefined }],
+        values: log ? decades : undefined }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
     hooks: { draw: [drawMarks], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
@@ -465,6 +465,11 @@ function makeChart() {
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
+
+// A log axis labels its powers of ten only, in vdfhost's notation ("1e+06", not "1,000,000").
+function decades(u, splits) {
+  return splits.map((v) => (v > 0 && Math.abs(Math.log10(v) - Math.round(Math.log10(v))) < 1e-9 ? H.format(v) : ""));
+}
 
 // The impedance axis as wide as its widest tick label needs, beside its title, ticks and gap.
 let measurer = null;
@@ -864,7 +869,7 @@ function svgLegend() {
   let out = "", x = L, y = H + 8;
   const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }));
   items.forEach((it) => {
-    const w = 34 + 7.2 * it.text.length;
+    const w = 40 + 7.6 * it.text.length;
     if (x + w > SVG.W - 10 && x > L) { x = L; y += 20; }
     out += `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/><text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
     x += w;
@@ -955,12 +960,14 @@ function update() {
   explorer.grid = z ? makeGrid(z[0], z[1], range.points) : makeGrid(range.from, range.to, range.points);
   explorer.curves = computeCurves(wanted, explorer.grid);
   const u = explorer.chart, log = $("log").checked;
+  settingScale = true; // the page's own scales, not a zoom
   const sameShape = u && u.series.length === wanted.length + 1 + (explorer.observed.length ? 1 : 0) &&
     explorer.chartLog === log && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
   if (sameShape) explorer.chart.setData(chartData(log), false);
   else makeChart();
   explorer.chartLog = log;
   explorer.chartPlugin = explorer.plugin.project;
+  settingScale = false;
   relabel();
   applyScales();
   afterDraw();
@@ -971,7 +978,8 @@ function relabel() {
   u.series.forEach((s, k) => {
     if (k === 0 || k > explorer.curves.length) return;
     s.label = explorer.curves[k - 1].label;
-    const label = rows[k] && rows[k].querySelector(".u-label");
+    const row = rows.length === u.series.length ? rows[k] : rows[k - 1]; // the volume's row is left out
+    const label = row && row.querySelector(".u-label");
     if (label) label.textContent = s.label;
   });
 }
