@@ -1,7 +1,7 @@
 # talvo_warnings(<target>...)
 #
 # The warnings our own code is held to: -Wall -Wextra -Wshadow on the plug-ins, the frame, the
-# loader, the loop library and vdfhost, on every target. They change no generated code, only
+# host library, the loop library and vdfhost, on every target. They change no generated code, only
 # what the compiler says. Under CI (the environment variable CI set to anything but empty, 0,
 # false or no when the build is configured) or with -DTALVO_WERROR=ON every warning is an error.
 option(TALVO_WERROR "Treat the warnings of talvo_warnings() as errors" OFF)

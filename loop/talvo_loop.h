@@ -10,6 +10,7 @@
 #ifndef TALVO_LOOP_H
 #define TALVO_LOOP_H
 
+#include "host_api.h" /* exported too: a result's status and reason, numbers as text */
 #include "talvo_macros.h"
 
 #include <stddef.h>
@@ -23,8 +24,9 @@
 #  define TALVO_LOOP_API TALVO_EXTERN_C
 #endif
 
-/* What talvo_loop_version answers; it changes whenever a declaration below does. */
-#define TALVO_LOOP_VERSION 1
+/* What talvo_loop_version answers; it changes whenever a declaration below or in host_api.h
+** does. */
+#define TALVO_LOOP_VERSION 2
 
 TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_version(void);
 

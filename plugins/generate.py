@@ -51,7 +51,7 @@ def read_arguments():
     return [(ctype, name) for ctype, name in calc_positions() if name]
 
 
-# A number as vdfhost reads one (vdfhost/numbers.cpp, ParseDouble and ParseInt32): an optional
+# A number as vdfhost reads one (host/numbers.cpp, ParseDouble and ParseInt32): an optional
 # sign, then inf, infinity or nan in any case, a decimal or a hex float with 0x; the whole text,
 # no blanks; a 32-bit integer is an optional + or -, then digits.
 DECIMAL = re.compile(r"(\d+\.?\d*|\.\d+)(e[+-]?\d+)?")

@@ -5,6 +5,7 @@
 #ifndef VDFHOST_SETTINGS_H
 #define VDFHOST_SETTINGS_H
 
+#include "curve.h"
 #include "numbers.h"
 #include "plugin.h"
 #include "plugin_list.h"
@@ -56,14 +57,6 @@ private:
 
 // The option of the read input `name` (Calc's name).
 InputOption MakeInputOption(const std::string& name);
-
-// What curve commands evaluate for one plug-in: each integer value over a volume range, the
-// rest fixed.
-struct CurveSettings {
-    talvo::CalcInputs inputs;
-    Range volumes;
-    std::vector<int32_t> integers;
-};
 
 // --volume FROM:TO[:STEP], --integer LIST and the fixed inputs.
 class CurveOptions {

@@ -1,7 +1,8 @@
 /*
 ** The native loop library as the Python package uses it: loaded by path, its functions resolved
 ** by name (their types taken from talvo_loop.h), each plug-in opened through it and evaluated
-** on the rows of the conformance table exact.txt, bit for bit, in three column layouts.
+** on the rows of the conformance table exact.txt, bit for bit, in three column layouts; and
+** the host library's rules it exports (host_api.h) on a few cases of the unit table.
 **
 **   loop_test LOOP_LIBRARY DATA_DIR PROJECT=PLUGIN_FILE...
 */
@@ -23,7 +24,9 @@
 
 #define LOOP_FUNCTIONS(X) X(talvo_loop_version) X(talvo_loop_argument_count) \
     X(talvo_loop_argument_name) X(talvo_loop_argument_is_integer) X(talvo_loop_open) \
-    X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc)
+    X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc) X(talvo_host_input_name) \
+    X(talvo_host_status_label) X(talvo_host_status) X(talvo_host_status_many) \
+    X(talvo_host_reason) X(talvo_host_reasons) X(talvo_host_format) X(talvo_host_read_number)
 #define DECLARE(name) static __typeof__(&name) f_##name;
 LOOP_FUNCTIONS(DECLARE)
 
@@ -197,6 +200,39 @@ static void test_open_errors(const char* loop_library)
     check(memchr(small, '\0', sizeof small) == small + 7, "an error cut to the buffer, ended by NUL");
 }
 
+/* The host library's rules through the loop library: the same texts as its unit table. */
+static void test_host_rules(void)
+{
+    char text[200];
+    check(strcmp(f_talvo_host_status_label(f_talvo_host_status("KV_4armig", 9.0, 10.0)),
+                 "below_base_time") == 0, "status: KV_4armig reads baseTime");
+    const double results[2] = {0x1.74876e8p+36, 1.0};
+    int32_t codes[2] = {-1, -1};
+    check(f_talvo_host_status_many(0, 2, results, 8, NULL, 0, codes) == 0 &&
+              strcmp(f_talvo_host_status_label(codes[0]), "out_of_range") == 0 &&
+              strcmp(f_talvo_host_status_label(codes[1]), "ok") == 0, "status of a column");
+    /* capacity, baseTime, volume, integerValue, periodLength, delayParameter, volumeDivisor */
+    const double inputs[7] = {1000, 10, 5200.5, 20, 1, 1, 1};
+    check(f_talvo_host_reason("KV_4armig", inputs, 0x1.74876e8p+36, ',', text, sizeof text) == 36 &&
+              strcmp(text, "entry capacity <= 0 at volume 5200,5") == 0, text);
+    const double one = 1, capacity = 1000, base = 10, volume = 1000;
+    const int32_t diameter = 41;
+    const TalvoHostColumn columns[7] = {{&capacity, 0}, {&base, 0}, {&volume, 0}, {&diameter, 0},
+                                        {&one, 0}, {&one, 0}, {&one, 0}};
+    check(f_talvo_host_reasons("KV_4armig", columns, 1, results, 8, '.', text, sizeof text) == 29 &&
+              strcmp(text, "diameter 41 outside 13 to 40") == 0, text);
+    check(f_talvo_host_format(0x1p-2, ',', text, sizeof text) == 4 && strcmp(text, "0,25") == 0,
+          "format 0,25");
+    double v = 0;
+    check(f_talvo_host_read_number("0,25 ", 0, &v, text, sizeof text) == 0 && v == 0x1p-2,
+          "read 0,25");
+    check(f_talvo_host_read_number("1,000", 0, &v, text, sizeof text) == 1 &&
+              strcmp(text, "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal "
+                           "comma: write 1000 or 1") == 0, text);
+    check(f_talvo_host_input_name(3) && strcmp(f_talvo_host_input_name(3), "integerValue") == 0,
+          "integerValue fourth");
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4) {
@@ -237,6 +273,7 @@ int main(int argc, char** argv)
         test_plugin(project, eq + 1, argv[2], &table);
     }
     test_open_errors(argv[1]);
+    test_host_rules();
     printf("loop_test: %d checks, %d failed\n", checks, failures);
     return failures ? 1 : 0;
 }

@@ -28,6 +28,9 @@ std::string HexBits(double v);   // the 64-bit pattern, "0x402c8e5604189375"
 // Decimal or hex float, "inf", "-inf", "nan"; the whole text must be the number.
 bool ParseDouble(const std::string& text, double& v);
 bool ParseInt32(const std::string& text, int32_t& v);
+// Why a text ParseDouble refuses is no double: "is not a number", or which end of the doubles
+// it lies beyond.
+std::string NotADouble(const std::string& text);
 
 // The same, or a UsageError naming `what` ("--volume").
 double DoubleOption(const std::string& what, const std::string& text);

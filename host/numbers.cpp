@@ -110,8 +110,8 @@ std::errc ParseNumber(const std::string& text, double& v)
     return std::errc();
 }
 
-// Why `text` is no double, for messages: "is not a number", or which end of the doubles a
-// number lies beyond.
+} // namespace
+
 std::string NotADouble(const std::string& text)
 {
     double v;
@@ -123,8 +123,6 @@ std::string NotADouble(const std::string& text)
     return std::fabs(nearest) > 1 ? "is beyond the largest double, 1.7976931348623157e+308"
                                   : "underflows: it lies nearer 0 than the smallest double, 5e-324";
 }
-
-} // namespace
 
 bool ParseDouble(const std::string& text, double& v)
 {

@@ -5,8 +5,8 @@
 #ifndef VDFHOST_CHART_H
 #define VDFHOST_CHART_H
 
+#include "curve.h"
 #include "plugin.h"
-#include "settings.h"
 
 #include <cstdint>
 #include <ostream>

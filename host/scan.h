@@ -4,8 +4,8 @@
 #ifndef VDFHOST_SCAN_H
 #define VDFHOST_SCAN_H
 
+#include "curve.h"
 #include "plugin.h"
-#include "settings.h"
 
 #include <ostream>
 #include <vector>

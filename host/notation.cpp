@@ -3,7 +3,9 @@
 #include "csv.h"
 #include "numbers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace vdfhost {
 
@@ -42,6 +44,16 @@ unsigned StateOf(bool known, char thousands)
         if (thousands == thousandsMarks[k])
             return 2 + k;
     return 1;
+}
+
+// Blanks around a cell are not marks.
+std::string_view Trimmed(std::string_view t)
+{
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    return t;
 }
 
 bool IsMark(char c) { return c == '.' || c == ',' || c == ' '; }
@@ -135,7 +147,7 @@ unsigned ReadingsOf(const Shape& s)
 
 // The value of `t` under a reading that fits it: thousands marks dropped, the decimal mark a
 // point.
-bool ValueAs(std::string_view t, const Reading& r, double& v)
+std::string Plain(std::string_view t, const Reading& r)
 {
     std::string plain;
     plain.reserve(t.size());
@@ -144,8 +156,10 @@ bool ValueAs(std::string_view t, const Reading& r, double& v)
             plain += '.';
         else if (c != r.thousands || !IsMark(c))
             plain += c;
-    return ParseDouble(plain, v);
+    return plain;
 }
+
+bool ValueAs(std::string_view t, const Reading& r, double& v) { return ParseDouble(Plain(t, r), v); }
 
 std::string MarkName(char decimal)
 {
@@ -253,13 +267,84 @@ std::string Notation::Read(std::string_view t, double& v) const
 
 std::string Notation::Text(double v) const { return Marked(Shortest(v)); }
 
-std::string Notation::Marked(std::string text) const
+std::string Notation::Marked(std::string text) const { return WithDecimalMark(std::move(text), written_); }
+
+std::string WithDecimalMark(std::string text, char decimal)
 {
-    if (written_ == ',')
+    if (decimal == ',')
         for (char& c : text)
             if (c == '.')
                 c = ',';
     return text;
+}
+
+namespace {
+
+// How a reading uses the last mark of `s`: "with a decimal comma", "with thousands '.'".
+std::string ReadingName(const Shape& s, const Reading& r)
+{
+    return s.last == r.decimal ? "with a " + MarkName(r.decimal)
+                               : "with thousands " + Quoted(std::string(1, r.thousands));
+}
+
+// v as a lone text that reads one way: Shortest's "1.234" reads 1234 too, "1.2340" does not.
+std::string OneWay(double v)
+{
+    std::string text = Shortest(v);
+    const Shape s = ShapeOf(text);
+    const unsigned mask = ReadingsOf(s);
+    if (s.last == '.' && (mask & ~pointBits) != 0)
+        text.insert(std::min(text.find('e'), text.size()), "0");
+    return text;
+}
+
+// The readings of a lone text: one number, or a refusal naming the two that differ.
+std::string ReadLone(std::string_view t, double& v)
+{
+    const Shape s = ShapeOf(t);
+    if (s.special || (s.number && s.marks == 0))
+        return ParseDouble(std::string(t), v) ? std::string()
+                                              : Quoted(t) + " " + NotADouble(std::string(t));
+    const unsigned mask = ReadingsOf(s);
+    const Reading* first = nullptr;
+    for (unsigned i = 0; i < readingCount; ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        const Reading& r = readings[i];
+        double w;
+        if (!ValueAs(t, r, w))
+            return Quoted(t) + " " + NotADouble(Plain(t, r));
+        if (!first) {
+            first = &r;
+            v = w;
+        } else if (!SameResult(v, w)) {
+            // One reading groups thousands with the last mark, the other takes it as decimal.
+            const bool firstGroups = s.last != first->decimal;
+            const double grouped = firstGroups ? v : w, decimal = firstGroups ? w : v;
+            const Reading& g = firstGroups ? *first : r;
+            const Reading& d = firstGroups ? r : *first;
+            return Quoted(t) + " reads two ways, " + Shortest(grouped) + " " + ReadingName(s, g) +
+                   " or " + Shortest(decimal) + " " + ReadingName(s, d) + ": write " +
+                   OneWay(grouped) + " or " + OneWay(decimal);
+        }
+    }
+    return first ? std::string() : Quoted(t) + " is not a number";
+}
+
+} // namespace
+
+std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v)
+{
+    const std::string_view t = Trimmed(text);
+    const std::string why = ReadLone(t, v);
+    if (!why.empty() || !isInteger)
+        return why;
+    if (!std::isfinite(v) || v != std::floor(v))
+        return Quoted(t) + " is not a whole number";
+    if (v < -2147483648.0 || v > 2147483647.0)
+        return Quoted(t) + " is outside the 32-bit integers, -2147483648 to 2147483647";
+    v += 0.0; // -0 is the integer 0
+    return {};
 }
 
 void Notation::Append(std::string& out, double v) const
@@ -338,11 +423,7 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
         }
     if (!marked)
         return;
-    // Blanks around a cell are not marks.
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
-        cell.remove_prefix(1);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
+    cell = Trimmed(cell);
     const unsigned fresh = slotTable.of[ReadingsOf(ShapeOf(cell))] & ~filled_;
     for (unsigned i = 0; i < slotCount; ++i)
         if (fresh & (1u << i))

@@ -3,10 +3,13 @@
 #ifndef VDFHOST_CURVE_H
 #define VDFHOST_CURVE_H
 
+#include "numbers.h"
 #include "plugin.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vdfhost {
 
@@ -52,6 +55,14 @@ public:
 private:
     const talvo::Plugin& plugin_;
     talvo::CalcInputs inputs_;
+};
+
+// What curve commands evaluate for one plug-in: each integer value over a volume range, the
+// rest fixed.
+struct CurveSettings {
+    talvo::CalcInputs inputs;
+    Range volumes;
+    std::vector<int32_t> integers;
 };
 
 } // namespace vdfhost

@@ -34,6 +34,18 @@ void DecimalOption(NotationOptions& o, const std::string& text);
 void ThousandsOption(NotationOptions& o, const std::string& text);
 void DelimiterOption(NotationOptions& o, const std::string& text);
 
+// A number typed alone (a command-line value, a field of the page), read as a table's cell of
+// its own is: blanks around it dropped; a decimal point or a decimal comma where only one
+// reading fits ("0,25", "1.5", "1.234,5", "1 250"); refused, naming both readings and how to
+// write each, where two readings give different numbers ("1,000": 1000 or 1; "1.250"), never
+// where they give the same ("1250"). With `isInteger`, a whole number from -2147483648 to
+// 2147483647. Returns why it is no number ("'1,000' reads two ways, ..."), empty when it is one.
+std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v);
+
+// `text` (numbers as Shortest writes them) with its decimal points as `decimal`: a reason in a
+// decimal-comma file, a number on a German page.
+std::string WithDecimalMark(std::string text, char decimal);
+
 class Notation {
 public:
     // The notation of the command line: a decimal point, no thousands mark.

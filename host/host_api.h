@@ -1,0 +1,101 @@
+/*
+** The host library's rules for callers in other languages: the loop library exports these to
+** the Python package, each WebAssembly module of the explorer page exports them to its
+** JavaScript. Plain C, plain types, no state: any thread may call any of them at any time.
+**
+**   talvo_host_input_count, talvo_host_input_name   Calc's read inputs in Calc's order
+**   talvo_host_status_count, talvo_host_status_label the plug-in list's statuses
+**   talvo_host_status, talvo_host_status_many        a result's status, as an index of them
+**   talvo_host_reason, talvo_host_reasons            why a result is not ok
+**   talvo_host_format                                the shortest decimal that reads back
+**   talvo_host_read_number                           a number typed alone, or why it is none
+**
+** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
+** the length of the whole text, so a caller whose buffer was too small can call again with a
+** larger one. A decimal mark is '.' or ','; any other value is refused (-1).
+**
+** A WebAssembly module that exports these is a reactor: call its _initialize once, before any
+** of them (it imports nothing; malloc and free place texts in its memory).
+*/
+#ifndef TALVO_HOST_API_H
+#define TALVO_HOST_API_H
+
+#include "talvo_macros.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && defined(TALVO_HOST_API_BUILDING)
+#  define TALVO_HOST_API TALVO_EXTERN_C __declspec(dllexport)
+#elif defined(__GNUC__)
+#  define TALVO_HOST_API TALVO_EXTERN_C __attribute__((visibility("default")))
+#else
+#  define TALVO_HOST_API TALVO_EXTERN_C
+#endif
+
+/* Calc's read inputs (volume, capacity, integerValue, ...) in the order of their positions in
+** Calc: the order of the inputs of talvo_host_reason. Null for an index outside 0 to count - 1. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_input_count(void);
+TALVO_HOST_API const char* TALVO_CALL talvo_host_input_name(int32_t index);
+
+/* The labels of the plug-in list's statuses ("ok", "out_of_range", ...), by index. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_status_count(void);
+TALVO_HOST_API const char* TALVO_CALL talvo_host_status_label(int32_t index);
+
+/* The status of a result of the plug-in with this GetID, as an index of the labels: baseTime
+** counts where the plug-in reads it (a GetID the list does not hold, or null, reads all). */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_status(const char* pluginId, double result,
+                                                    double baseTime);
+
+/* out[i] = the status of results[i], with baseTimes[i] where readsBaseTime is not 0; element i
+** of a column lies at its pointer + i * stride bytes (stride 0 repeats one value). baseTimes may
+** be null when readsBaseTime is 0. Returns 0, or -1 (writing nothing) for a null pointer or a
+** negative count. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_status_many(int32_t readsBaseTime, ptrdiff_t count,
+                                                         const double* results,
+                                                         ptrdiff_t resultStride,
+                                                         const double* baseTimes,
+                                                         ptrdiff_t baseTimeStride, int32_t* out);
+
+/* Why a result of the plug-in with this GetID is not ok ("diameter 41 outside 13 to 40"; empty
+** for an ok result), its numbers with this decimal mark. inputs: the seven read inputs in the
+** order of talvo_host_input_name, integerValue as a double holding a 32-bit integer. Returns
+** the text's length, or -1 (writing nothing) for a null pointer, a bad decimal mark or an
+** integerValue that is no 32-bit integer. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_reason(const char* pluginId, const double* inputs,
+                                                    double result, int32_t decimalMark, char* out,
+                                                    int32_t size);
+
+/* One input column of talvo_host_reasons: element i at data + i * stride bytes; the column of
+** integerValue holds int32_t, the others double. */
+typedef struct TalvoHostColumn {
+    const void* data;
+    ptrdiff_t stride;
+} TalvoHostColumn;
+
+/* talvo_host_reason for i from 0 to count - 1, with the inputs' element i and results[i]: the
+** texts one after another into (out, size), each ended by a NUL. Returns the bytes all of them
+** take, NULs included (nothing is cut: a caller whose buffer was too small calls again), or -1
+** (writing nothing) for a null pointer, a negative count or a bad decimal mark. */
+TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_reasons(const char* pluginId,
+                                                       const TalvoHostColumn* inputs,
+                                                       ptrdiff_t count, const double* results,
+                                                       ptrdiff_t resultStride,
+                                                       int32_t decimalMark, char* out,
+                                                       ptrdiff_t size);
+
+/* The shortest decimal of x that reads back to x ("14.278000000000006", "1e+11", "nan"), with
+** this decimal mark. Returns its length, or -1 for a bad decimal mark. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_format(double x, int32_t decimalMark, char* out,
+                                                    int32_t size);
+
+/* A number typed alone (a command-line value, a field of a form), as UTF-8 text: blanks around
+** it dropped, a decimal point or comma where only one reading fits, refused where it reads as
+** two numbers ("1,000": 1000 or 1); with isInteger not 0, a whole 32-bit number. Returns 0 with
+** *value set, or 1 with why it is no number in (message, size) ("'1,000' reads two ways, ...");
+** -1 for a null text or value. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_number(const char* text, int32_t isInteger,
+                                                         double* value, char* message,
+                                                         int32_t size);
+
+#endif

@@ -1,0 +1,246 @@
+// The host library's C interface (host_api.h) as the loop library and the page's modules export
+// it: statuses and reasons from the plug-in list's facts, the shortest decimal, and numbers
+// typed alone, each case with its whole text.
+#include "host_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+TEST(HostApi, InputsInCalcOrderAndStatusLabels)
+{
+    // Calc's positions (common/talvo_vdf.h): capacity 5, baseTime 7, volume 9, integerValue 14,
+    // periodLength 16, delayParameter 17, volumeDivisor 18.
+    const char* order[] = {"capacity", "baseTime", "volume", "integerValue",
+                           "periodLength", "delayParameter", "volumeDivisor"};
+    ASSERT_EQ(talvo_host_input_count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(talvo_host_input_name(i), order[i]);
+    EXPECT_EQ(talvo_host_input_name(7), nullptr);
+    EXPECT_EQ(talvo_host_input_name(-1), nullptr);
+    const char* labels[] = {"ok", "out_of_range", "nan", "infinite", "below_base_time",
+                            "above_out_of_range", "bad_input"};
+    ASSERT_EQ(talvo_host_status_count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(talvo_host_status_label(i), labels[i]);
+    EXPECT_EQ(talvo_host_status_label(7), nullptr);
+}
+
+struct StatusCase {
+    const char* id;
+    double result, baseTime;
+    const char* label;
+};
+
+TEST(HostApi, Status)
+{
+    const StatusCase cases[] = {
+        {"KV_4armig", 9.0, 10.0, "below_base_time"}, // reads baseTime (t0)
+        {"RvL_3armig", 9.0, 10.0, "ok"},             // does not
+        {"no such id", 9.0, 10.0, "below_base_time"}, // a plug-in the list lacks reads all
+        {nullptr, 9.0, 10.0, "below_base_time"},
+        {"KV_4armig", 10.0, 10.0, "ok"},
+        {"KV_4armig", 5.0, nan, "ok"},
+        {"KV_4armig", 0x1.74876e8p+36, 10.0, "out_of_range"},          // 1e11 exactly
+        {"KV_4armig", 0x1.74876e8000001p+36, 10.0, "above_out_of_range"},
+        {"KV_4armig", 0x1.74876e7ffffffp+36, 10.0, "ok"},
+        {"KV_4armig", nan, 10.0, "nan"},
+        {"KV_4armig", -inf, 10.0, "infinite"},
+    };
+    for (const StatusCase& c : cases)
+        EXPECT_STREQ(talvo_host_status_label(talvo_host_status(c.id, c.result, c.baseTime)), c.label)
+            << (c.id ? c.id : "null") << " " << c.result;
+
+    // The same as columns: a result column with its stride, one baseTime for all (stride 0).
+    double results[2][2] = {{9.0, 0.0}, {0x1.74876e8p+36, 0.0}};
+    const double base = 10.0;
+    int32_t out[2] = {-1, -1};
+    ASSERT_EQ(talvo_host_status_many(1, 2, &results[0][0], sizeof results[0], &base, 0, out), 0);
+    EXPECT_STREQ(talvo_host_status_label(out[0]), "below_base_time");
+    EXPECT_STREQ(talvo_host_status_label(out[1]), "out_of_range");
+    ASSERT_EQ(talvo_host_status_many(0, 2, &results[0][0], sizeof results[0], nullptr, 0, out), 0);
+    EXPECT_STREQ(talvo_host_status_label(out[0]), "ok");
+    EXPECT_EQ(talvo_host_status_many(1, 2, &results[0][0], 16, nullptr, 0, out), -1);
+    EXPECT_EQ(talvo_host_status_many(0, -1, &results[0][0], 16, nullptr, 0, out), -1);
+}
+
+// The seven inputs in Calc's order, from the list's defaults where a case gives none.
+struct In {
+    double capacity = 1000, baseTime = 10, volume = 1000, integerValue = 20, periodLength = 1,
+           delayParameter = 1, volumeDivisor = 1;
+};
+
+struct ReasonCase {
+    const char* id;
+    In in;
+    double result;
+    char mark;
+    const char* why;
+};
+
+std::string Reason(const char* id, const In& in, double result, char mark)
+{
+    const double inputs[] = {in.capacity, in.baseTime, in.volume, in.integerValue,
+                             in.periodLength, in.delayParameter, in.volumeDivisor};
+    char out[200];
+    const int32_t n = talvo_host_reason(id, inputs, result, mark, out, sizeof out);
+    if (n < 0)
+        return "refused";
+    EXPECT_EQ(static_cast<size_t>(n), std::string(out).size());
+    return out;
+}
+
+TEST(HostApi, Reasons)
+{
+    const double out = 0x1.74876e8p+36;
+    In d41, d12, v5200, t0, negative, q0, cap0, above;
+    d41.integerValue = 41;
+    d12.integerValue = 12;
+    d12.volumeDivisor = 0;
+    v5200.volume = 5200.5;
+    t0.periodLength = 0;
+    negative.volume = -3000.5;
+    q0.integerValue = 0;
+    cap0.capacity = 0;
+    above.volume = 5008.5;
+    const ReasonCase cases[] = {
+        {"KV_4armig", {}, 11.0, '.', ""},
+        {"KV_4armig", d41, out, '.', "diameter 41 outside 13 to 40"},
+        {"KV_3armig", d12, out, '.', "diameter 12 outside 13 to 40; volumeDivisor <= 0"},
+        {"KV_4armig", v5200, out, ',', "entry capacity <= 0 at volume 5200,5"},
+        {"KV_4armig", t0, nan, '.', "T 0"},
+        {"KV_4armig", negative, 5.0, ',', "volume -3000,5 is negative"},
+        {"Akcelik_ZWert3", q0, inf, '.', "Q 0"},
+        {"Akcelik_ZWert3", cap0, out, '.', "capacity <= 0"},
+        {"KV_4armig", above, 0x1.74876e8000001p+36, ',',
+         "100000000000,00002 above OutOfRangeImpedance at volume 5008,5"},
+    };
+    for (const ReasonCase& c : cases)
+        EXPECT_EQ(Reason(c.id, c.in, c.result, c.mark), c.why) << c.id << " " << c.why;
+    In half;
+    half.integerValue = 26.5;
+    EXPECT_EQ(Reason("KV_4armig", half, out, '.'), "refused");
+    EXPECT_EQ(Reason("KV_4armig", {}, out, ';'), "refused");
+}
+
+TEST(HostApi, ReasonsOfColumns)
+{
+    // capacity, baseTime, volume (a column), integerValue (int32, a column), the rest repeated.
+    const double capacity = 1000, baseTime = 10, period = 1, delay = 1, divisor = 1;
+    const double volumes[] = {1000, 5200, 1000};
+    const int32_t diameters[] = {20, 20, 41};
+    const double results[] = {11.0, 0x1.74876e8p+36, 0x1.74876e8p+36};
+    const TalvoHostColumn columns[] = {{&capacity, 0}, {&baseTime, 0}, {volumes, 8},
+                                       {diameters, 4}, {&period, 0},   {&delay, 0},
+                                       {&divisor, 0}};
+    const std::string want = std::string("\0", 1) + "entry capacity <= 0 at volume 5200" + '\0' +
+                             "diameter 41 outside 13 to 40" + '\0';
+    char out[100];
+    ASSERT_EQ(talvo_host_reasons("KV_4armig", columns, 3, results, 8, '.', out, 10),
+              static_cast<ptrdiff_t>(want.size())); // too small: says how much it needs
+    ASSERT_EQ(talvo_host_reasons("KV_4armig", columns, 3, results, 8, '.', out, sizeof out),
+              static_cast<ptrdiff_t>(want.size()));
+    EXPECT_EQ(std::string(out, want.size()), want);
+    EXPECT_EQ(talvo_host_reasons("KV_4armig", columns, 3, results, 8, 'x', out, sizeof out), -1);
+}
+
+TEST(HostApi, Format)
+{
+    const struct {
+        double x;
+        char mark;
+        const char* text;
+    } cases[] = {
+        {0x1p-2, '.', "0.25"},
+        {0x1p-2, ',', "0,25"},
+        {0x1.3333333333334p-2, '.', "0.30000000000000004"}, // 0.1 + 0.2
+        {0x1.74876e8p+36, '.', "1e+11"},
+        {0x1p+62, ',', "4,611686018427388e+18"},
+        {0x1.1c37937e08p+53, '.', "1e+16"}, // whole from 1e16 on: with an exponent
+        {-0.0, '.', "-0"},
+        {nan, ',', "nan"},
+        {-inf, '.', "-inf"},
+    };
+    for (const auto& c : cases) {
+        char out[40];
+        EXPECT_EQ(talvo_host_format(c.x, c.mark, out, sizeof out), static_cast<int32_t>(std::string(c.text).size()));
+        EXPECT_STREQ(out, c.text);
+    }
+    char small[4];
+    EXPECT_EQ(talvo_host_format(0x1p-2, '.', small, sizeof small), 4); // cut, its length told
+    EXPECT_STREQ(small, "0.2");
+    EXPECT_EQ(talvo_host_format(1.0, ';', small, sizeof small), -1);
+}
+
+struct NumberCase {
+    const char* text;
+    bool isInteger;
+    double value;      // when read
+    const char* why;   // null when read
+};
+
+TEST(HostApi, ReadNumber)
+{
+    const NumberCase cases[] = {
+        // Only one reading fits, or every reading gives the same number.
+        {"1250", false, 1250, nullptr},
+        {"1250 ", false, 1250, nullptr},
+        {"\t0,25", false, 0x1p-2, nullptr},
+        {"12,5", false, 12.5, nullptr},
+        {"-1,5", false, -1.5, nullptr},
+        {"1.5", false, 1.5, nullptr},
+        {"0.250", false, 0x1p-2, nullptr},
+        {"1234.567", false, 0x1.34a449ba5e354p+10, nullptr},
+        {"1.234,5", false, 1234.5, nullptr},
+        {"1,234.5", false, 1234.5, nullptr},
+        {"1.000.000", false, 1e6, nullptr},
+        {"1 250", false, 1250, nullptr},
+        {"1e3", false, 1000, nullptr},
+        {"0x1p-2", false, 0x1p-2, nullptr},
+        {"-inf", false, -inf, nullptr},
+        {"20", true, 20, nullptr},
+        {"1e3", true, 1000, nullptr},
+        {"2147483647", true, 2147483647.0, nullptr},
+        // Two readings, two numbers: both named, and how to write each.
+        {"1,000", false, 0, "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal comma: write 1000 or 1"},
+        {"1.250", false, 0, "'1.250' reads two ways, 1250 with thousands '.' or 1.25 with a decimal point: write 1250 or 1.25"},
+        {"1,234", false, 0, "'1,234' reads two ways, 1234 with thousands ',' or 1.234 with a decimal comma: write 1234 or 1.2340"},
+        {"1,000", true, 0, "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal comma: write 1000 or 1"},
+        // No number.
+        {"", false, 0, "'' is not a number"},
+        {"abc", false, 0, "'abc' is not a number"},
+        {"12,20,41", false, 0, "'12,20,41' is not a number"},
+        {"1.2.3", false, 0, "'1.2.3' is not a number"},
+        {"1e400", false, 0, "'1e400' is beyond the largest double, 1.7976931348623157e+308"},
+        {"26.5", true, 0, "'26.5' is not a whole number"},
+        {"nan", true, 0, "'nan' is not a whole number"},
+        {"2147483648", true, 0, "'2147483648' is outside the 32-bit integers, -2147483648 to 2147483647"},
+    };
+    for (const NumberCase& c : cases) {
+        double v = -7.0;
+        char why[200] = "untouched";
+        const int32_t r = talvo_host_read_number(c.text, c.isInteger, &v, why, sizeof why);
+        if (!c.why) {
+            EXPECT_EQ(r, 0) << c.text << ": " << why;
+            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_STREQ(why, "") << c.text;
+        } else {
+            EXPECT_EQ(r, 1) << c.text;
+            EXPECT_STREQ(why, c.why);
+            EXPECT_EQ(v, -7.0) << c.text;
+        }
+    }
+    double v = 1.0;
+    EXPECT_EQ(talvo_host_read_number("-0", 1, &v, nullptr, 0), 0);
+    EXPECT_FALSE(std::signbit(v)); // the integer 0
+    EXPECT_EQ(talvo_host_read_number(nullptr, 0, &v, nullptr, 0), -1);
+}
+
+} // namespace
