@@ -61,15 +61,15 @@ function readArgument(a, text) {
   const n = H.readNumber(text, a.integer);
   if (n.error) return n;
   if (a.integer && (n.value < a.min || n.value > a.max))
-    return { error: `is not a whole number from ${a.min} to ${a.max} ('${text}')` };
+    return { error: `'${text.trim()}' is not a whole number from ${a.min} to ${a.max}` };
   return n;
 }
 
 // Marks a field and writes what is wrong with it into its message element; returns ok.
 function mark(input, message, name, error) {
   input.setAttribute("aria-invalid", error ? "true" : "false");
-  if (message) message.textContent = error ? `${name} ${error}` : "";
-  if (error) explorer.problems.push(`${name} ${error}`);
+  if (message) message.textContent = error ? `${name}: ${error}` : "";
+  if (error) explorer.problems.push(`${name}: ${error}`);
   return !error;
 }
 
@@ -182,9 +182,15 @@ function buildCurveControls() {
   $("fit").disabled = fit.options.length === 0;
 }
 
+// The values of the varied argument: separated by ";" when the text holds one (so that a
+// decimal comma may be used), else by ",".
+function valueList(text) {
+  return text.split(text.includes(";") ? ";" : ",").map((s) => s.trim()).filter((s) => s);
+}
+
 // The varied argument's readout value: the first curve's (its default while the values are refused).
 function firstValue(a) {
-  const n = readArgument(a, $("values").value.split(",")[0].trim());
+  const n = readArgument(a, valueList($("values").value)[0] || "");
   return n.error ? a.default : n.value;
 }
 
@@ -228,7 +234,7 @@ function varyChanged() {
 function addCurve() {
   const a = argumentFact($("vary").value);
   if (!a) return;
-  const current = $("values").value.split(",").map((x) => x.trim()).filter((x) => x);
+  const text = $("values").value, current = valueList(text);
   const values = current.map((x) => readArgument(a, x).value);
   const last = values.length && values[values.length - 1] !== undefined ? values[values.length - 1] : a.default;
   let next = a.integer ? last + 1 : last + (a.explore[1] - a.explore[0]) / 4;
@@ -239,7 +245,7 @@ function addCurve() {
     if (taken.has(next)) return;
   }
   current.push(a.integer ? String(next) : H.format(next));
-  $("values").value = current.join(",");
+  $("values").value = current.join(text.includes(";") ? ";" : ",");
   changed("curves");
 }
 
@@ -260,11 +266,11 @@ function readRange() {
   const n = H.readNumber($("points").value, true);
   const message = $("range-error");
   message.textContent = "";
-  const say = (input, name, error) => { mark(input, null, name, error); if (error) message.textContent += `${name} ${error}. `; return !error; };
-  const okFrom = say($("from"), "volume from", f.error || (Number.isFinite(f.value) ? null : "is not finite"));
-  const okTo = say($("to"), "volume to", t.error || (!Number.isFinite(t.value) ? "is not finite" :
-    okFrom && !(t.value > f.value) ? `is not above volume from (${H.format(f.value)})` : null));
-  const okPoints = say($("points"), "points", n.error || (n.value >= 2 && n.value <= 100000 ? null : "is not a whole number from 2 to 100000"));
+  const say = (input, name, error) => { mark(input, null, name, error); if (error) message.textContent += `${name}: ${error}. `; return !error; };
+  const okFrom = say($("from"), "volume from", f.error || (Number.isFinite(f.value) ? null : `'${H.format(f.value)}' is not finite`));
+  const okTo = say($("to"), "volume to", t.error || (!Number.isFinite(t.value) ? `'${H.format(t.value)}' is not finite` :
+    okFrom && !(t.value > f.value) ? `'${H.format(t.value)}' is not above volume from, ${H.format(f.value)}` : null));
+  const okPoints = say($("points"), "points", n.error || (n.value >= 2 && n.value <= 100000 ? null : `'${n.value}' is not a whole number from 2 to 100000`));
   return okFrom && okTo && okPoints ? { from: f.value, to: t.value, points: n.value } : null;
 }
 
@@ -273,7 +279,7 @@ function readYMax() {
   const text = $("ymax").value;
   if (text.trim() === "") { mark($("ymax"), $("ymax-error"), "impedance up to", null); return { top: null }; }
   const n = H.readNumber(text, false);
-  const error = n.error || (Number.isFinite(n.value) && n.value > 0 ? null : `is not a number above 0 ('${text}')`);
+  const error = n.error || (Number.isFinite(n.value) && n.value > 0 ? null : `'${text.trim()}' is not a number above 0`);
   return mark($("ymax"), $("ymax-error"), "impedance up to", error) ? { top: n.value } : null;
 }
 
@@ -290,11 +296,11 @@ function requestedCurves(inputs) {
   const vary = $("vary").value, a = argumentFact(vary);
   let values = [undefined];
   if (a) {
-    const texts = $("values").value.split(",").map((s) => s.trim()).filter((s) => s);
+    const texts = valueList($("values").value);
     const read = texts.map((t) => ({ t, n: readArgument(a, t) }));
     const bad = read.find((x) => x.n.error);
-    const error = bad ? `value ${bad.t} ${bad.n.error.replace(/ \('.*'\)$/, "")}` :
-      texts.length === 0 ? "holds no value" : texts.length > 8 ? "holds more than eight values" : null;
+    const error = bad ? bad.n.error :
+      texts.length === 0 ? "no value" : texts.length > 8 ? "more than eight values" : null;
     if (!mark($("values"), $("values-error"), "values", error)) return null;
     values = read.map((x) => x.n.value);
   } else mark($("values"), $("values-error"), "values", null);
@@ -700,10 +706,10 @@ function fit(name, low, high) {
 function fitBounds(a) {
   explorer.problems = [];
   const lo = readArgument(a, $("fit-low").value), hi = readArgument(a, $("fit-high").value);
-  const okLow = mark($("fit-low"), null, "from", lo.error || (Number.isFinite(lo.value) ? null : "is not finite"));
+  const okLow = mark($("fit-low"), null, "from", lo.error || (Number.isFinite(lo.value) ? null : `'${H.format(lo.value)}' is not finite`));
   const wide = a.integer && hi.value - lo.value >= MAX_INTEGER_FIT;
-  const okHigh = mark($("fit-high"), null, "to", hi.error || (!Number.isFinite(hi.value) ? "is not finite" :
-    okLow && !(hi.value > lo.value) ? "is not above from" : wide ? `spans more than ${MAX_INTEGER_FIT} whole values` : null));
+  const okHigh = mark($("fit-high"), null, "to", hi.error || (!Number.isFinite(hi.value) ? `'${H.format(hi.value)}' is not finite` :
+    okLow && !(hi.value > lo.value) ? `'${valueText(a, hi.value)}' is not above from` : wide ? `from to to spans more than ${MAX_INTEGER_FIT} whole values` : null));
   if (!okLow || !okHigh) { $("fit-result").textContent = explorer.problems.join("; "); return null; }
   return [lo.value, hi.value];
 }
@@ -1086,6 +1092,7 @@ async function loadModules() {
     const id = new TextDecoder().decode(new Uint8Array(e.memory.buffer, e.GetID(), p.id.length + 1));
     if (id !== p.id + "\0") throw new Error(`the module of ${p.project} is not ${p.id}`);
     explorer.calcs[p.project] = e.Calc;
+    if (p === FACTS.plugins[0]) H.attach(e); // the rules are the same library in every module
   }
 }
 

@@ -397,7 +397,7 @@ async function modellerChecks(browser, o, problems, page) {
     await typeInto(page, "#field-periodLength", "abc", false);
     const notice = await page.$eval("#chart-notice", (e) => [e.hidden, e.textContent]);
     const stale = await ex(() => document.getElementById("chart-box").classList.contains("stale"));
-    expect(!notice[0] && /^not updated: T is not a number \('abc'\)/.test(notice[1]) && stale, `notice ${JSON.stringify(notice)}, chart hidden ${stale}`);
+    expect(!notice[0] && /^not updated: T: 'abc' is not a number/.test(notice[1]) && stale, `notice ${JSON.stringify(notice)}, chart hidden ${stale}`);
     const before = await ex(() => window.talvoExplorer.redraws);
     await typeInto(page, "#field-periodLength", "0.5", false);
     const during = await ex(() => window.talvoExplorer.redraws);
@@ -407,12 +407,26 @@ async function modellerChecks(browser, o, problems, page) {
     expect(during === before && after[0] === before + 1 && after[1] === 0.5 && after[2] && !after[3],
       `redraws ${before} -> ${during} while typing -> ${after[0]} after the pause; T ${after[1]}; notice hidden ${after[2]}`);
     await typeInto(page, "#values", "12,20,41");
-    expect(/values value 12 is not a whole number from 13 to 40/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "12 among the diameters drawn");
+    expect(/values: '12' is not a whole number from 13 to 40/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "12 among the diameters drawn");
     await typeInto(page, "#values", "20,23,30,40");
     await typeInto(page, "#to", "-5");
-    expect(/volume to is not above volume from/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "to < from drawn");
+    expect(/volume to: '-5' is not above volume from, 0/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "to < from drawn");
     await typeInto(page, "#to", "7000");
     await typeInto(page, "#field-periodLength", "0.25");
+  });
+
+  await check("a decimal comma where it means one thing, refused with both readings where it means two", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-periodLength", "0,25");
+    expect(/periodLength 0\.25,/.test(await readout(page)), `readout:\n${await readout(page)}`);
+    expect((await ex(() => [window.talvoExplorer.curves[0].inputs.periodLength, document.getElementById("chart-notice").hidden])).join() === "0.25,true", "0,25 not drawn as 0.25");
+    await typeInto(page, "#field-volume", "1,000");
+    const said = await page.$eval("#error-volume", (e) => e.textContent);
+    expect(/1,000/.test(said) && /\b1000\b/.test(said) && /\b1\b.*decimal comma/.test(said), `volume 1,000: ${said}`);
+    await typeInto(page, "#field-volume", "1000");
+    await page.select("#vary", "delayParameter");
+    await typeInto(page, "#values", "0,5; 1,5");
+    expect((await ex(() => window.talvoExplorer.curves.map((c) => c.inputs.delayParameter))).join() === "0.5,1.5", "values 0,5; 1,5");
   });
 
   await check("the default grid is round (2,001 points over 0 to 7000: step 3.5) and a zoom survives a slider move, re-sampled", async () => {
