@@ -227,8 +227,9 @@ function sweepAsPage(project, sweep, mark) {
   const read = FACTS.readInputs.filter((r) => p.arguments.some((a) => a.argument === r.name));
   const title = (a) => a.alias + (a.unit ? ` [${a.unit}]` : "");
   const imp = "impedance" + (p.unit ? ` [${p.unit}]` : "");
-  const names = read.map((r) => title(p.arguments.find((a) => a.argument === r.name))).concat([imp, `${imp} hex float`, `${imp} bits`]);
-  const pick = read.map((r) => header.indexOf(r.name)).concat(["result", "result_hex", "result_bits"].map((c) => header.indexOf(c)));
+  const several = header[0] === "plugin";
+  const names = (several ? ["plug-in"] : []).concat(read.map((r) => title(p.arguments.find((a) => a.argument === r.name))), [imp, `${imp} hex float`, `${imp} bits`]);
+  const pick = (several ? [0] : []).concat(read.map((r) => header.indexOf(r.name)), ["result", "result_hex", "result_bits"].map((c) => header.indexOf(c)));
   const hex = pick.length - 2;
   const rows = lines.slice(1).map((l) => { const f = l.split(","); return pick.map((i, k) => (k >= hex ? f[i] : f[i].replace(".", mark))).join(sep); });
   return [names.join(sep)].concat(rows).join("\n") + "\n";
@@ -521,6 +522,65 @@ async function pixelAt(browser, png, x, y) {
   return p;
 }
 
+// Several plug-ins on one chart, the names and units a modeller reads, the command line for this
+// machine's vdfhost, the page's text alternative and its printout.
+async function readingChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("two plug-ins on one chart: the legend names each curve's plug-in, the CSV is vdfhost sweep's of both", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.select("#compare", "Kreisverkehr_3armig");
+    const labels = await page.$$eval(".u-legend .u-series .u-label", (l) => l.map((e) => e.textContent));
+    expect(labels.includes("4-arm roundabout, diameter 20 m") && labels.includes("3-arm roundabout, diameter 40 m") && labels.length >= 8, `legend: ${labels.join(" | ")}`);
+    const command = await page.$eval("#command", (e) => e.textContent);
+    expect(/^vdfhost sweep TalvoVDF_Kreisverkehr_4armigx64\.so TalvoVDF_Kreisverkehr_3armigx64\.so /.test(command), `command: ${command}`);
+    const args = command.trim().split(/ +/);
+    args.splice(2, 2, soOf(o, "Kreisverkehr_4armig"), soOf(o, "Kreisverkehr_3armig"));
+    const want = sweepAsPage("Kreisverkehr_4armig", vdfhost(o, args.slice(1)), ".");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+    expect(csv === want, `CSV of two plug-ins differs from vdfhost sweep's: ${csv.slice(0, 200)} | ${want.slice(0, 200)}`);
+    await page.select("#compare", "");
+  });
+
+  await check("names and units: a result without a unit said so, help by alias, linked to its field", async () => {
+    await choose(page, "RvL_3armig");
+    const domain = await page.$eval("#domain", (e) => e.textContent);
+    expect(/the result without a unit/.test(domain) && !/in ;/.test(domain), `domain: ${domain}`);
+    const help = await page.$eval("#help-volumeDivisor", (e) => e.textContent);
+    expect(/^divisor: /.test(help), `help: ${help}`);
+    const linked = await ex(() => [...document.querySelectorAll("input[type=text], input[type=range]")].filter((i) => i.offsetParent)
+      .filter((i) => !(i.getAttribute("aria-describedby") || "").split(" ").some((id) => id && document.getElementById(id))).map((i) => i.id));
+    expect(linked.filter((id) => !/^(fit-|observed)/.test(id)).length === 0, `fields without a linked help: ${linked.join(", ")}`);
+  });
+
+  await check("the live summary, the fixed hover readout and the table of drawn values", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-volume", "1000");
+    const summary = await page.$eval("#summary", (e) => [e.textContent, e.getAttribute("aria-live")]);
+    expect(summary[1] === "polite" && summary[0] === "4-arm roundabout at volume 1000: 10.804359590076912 s, ok", `summary: ${summary}`);
+    const below = async () => ex(() => document.querySelector("#readout").getBoundingClientRect().top);
+    const y0 = await below();
+    const box = await (await page.$("#chart .u-over")).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const hover = await page.$eval("#cursor-readout", (e) => e.textContent);
+    expect(/^at volume \S+:\n4-arm roundabout, diameter 20 m: /.test(hover), `hover: ${hover}`);
+    expect((await below()) === y0, `the readout moved from ${y0} to ${await below()} px on hover`);
+    await ex(() => { document.getElementById("values-details").open = true; });
+    await new Promise((r) => setTimeout(r, 100));
+    const rows = await page.$$eval("#values-table tbody tr", (l) => l.length);
+    const [volume, cell] = await page.$eval("#values-table tbody tr:nth-child(2)", (e) => [e.querySelector("th").textContent, e.querySelector("td").textContent]);
+    const want = line(vdfhost(o, ["calc", soOf(o, "Kreisverkehr_4armig"), "--volume", volume, "--integer", "20"]), "result");
+    expect(rows > 50 && cell === want, `table: ${rows} rows, volume ${volume}'s D 20 cell ${cell}, vdfhost calc ${want}`);
+    await ex(() => { document.getElementById("values-details").open = false; });
+  });
+
+  await check("the printout holds the chart, its title and inputs, without the controls", async () => {
+    await page.emulateMediaType("print");
+    const shown = await ex(() => ["controls", "chart", "chart-title", "chart-inputs", "export-area"].map((id) => getComputedStyle(document.getElementById(id)).display !== "none"));
+    await page.emulateMediaType("screen");
+    expect(shown.join() === "false,true,true,true,false", `shown in print (controls, chart, title, inputs, export): ${shown}`);
+  });
+}
+
 // The page at three screens: no horizontal overflow, the chart's top inside the first screen at
 // 1024x700, the chart following a resize, the y axis's title clear of its tick labels.
 async function layoutChecks(browser, o, problems) {
@@ -618,6 +678,7 @@ async function main() {
       const page = await readoutChecks(browser, o, problems);
       await pageChecks(browser, o, problems, page);
       await modellerChecks(browser, o, problems, page);
+      await readingChecks(browser, o, problems, page);
       await layoutChecks(browser, o, problems);
       await page.bringToFront();
       await benchmark(browser, o, problems, page);
