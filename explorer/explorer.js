@@ -468,6 +468,8 @@ function makeChart() {
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
+  explorer.chart.over.addEventListener("mousedown", () => { userScaling = true; });
+  explorer.chart.over.addEventListener("mouseup", byUser);
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
@@ -527,9 +529,14 @@ function applyScales() {
   settingScale = false;
 }
 
-// A zoom by drag or key: kept until reset, and the curves re-sampled on the new window.
+// A zoom by drag or key: kept until reset, and the curves re-sampled on the new window. uPlot
+// tells a scale's change after the call that made it, so only a change the modeller started
+// (a drag on the chart, a key) is a zoom; the page's own scales are not.
+let userScaling = false;
+function byUser() { userScaling = true; setTimeout(() => { userScaling = false; }, 0); }
+
 function scaleSet(u, key) {
-  if (settingScale) return;
+  if (settingScale || !userScaling) return;
   const { min, max } = u.scales[key];
   if (!(min < max)) return;
   if (key === "x") { explorer.zoom = [min, max]; requestAnimationFrame(() => changed("curves")); }
@@ -546,7 +553,7 @@ function fitY() {
   const e = visibleExtent($("log").checked);
   if (!e) return;
   const pad = (e[1] - e[0]) * 0.02 || 1;
-  explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] - pad, e[1] + pad];
+  explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] >= 0 ? Math.max(0, e[0] - pad) : e[0] - pad, e[1] + pad];
   changed("curves");
 }
 
@@ -1057,7 +1064,7 @@ function chartKeys(e) {
   const u = explorer.chart;
   if (!u) return;
   const { min, max } = u.scales.x, w = max - min;
-  const set = (a, b) => u.setScale("x", { min: a, max: b });
+  const set = (a, b) => { byUser(); u.setScale("x", { min: a, max: b }); };
   if (e.key === "ArrowLeft") set(min - w / 10, max - w / 10);
   else if (e.key === "ArrowRight") set(min + w / 10, max + w / 10);
   else if (e.key === "+" || e.key === "=") set(min + w / 4, max - w / 4);

@@ -201,7 +201,7 @@ async function readoutChecks(browser, o, problems) {
     expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
-    if (o.picture) await page.screenshot({ path: o.picture });
+    if (o.picture) { await page.evaluate(() => window.scrollTo(0, 0)); await page.screenshot({ path: o.picture }); }
   });
   for (const p of FACTS.plugins) {
     const c = cases[p.project];
@@ -436,17 +436,27 @@ async function modellerChecks(browser, o, problems, page) {
   await check("the default grid is round (2,001 points over 0 to 7000: step 3.5) and a zoom survives a slider move, re-sampled", async () => {
     await choose(page, "Kreisverkehr_4armig");
     expect((await ex(() => window.talvoExplorer.grid.values[1])) === 3.5, "step is not 3.5");
-    await ex(() => window.talvoExplorer.chart.setScale("x", { min: 2000, max: 3000 }));
+    expect((await page.$eval("#zoom-state", (e) => e.textContent)) === "", "zoomed before any zoom");
+    await page.focus("#chart");
+    await page.keyboard.press("+"); // the middle half: 1750 to 5250
     await new Promise((r) => setTimeout(r, 100));
     await page.focus("#slider-delayParameter");
     await page.keyboard.press("ArrowRight");
     const s = await ex(() => { const e = window.talvoExplorer; return [e.chart.scales.x.min, e.chart.scales.x.max, e.grid.values[0], e.grid.values.length, e.grid.values[e.grid.values.length - 1]]; });
-    expect(s[0] === 2000 && s[1] === 3000 && s[2] === 2000 && s[3] === 2001 && s[4] === 3000, `after the move: x ${s[0]}..${s[1]}, drawn ${s[3]} volumes ${s[2]}..${s[4]}`);
-    await page.click("#fit-y");
-    const y = await ex(() => [window.talvoExplorer.chart.scales.y.min, window.talvoExplorer.chart.scales.y.max]);
-    expect(y[0] > 0, `fit y still starts at ${y[0]}`);
+    expect(s[0] === 1750 && s[1] === 5250 && s[2] === 1750 && s[3] === 2001 && s[4] === 5250, `after the move: x ${s[0]}..${s[1]}, drawn ${s[3]} volumes ${s[2]}..${s[4]}`);
     await page.click("#reset-zoom");
     expect((await ex(() => window.talvoExplorer.chart.scales.x.max)) === 7000, "reset did not return to 0..7000");
+    // RvL 3-arm zoomed to its middle (300 to 900, the step at 600): y fitted to it, 0 left out.
+    await choose(page, "RvL_3armig");
+    await page.focus("#chart");
+    await page.keyboard.press("+");
+    await new Promise((r) => setTimeout(r, 100));
+    await page.click("#fit-y");
+    const [y, lo, hi] = await ex(() => { const e = window.talvoExplorer, r = e.curves[0].results; return [[e.chart.scales.y.min, e.chart.scales.y.max], r[0], r[r.length - 1]]; });
+    const span = hi - lo;
+    expect(y[0] > 0 && y[0] <= lo && y[0] >= lo - 0.05 * span && y[1] >= hi && y[1] <= hi + 0.05 * span,
+      `y fitted to ${y} for the curve's ${lo} to ${hi}`);
+    await page.click("#reset-zoom");
   });
 
   await check("Vary: the varied field is disabled and a change of Vary takes that argument's own values", async () => {
