@@ -200,6 +200,7 @@ function showVaried() {
   for (const a of explorer.plugin.arguments) {
     const off = a.argument === vary;
     $("field-" + a.argument).disabled = off;
+    $("error-" + a.argument).className = off ? "note" : "error";
     $("slider-" + a.argument).disabled = off;
     if (off) {
       $("field-" + a.argument).value = valueText(a, firstValue(a));

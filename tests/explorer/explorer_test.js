@@ -201,7 +201,11 @@ async function readoutChecks(browser, o, problems) {
     expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
-    if (o.picture) { await page.evaluate(() => window.scrollTo(0, 0)); await page.screenshot({ path: o.picture }); }
+    if (o.picture) {
+      await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+      await new Promise((r) => setTimeout(r, 200));
+      await page.screenshot({ path: o.picture, clip: { x: 0, y: 0, width: 1400, height: 1000 } }); // the page's top
+    }
   });
   for (const p of FACTS.plugins) {
     const c = cases[p.project];
