@@ -469,8 +469,7 @@ function makeChart() {
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
-  explorer.chart.over.addEventListener("mousedown", () => { userScaling = true; });
-  explorer.chart.over.addEventListener("mouseup", byUser);
+  explorer.chart.over.addEventListener("mouseup", byUser); // before uPlot's own, on the document
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
