@@ -5,6 +5,8 @@
 #ifndef VDFHOST_CSV_H
 #define VDFHOST_CSV_H
 
+#include "text_encoding.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -42,8 +44,9 @@ public:
     // With `only`, a quick look: records come without their raw bytes (line stays empty), with
     // the cells of the columns `only` marks (the others empty) and no fields; a record's count
     // may then end at the last column `only` marks, and blank is not known.
+    // With `utf16`, the file is UTF-16LE text (text_encoding.h), read as its UTF-8.
     explicit CsvReader(std::FILE* file, char separator = 0,
-                       const std::vector<char>* only = nullptr);
+                       const std::vector<char>* only = nullptr, bool utf16 = false);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
     // for a quoted field that is never closed or a file that cannot be read.
     bool Next(CsvRecord& record);
@@ -76,6 +79,8 @@ private:
     char separator_ = ',';
     const std::vector<char>* only_;
     bool keepRaw_;
+    bool utf16_;
+    Utf16State utf16State_;
     std::string* raw_ = nullptr; // the raw bytes of the record being read, when kept
     size_t rawFrom_ = 0;
     bool stops_[256] = {}; // the bytes that end a plain field: the separator, CR and LF

@@ -7,6 +7,7 @@
 #define VDFHOST_JUNCTION_TABLE_H
 
 #include "notation.h"
+#include "text_encoding.h"
 #include "plugin.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ struct TableSettings {
     bool console = false;           // the output is a console: no byte-order mark shown
     NotationOptions notation;       // --decimal, --thousands, --delimiter
     std::string expect;             // --expect: the column of another program's results
+    Encoding encoding = Encoding::Unknown; // --encoding; Unknown: what the bytes show
 };
 
 // What a run tells its caller: the notes for standard error, to be shown once the output is

@@ -566,7 +566,7 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
 
 Notation DetectNotation(std::FILE* input, const std::string& inputName, char delimiter,
                         const std::vector<size_t>& columns, const std::vector<std::string>& header,
-                        const NotationOptions& options)
+                        const NotationOptions& options, bool utf16)
 {
     NotationDetector detector(options, delimiter);
     if (options.decimal && options.thousandsGiven)
@@ -583,7 +583,7 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         only[c] = 1;
     }
     try {
-        CsvReader reader(input, delimiter, &only);
+        CsvReader reader(input, delimiter, &only, utf16);
         CsvRecord record;
         reader.Next(record); // the header
         while (reader.Next(record))
