@@ -125,9 +125,10 @@ CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* o
 void CsvReader::SetSeparator(char separator)
 {
     separator_ = separator;
-    stops_[static_cast<unsigned char>(separator)] = stops_['\n'] = stops_['\r'] = true;
-    special_[static_cast<unsigned char>(separator)] = special_['\n'] = special_['\r'] = true;
-    special_['"'] = true;
+    for (const unsigned char c : {static_cast<unsigned char>(separator), static_cast<unsigned char>('\n'),
+                                  static_cast<unsigned char>('\r')})
+        stops_[c] = special_[c] = true;
+    special_[static_cast<unsigned char>('"')] = true;
 }
 
 bool CsvReader::Fill()
