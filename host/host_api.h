@@ -13,6 +13,9 @@
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
 ** larger one. A decimal mark is '.' or ','; any other value is refused (-1).
+**
+** A WebAssembly module that exports these is a reactor: call its _initialize once, before any
+** of them (it imports nothing; malloc and free place texts in its memory).
 */
 #ifndef TALVO_HOST_API_H
 #define TALVO_HOST_API_H

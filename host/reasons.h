@@ -2,7 +2,7 @@
 // which bound of the domain was left ("diameter 41 outside 13 to 40", "volumeDivisor <= 0",
 // "entry capacity <= 0 at volume 5200"), which input the arithmetic could not use ("capacity is
 // nan", "periodLength 0"), which one is negative under baseTime. The Python package gives the
-// same texts (talvo_vdf.Plugin.reason).
+// same texts (talvo_vdf.Plugin.reason) from this function, through host_api.h.
 #ifndef VDFHOST_REASONS_H
 #define VDFHOST_REASONS_H
 

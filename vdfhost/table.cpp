@@ -63,7 +63,7 @@ public:
                      "mark a row with bad input bad_input and go on, instead of stopping (exit status 1)");
         app.add_flag("--bits", settings_.bits, "add impedance_bits, the result's 64 bits");
         app.add_option("--decimal", decimal_,
-                       ". or ,: the decimal mark of the file's numbers (default: what its cells show)");
+                       "\".\" or \",\": the decimal mark of the file's numbers (default: what its cells show)");
         app.add_option("--thousands", thousands_,
                        "NONE, \".\", \",\" or space: the file's thousands mark (default: what its cells show)");
         app.add_option("--encoding", encoding_,

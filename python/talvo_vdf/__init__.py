@@ -28,7 +28,6 @@ import threading
 
 from . import _files
 from . import _native
-from . import _reasons
 from . import plugin_list
 from ._version import __version__  # the project's, written by cmake/python-version.cmake
 
@@ -226,10 +225,18 @@ class Plugin:
         could not use ("T 0", "capacity is nan"), which is negative ("Q -1000 is negative");
         "" for an ok result. Arguments as for calc (scalars)."""
         values = self._resolve(arguments, "reason")
-        inputs = {name: (_integer_scalar if name == "integerValue" else _real_scalar)(keyword, value)
-                  for name, (keyword, value) in values.items()}
-        label = self.status(result, **arguments)
-        return _reasons.reason(self, inputs, float(result), label)
+        inputs = [_checked(name, keyword, value) for name, (keyword, value) in values.items()]
+        row = dict(zip(values, inputs))
+        reals = (ctypes.c_double * len(self._columns))(*[row[name] for name in self._columns])
+        text = ctypes.create_string_buffer(256)
+        while True:
+            n = self._lib.talvo_host_reason(self.id.encode(), reals, float(result), ord("."),
+                                            text, len(text))
+            if n < 0:
+                raise RuntimeError("the native library refused the reason's inputs")
+            if n < len(text):
+                return text.value.decode()
+            text = ctypes.create_string_buffer(n + 1)
 
     def reasons(self, results, **arguments):
         """reason for each element of an array of results (a list, in the array's flat order);
@@ -237,9 +244,32 @@ class Plugin:
         np = _numpy("reasons")
         r = np.asarray(results, dtype=np.float64)
         given = {k: np.broadcast_to(np.asarray(v), r.shape).reshape(-1) for k, v in arguments.items()}
-        flat = r.reshape(-1)
-        return [self.reason(flat[k].item(), **{n: a[k].item() for n, a in given.items()})
-                for k in range(flat.size)]
+        flat = np.ascontiguousarray(r.reshape(-1))
+        if flat.size == 0:
+            return []
+        values = self._resolve({k: a[0].item() for k, a in given.items()}, "reason")
+        try:
+            keep = {name: _column(np, name, keyword, given.get(keyword, np.asarray([value])))
+                    for name, (keyword, value) in values.items()}
+        except (TypeError, ValueError):
+            # The element reason would refuse first, with its message.
+            for k in range(flat.size):
+                for name, (keyword, value) in values.items():
+                    _checked(name, keyword, given[keyword][k].item() if keyword in given else value)
+            raise
+        columns = (_native.Column * len(self._columns))(
+            *[_native.Column(keep[n].ctypes.data, keep[n].strides[0] if keep[n].size > 1 else 0)
+              for n in self._columns])
+        size = 64 * flat.size
+        while True:
+            text = ctypes.create_string_buffer(size)
+            n = self._lib.talvo_host_reasons(self.id.encode(), columns, flat.size, flat.ctypes.data,
+                                             flat.strides[0], ord("."), text, size)
+            if n < 0:
+                raise RuntimeError("the native library refused the reasons' columns")
+            if n <= size:
+                return [t.decode() for t in text.raw[:n].split(b"\0")[:-1]]
+            size = n
 
     def _call(self, columns, count, out_address):
         if not self._handle:
@@ -296,33 +326,42 @@ def status(results, base_time=None):
     """The status label of a result, or a numpy array of labels for an array of results:
     nan, infinite, out_of_range (exactly OUT_OF_RANGE_IMPEDANCE), above_out_of_range,
     below_base_time (below base_time, when given) or ok. base_time may be an array too."""
+    lib, _ = _native.library()
     if isinstance(results, numbers.Real) and not _is_array(results) and not _is_array(base_time):
-        return _status_scalar(float(results), base_time)
+        # An absent baseTime compares like NaN: never below.
+        base = math.nan if base_time is None else float(base_time)
+        return STATUSES[lib.talvo_host_status(None, float(results), base)][0]
     np = _numpy("status of an array")
     r = np.asarray(results, dtype=np.float64)
-    labels = np.full(r.shape if base_time is None else np.broadcast_shapes(
-        r.shape, np.shape(base_time)), "ok", dtype="<U18")
+    shape = r.shape if base_time is None else np.broadcast_shapes(r.shape, np.shape(base_time))
+    flat = np.ascontiguousarray(np.broadcast_to(r, shape)).reshape(-1)
+    base, stride = None, 0
     if base_time is not None:
-        labels[r < np.asarray(base_time, dtype=np.float64)] = "below_base_time"
-    labels[r > OUT_OF_RANGE_IMPEDANCE] = "above_out_of_range"
-    labels[r == OUT_OF_RANGE_IMPEDANCE] = "out_of_range"
-    labels[np.isinf(r)] = "infinite"
-    labels[np.isnan(r)] = "nan"
-    return labels
+        base, stride = _column_array(np, np.asarray(base_time, dtype=np.float64), shape)
+    codes = np.empty(flat.size, dtype=np.int32)
+    lib.talvo_host_status_many(base_time is not None, flat.size, flat.ctypes.data, flat.strides[0],
+                               None if base is None else base.ctypes.data, stride, codes.ctypes.data)
+    return np.array([label for label, _ in STATUSES], dtype="<U18")[codes].reshape(shape)
 
 
-def _status_scalar(r, base_time):
-    if math.isnan(r):
-        return "nan"
-    if math.isinf(r):
-        return "infinite"
-    if r == OUT_OF_RANGE_IMPEDANCE:
-        return "out_of_range"
-    if r > OUT_OF_RANGE_IMPEDANCE:
-        return "above_out_of_range"
-    if base_time is not None and r < base_time:
-        return "below_base_time"
-    return "ok"
+def _checked(name, keyword, value):
+    """value as calc takes Calc's input `name`, given by keyword."""
+    return (_integer_scalar if name == "integerValue" else _real_scalar)(keyword, value)
+
+
+def _column(np, name, keyword, a):
+    """A flat array as the native column of Calc's input `name`, each element as calc takes it:
+    int32 for integerValue, float64 for the others."""
+    integer = name == "integerValue"
+    kind = a.dtype.kind
+    if not integer and kind in "iuf":
+        return np.ascontiguousarray(a, dtype=np.float64)
+    if integer and kind in "iuf":
+        whole = kind != "f" or bool(np.all(np.isfinite(a) & (a == np.floor(a))))
+        if whole and _INT32_MIN <= a.min() and a.max() <= _INT32_MAX:
+            return np.ascontiguousarray(a, dtype=np.int32)
+    return np.array([_checked(name, keyword, x) for x in a.tolist()],
+                    dtype=np.int32 if integer else np.float64)
 
 
 def _is_array(value):

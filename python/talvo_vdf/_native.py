@@ -1,4 +1,5 @@
-"""The native loop library (loop/talvo_loop.h) through ctypes: where it is, its functions.
+"""The native loop library (loop/talvo_loop.h) through ctypes: where it is, its functions, and
+the host library's rules it exports (host/host_api.h): a result's status and reason.
 
 The package carries the library when installed; used from a checkout it is the one that
 scripts/dist.sh put in dist/. Calc itself is never declared here: the library takes the seven
@@ -12,7 +13,7 @@ from . import plugin_list
 from ._files import library_name
 
 # What talvo_loop_version answers for the declarations below (TALVO_LOOP_VERSION).
-LOOP_VERSION = 1
+LOOP_VERSION = 2
 
 
 class Column(ctypes.Structure):
@@ -34,6 +35,7 @@ def plugin_candidates(file_name):
 
 def _declare(lib):
     handle, text, i32 = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32
+    real, size, address = ctypes.c_double, ctypes.c_ssize_t, ctypes.c_void_p
     signatures = {
         "talvo_loop_version": (i32, []),
         "talvo_loop_argument_count": (i32, []),
@@ -48,6 +50,15 @@ def _declare(lib):
         "talvo_loop_depends_on_tsys": (i32, [handle]),
         "talvo_loop_calc": (i32, [handle, ctypes.POINTER(Column), i32, ctypes.c_ssize_t,
                                   ctypes.c_void_p]),
+        "talvo_host_input_count": (i32, []),
+        "talvo_host_input_name": (text, [i32]),
+        "talvo_host_status_count": (i32, []),
+        "talvo_host_status_label": (text, [i32]),
+        "talvo_host_status": (i32, [text, real, real]),
+        "talvo_host_status_many": (i32, [i32, size, address, size, address, size, address]),
+        "talvo_host_reason": (i32, [text, address, real, i32, address, i32]),
+        "talvo_host_reasons": (size, [text, ctypes.POINTER(Column), size, address, size, i32,
+                                      address, size]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -67,6 +78,11 @@ def _check(lib, path):
     if columns != tuple(plugin_list.CALC_ARGUMENTS):
         raise ImportError(f"{path}: the library's columns {columns} are not Calc's read "
                           f"arguments {plugin_list.CALC_ARGUMENTS}")
+    inputs = [lib.talvo_host_input_name(i).decode() for i in range(lib.talvo_host_input_count())]
+    labels = [lib.talvo_host_status_label(i).decode() for i in range(lib.talvo_host_status_count())]
+    if inputs != [name for name, _ in columns] or labels != [l for l, _ in plugin_list.STATUSES]:
+        raise ImportError(f"{path}: the library's inputs {inputs} and statuses {labels} are not "
+                          "this package's plug-in list's")
     return [name for name, _ in columns]
 
 

@@ -5,7 +5,8 @@ nor the model, a readInputs list that is not Calc's read inputs once each.
 
     generate_test.py [VDFHOST PLUGIN]   with vdfhost and a plug-in file, every text of the table
                                         is also given to `vdfhost calc PLUGIN --divisor TEXT`
-                                        (or --integer) and must be taken or refused alike
+                                        (or --integer) and must be taken or refused alike, but
+                                        for the forms only a typed number may take
 """
 import copy
 import json
@@ -101,14 +102,23 @@ def check_refusals():
     return wrong
 
 
+# Texts the list refuses, as it holds each number in the one form C++ and Python read as it
+# stands, but an option takes, as a number a modeller types alone is read: blanks around it, a
+# decimal comma that can only be one, a whole number written as a decimal, a hex float or with
+# an exponent for an integer.
+TYPED_ONLY = {(" 1", False), ("1 ", False), ("1,5", False), ("20.0", True), (" 20", True),
+              ("0x14", True), ("2e1", True)}
+
+
 def check_against_vdfhost(vdfhost, plugin):
-    """The same texts through vdfhost's own parser: taken (exit 0) or refused (exit 2) alike."""
+    """The same texts through vdfhost's options: what the list takes is taken (exit 0), what it
+    refuses is refused (exit 2) but for the typed forms above."""
     wrong = 0
     for text, integer, want in CASES:
         option = "--integer" if integer else "--divisor"
         done = subprocess.run([vdfhost, "calc", plugin, "--volume", "1", f"{option}={text}"],
                               capture_output=True, text=True)
-        if done.returncode != (2 if want is None else 0):
+        if done.returncode != (2 if want is None and (text, integer) not in TYPED_ONLY else 0):
             print(f"vdfhost calc {option}={text!r}: exit {done.returncode}, the generator "
                   f"{'refuses' if want is None else 'takes'} it: {done.stderr.strip()}")
             wrong += 1

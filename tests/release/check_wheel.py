@@ -25,7 +25,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 # tag: (the suffix of the library names, the machine as (ELF class, e_machine) or PE machine)
 TARGETS = {"linux_x86_64": ("x64.so", (2, 0x3E)), "linux_i686": (".so", (1, 0x03)),
            "win_amd64": ("x64.dll", 0x8664), "win32": (".dll", 0x14C)}
-MODULES = ["__init__.py", "_files.py", "_native.py", "_reasons.py", "_version.py", "plugin_list.py"]
+MODULES = ["__init__.py", "_files.py", "_native.py", "_version.py", "plugin_list.py"]
 
 
 def machine(data):
