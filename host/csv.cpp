@@ -291,13 +291,10 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
         }
         const size_t column = record.count++;
         const bool marked = !only_ || (column < only_->size() && (*only_)[column]);
-        if (!keepRaw_)
-            record.cells[column] = marked ? std::string_view(from, static_cast<size_t>(stop - from))
-                                          : std::string_view();
-        else if (marked)
+        record.cells[column] = marked ? std::string_view(from, static_cast<size_t>(stop - from))
+                                      : std::string_view();
+        if (!only_)
             record.fields[column].assign(from, static_cast<size_t>(stop - from));
-        else
-            record.fields[column].clear();
         record.ends[column] = static_cast<size_t>(stop - first);
         blank = blank && stop == from;
         from = stop + 1;

@@ -25,7 +25,8 @@ struct CsvRecord {
     size_t count = 0;
     std::string_view line;
     std::string raw; // the bytes of `line` where they are not in one piece in the buffer
-    // A quick look's fields (CsvReader's `only`), valid as `line` is; the fields stay empty.
+    // The fields' text, valid as `line` is. With a mask (CsvReader's `only`, KeepOnly) only the
+    // marked columns' cells hold theirs, and `fields` holds nothing to go by.
     std::vector<std::string_view> cells;
     std::vector<size_t> ends;
     const char* lineEnd = "";
@@ -53,8 +54,8 @@ public:
     size_t line() const { return recordLine_; } // the line the last record began on, from 1
     char separator() const { return separator_; }
     bool byteOrderMark() const { return bom_; }
-    // From the next record on, only the fields of the columns `only` marks, the raw bytes still
-    // kept (null: every field again).
+    // From the next record on, only the cells of the columns `only` marks and no fields, the
+    // raw bytes still kept (null: every field again).
     void KeepOnly(const std::vector<char>* only) { only_ = only; }
 
 private:

@@ -249,8 +249,11 @@ void TableRun::WriteHeader()
 // The plug-in a row's plugin column names, or null with `bad` saying why.
 const Binding* TableRun::RowPlugin(std::string& bad) const
 {
-    const std::string& cell = record_.fields[*pluginColumn_];
+    const std::string_view cell = record_.cells[*pluginColumn_];
     const std::string_view name = Trimmed(cell);
+    for (const Binding& b : bindings_) // the common cell first: the GetID as it stands
+        if (name == b.id)
+            return &b;
     for (const Binding& b : bindings_)
         for (const std::string& n : b.names)
             if (IsNormal(name, n))
@@ -299,7 +302,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], *f.input, notation_, in);
+        const std::string why = ParseValue(record_.cells[f.column], *f.input, notation_, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
@@ -339,7 +342,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
 // The --expect cell of the row, or why it is none (a message naming the line and column).
 std::string TableRun::ReadExpected(double& expected) const
 {
-    const std::string& cell = record_.fields[*expectColumn_];
+    const std::string_view cell = record_.cells[*expectColumn_];
     const std::string_view t = Trimmed(cell);
     std::string why = t.empty() ? "no value" : notation_.Read(t, expected);
     if (why.empty())
@@ -368,7 +371,7 @@ void TableRun::FindExpectColumn()
 
 void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
 {
-    const std::string_view printed = Trimmed(record_.fields[*expectColumn_]);
+    const std::string_view printed = Trimmed(record_.cells[*expectColumn_]);
     ++compared_;
     const bool same = MatchesPrinted(printed, notation_.ReadMark(), expected, r);
     buffer_ += reader_.separator();

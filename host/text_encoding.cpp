@@ -69,52 +69,60 @@ int SequenceAt(const unsigned char* p, size_t n)
     return length;
 }
 
-// The count of LF bytes in the eight bytes of w.
-int LineFeeds(uint64_t w)
-{
-    constexpr uint64_t lows = 0x7f7f7f7f7f7f7f7fu;
-    const uint64_t x = w ^ 0x0a0a0a0a0a0a0a0au;
-    return __builtin_popcountll(~(((x & lows) + lows) | x | lows));
-}
-
-// Walks bytes piece by piece, counting lines, up to the first byte that is no valid UTF-8.
+// Walks bytes piece by piece up to the first byte that is no valid UTF-8, ASCII sixteen bytes
+// at a time; counts the bytes, not the lines (LinesBefore counts those where one is needed).
 class Utf8Walk {
 public:
     // Looks at p[0, n); `last` for the file's last piece. Returns how many bytes it took: all
     // but a sequence cut short by the piece's end, which must come again before the next piece.
-    // Sets e.valid false at a bad byte.
-    size_t Feed(const unsigned char* p, size_t n, bool last, EncodingEvidence& e)
+    // Sets e.valid false at a bad byte, whose offset from the first piece's start goes to `bad`.
+    size_t Feed(const unsigned char* p, size_t n, bool last, EncodingEvidence& e, uint64_t& bad)
     {
         size_t i = 0;
         while (i < n) {
+            uint64_t w[2];
+            if (n - i >= 16 && (std::memcpy(w, p + i, 16), ((w[0] | w[1]) & 0x8080808080808080u) == 0)) {
+                i += 16;
+                continue;
+            }
             if (p[i] < 0x80) {
-                uint64_t w;
-                if (n - i >= 8 && (std::memcpy(&w, p + i, 8), (w & 0x8080808080808080u) == 0)) {
-                    line_ += static_cast<size_t>(LineFeeds(w)); // eight ASCII bytes at once
-                    i += 8;
-                } else {
-                    line_ += p[i] == '\n';
-                    ++i;
-                }
+                ++i;
                 continue;
             }
             const int length = SequenceAt(p + i, n - i);
             if (length < 0 && !last)
-                return i;
+                break;
             if (length <= 0) {
                 e.valid = false;
-                e.line = line_;
                 e.byte = p[i];
+                bad = offset_ + i;
                 return i;
             }
             i += static_cast<size_t>(length);
         }
+        offset_ += i;
         return i;
     }
 
 private:
-    size_t line_ = 1;
+    uint64_t offset_ = 0;
 };
+
+// The line (from 1) that the byte `count` bytes on from the file's position is in.
+size_t LinesBefore(std::FILE* file, uint64_t count)
+{
+    std::vector<char> buffer(chunkSize);
+    size_t line = 1;
+    while (count > 0) {
+        const size_t n = std::fread(buffer.data(), 1, count < buffer.size() ? count : buffer.size(), file);
+        if (n == 0)
+            break;
+        for (size_t i = 0; i < n; ++i)
+            line += buffer[i] == '\n';
+        count -= n;
+    }
+    return line;
+}
 
 } // namespace
 
@@ -145,6 +153,7 @@ bool LookAtEncoding(std::FILE* file, EncodingEvidence& e)
         return false;
     std::vector<unsigned char> buffer(chunkSize);
     Utf8Walk walk;
+    uint64_t bad = 0;
     size_t kept = 0; // a sequence cut short by the last piece, at the front
     for (bool first = true;; first = false) {
         const size_t n = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
@@ -158,7 +167,7 @@ bool LookAtEncoding(std::FILE* file, EncodingEvidence& e)
         }
         const size_t size = kept + n;
         const bool last = n == 0 || std::feof(file);
-        const size_t took = walk.Feed(buffer.data(), size, last, e);
+        const size_t took = walk.Feed(buffer.data(), size, last, e, bad);
         if (!e.valid || last)
             break;
         kept = size - took;
@@ -166,6 +175,11 @@ bool LookAtEncoding(std::FILE* file, EncodingEvidence& e)
     }
     if (std::fsetpos(file, &at) != 0)
         throw UsageError("cannot be read again");
+    if (!e.valid) {
+        e.line = LinesBefore(file, bad);
+        if (std::fsetpos(file, &at) != 0)
+            throw UsageError("cannot be read again");
+    }
     return true;
 }
 
@@ -173,7 +187,9 @@ EncodingEvidence EvidenceOf(std::string_view bytes)
 {
     EncodingEvidence e;
     Utf8Walk walk;
-    walk.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true, e);
+    uint64_t bad = 0;
+    walk.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true, e, bad);
+    e.line = 1; // one line
     return e;
 }
 
