@@ -755,6 +755,7 @@ function csvText(mark = $("notation").value) {
   const r = readRange(), curves = computeCurves(explorer.curves.map((c) => c), H.grid(r.from, r.to, r.points));
   const g = H.grid(r.from, r.to, r.points), sep = mark === "," ? ";" : ",", unit = explorer.plugin.unit;
   const columns = csvColumns(curves), several = explorer.other !== null;
+  const volumes = Array.from(g.values, (v) => H.gridText(g, v, mark)); // the same for every curve
   const impedance = "impedance" + (unit ? ` [${unit}]` : "");
   let out = (several ? ["plug-in"] : []).concat(columns.map((c) => c.title), [impedance, `${impedance} hex float`, `${impedance} bits`]).join(sep) + "\n";
   for (const c of curves) {
@@ -762,7 +763,7 @@ function csvText(mark = $("notation").value) {
     const tail = columns.slice(1).map((x) => (readsOf(c.plugin, x.name) ? inputText(x, c.inputs[x.name]).replace(".", mark) : "")).join(sep);
     for (let k = 0; k < g.values.length; ++k) {
       const v = c.results[k];
-      out += head + H.gridText(g, g.values[k], mark) + sep + tail + sep +
+      out += head + volumes[k] + sep + tail + sep +
         `${H.format(v).replace(".", mark)}${sep}${H.hexFloat(v)}${sep}${H.hexBits(v)}\n`;
     }
   }
