@@ -335,6 +335,15 @@ bool CsvReader::SkipRest(CsvRecord& record, const char* from)
     return true;
 }
 
+bool CsvReader::Next(CsvRecord& record, const std::string& fileName)
+{
+    try {
+        return Next(record);
+    } catch (const UsageError& e) {
+        throw UsageError(Quoted(fileName) + " " + e.what());
+    }
+}
+
 bool CsvReader::Next(CsvRecord& record)
 {
     record.count = 0;

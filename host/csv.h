@@ -51,6 +51,8 @@ public:
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
     // for a quoted field that is never closed or a file that cannot be read.
     bool Next(CsvRecord& record);
+    // The same, the refusal naming the file (as the user named it) before the line.
+    bool Next(CsvRecord& record, const std::string& fileName);
     size_t line() const { return recordLine_; } // the line the last record began on, from 1
     char separator() const { return separator_; }
     bool byteOrderMark() const { return bom_; }

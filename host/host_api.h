@@ -68,17 +68,18 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_reason(const char* pluginId, const 
                                                     double result, int32_t decimalMark, char* out,
                                                     int32_t size);
 
-/* One input column of talvo_host_reasons: element i at data + i * stride bytes; the column of
-** integerValue holds int32_t, the others double. */
+/* One input column of talvo_host_reasons and of the loop library: element i is the value at
+** data + i * stride bytes (any alignment); a stride of 0 gives every element the same value. */
 typedef struct TalvoHostColumn {
     const void* data;
     ptrdiff_t stride;
 } TalvoHostColumn;
 
-/* talvo_host_reason for i from 0 to count - 1, with the inputs' element i and results[i]: the
-** texts one after another into (out, size), each ended by a NUL. Returns the bytes all of them
-** take, NULs included (nothing is cut: a caller whose buffer was too small calls again), or -1
-** (writing nothing) for a null pointer, a negative count or a bad decimal mark. */
+/* talvo_host_reason for i from 0 to count - 1, with the inputs' element i and results[i] (the
+** column of integerValue holds int32_t, the others double): the texts one after another into
+** (out, size), each ended by a NUL. Returns the bytes all of them take, NULs included (nothing
+** is cut: a caller whose buffer was too small calls again), or -1 (writing nothing) for a null
+** pointer, a negative count or a bad decimal mark. */
 TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_reasons(const char* pluginId,
                                                        const TalvoHostColumn* inputs,
                                                        ptrdiff_t count, const double* results,

@@ -121,7 +121,6 @@ public:
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
-    bool Next(CsvRecord& record);
     void ReadHeader();
     std::optional<size_t> Column(const std::string& name) const { return binder_->Column(name); }
     void DecideNotation();
@@ -168,18 +167,9 @@ private:
     bool progressShown_ = false;
 };
 
-bool TableRun::Next(CsvRecord& record)
-{
-    try {
-        return reader_.Next(record);
-    } catch (const UsageError& e) {
-        throw UsageError(Quoted(s_.inputName) + " " + e.what()); // the reader names the line only
-    }
-}
-
 void TableRun::ReadHeader()
 {
-    if (!Next(header_))
+    if (!reader_.Next(header_, s_.inputName))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
     if (encoding_.encoding == Encoding::Unknown) { // a pipe: its first line decides
         const bool utf8 = EvidenceOf(header_.line).valid;
@@ -534,7 +524,7 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
     DecideNotation();
     WriteHeader();
     try {
-        while (Next(record_)) {
+        while (reader_.Next(record_, s_.inputName)) {
             Row();
             if ((rows_ & 0xffff) == 0)
                 Progress(false);

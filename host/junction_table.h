@@ -10,6 +10,7 @@
 #include "text_encoding.h"
 #include "plugin.h"
 #include "plugin_list.h"
+#include "table_binding.h"
 
 #include <cstdio>
 #include <ostream>
@@ -19,15 +20,11 @@
 
 namespace vdfhost {
 
-struct TableSettings {
-    std::string inputName;          // the input as the user named it, for messages
-    std::vector<std::string> maps;  // "argument=column"
-    std::vector<std::string> sets;  // "argument=value"
+struct TableSettings : TableReading {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool progress = false;          // a progress line on standard error while it runs
     bool console = false;           // the output is a console: no byte-order mark shown
-    NotationOptions notation;       // --decimal, --thousands, --delimiter
     std::string expect;             // --expect: the column of another program's results
     Encoding encoding = Encoding::Unknown; // --encoding; Unknown: what the bytes show
 };

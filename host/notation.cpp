@@ -224,6 +224,17 @@ void DelimiterOption(NotationOptions& o, const std::string& text)
         throw UsageError("--delimiter " + Quoted(text) + ": write \",\", \";\", \"|\" or tab");
 }
 
+void NotationFromOptions(NotationOptions& o, const std::string& decimal, const std::string& thousands,
+                         const std::string& delimiter)
+{
+    if (!decimal.empty())
+        DecimalOption(o, decimal);
+    if (!thousands.empty())
+        ThousandsOption(o, thousands);
+    if (!delimiter.empty())
+        DelimiterOption(o, delimiter);
+}
+
 std::string Notation::Read(std::string_view t, double& v) const
 {
     bool point = false, comma = false, space = false;

@@ -34,6 +34,9 @@ struct NotationOptions {
 void DecimalOption(NotationOptions& o, const std::string& text);
 void ThousandsOption(NotationOptions& o, const std::string& text);
 void DelimiterOption(NotationOptions& o, const std::string& text);
+// The three as a command was given them, in that order; an empty one was not given.
+void NotationFromOptions(NotationOptions& o, const std::string& decimal, const std::string& thousands,
+                         const std::string& delimiter);
 
 // A number typed alone (a command-line value, a field of the page), read as a table's cell of
 // its own is: blanks around it dropped; a decimal point or a decimal comma where only one

@@ -21,7 +21,6 @@ public:
 
 private:
     std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
-    bool Next(CsvRecord& record);
     std::vector<std::string> Header() const
     {
         return std::vector<std::string>(header_.fields.begin(), header_.fields.begin() + header_.count);
@@ -37,15 +36,6 @@ private:
     size_t observed_ = 0, weight_ = 0;
     bool hasWeight_ = false;
 };
-
-bool Reader::Next(CsvRecord& record)
-{
-    try {
-        return csv_.Next(record);
-    } catch (const UsageError& e) {
-        throw UsageError(Quoted(s_.inputName) + " " + e.what()); // the reader names the line only
-    }
-}
 
 // The column of `name`, or a refusal that lists the columns the file has.
 size_t Reader::RequiredColumn(const TableBinder& binder, const std::string& name, const char* what) const
@@ -89,7 +79,7 @@ std::vector<std::string> Reader::Sets(const TableBinder& binder, const talvo::Pl
 
 ObservationTable Reader::Run(const std::string& id, const std::string& name)
 {
-    if (!Next(header_))
+    if (!csv_.Next(header_, s_.inputName))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
     ObservationTable t;
     t.inputName = s_.inputName;
@@ -117,7 +107,7 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
     t.headerEnd = header_.lineEnd;
     t.observedColumn = header_.fields[observed_];
     t.columns = Header();
-    while (Next(record_))
+    while (csv_.Next(record_, s_.inputName))
         if (!record_.Blank())
             Row(t);
     return t;

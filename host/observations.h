@@ -16,11 +16,7 @@
 
 namespace vdfhost {
 
-struct ObservationSettings {
-    std::string inputName;             // the file as the user named it, for messages
-    std::vector<std::string> maps;     // "argument=column"
-    std::vector<std::string> sets;     // "argument=value"
-    NotationOptions notation;
+struct ObservationSettings : TableReading {
     std::string observed = "observed"; // the observed impedance's column
     std::string weight;                // the weight's column; empty: every row weighs 1
     std::vector<const talvo::ReadInput*> fitted; // never from a column

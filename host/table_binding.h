@@ -7,6 +7,7 @@
 #ifndef VDFHOST_TABLE_BINDING_H
 #define VDFHOST_TABLE_BINDING_H
 
+#include "notation.h"
 #include "plugin_list.h"
 
 #include <map>
@@ -29,6 +30,14 @@ inline std::string_view Trimmed(std::string_view s)
 std::string Normal(std::string_view s);
 // Whether Normal(s) is `normal` for an `s` without surrounding blanks, without making it.
 bool IsNormal(std::string_view s, std::string_view normal);
+
+// What a modeller's table is read with, by `vdfhost table` and by a fit's observations alike.
+struct TableReading {
+    std::string inputName;          // the file as the user named it, for messages
+    std::vector<std::string> maps;  // "argument=column"
+    std::vector<std::string> sets;  // "argument=value"
+    NotationOptions notation;       // --decimal, --thousands, --delimiter
+};
 
 // Reads `text` into the input's member of `in`; returns why it is no value (empty when it is).
 using ValueReader = std::string (*)(std::string_view text, const talvo::ReadInput& input,

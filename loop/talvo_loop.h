@@ -58,12 +58,8 @@ TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_interface_version(const TalvoLoopPl
 TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_is_thread_safe(const TalvoLoopPlugin* plugin);
 TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_depends_on_tsys(const TalvoLoopPlugin* plugin);
 
-/* One input column: element i is the value at data + i * stride bytes (any alignment); a
-** stride of 0 gives every element the same value. */
-typedef struct TalvoLoopColumn {
-    const void* data;
-    ptrdiff_t stride;
-} TalvoLoopColumn;
+/* One input column, the host's own: element i at data + i * stride bytes. */
+typedef TalvoHostColumn TalvoLoopColumn;
 
 /* out[i] = Calc(the columns' element i) for 0 <= i < count, with columns in the order of
 ** talvo_loop_argument_name and columnCount equal to talvo_loop_argument_count. Returns 0, or -1

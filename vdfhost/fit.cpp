@@ -53,12 +53,7 @@ public:
     {
         const std::unique_ptr<talvo::Plugin> plugin = LoadPlugin(plugin_);
         const talvo::PluginFact* fact = plugin->fact();
-        if (!decimal_.empty())
-            DecimalOption(settings_.notation, decimal_);
-        if (!thousands_.empty())
-            ThousandsOption(settings_.notation, thousands_);
-        if (!delimiter_.empty())
-            DelimiterOption(settings_.notation, delimiter_);
+        NotationFromOptions(settings_.notation, decimal_, thousands_, delimiter_);
         // The names first, so that a mistake in them is told before the file is read.
         for (const FitParameter& f : FitParameters(fact, fit_, bounds_, DefaultInputs(fact)))
             settings_.fitted.push_back(f.input);

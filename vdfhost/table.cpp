@@ -90,12 +90,7 @@ public:
             loaded.push_back(LoadPlugin(path));
             plugins.push_back(loaded.back().get());
         }
-        if (!decimal_.empty())
-            DecimalOption(settings_.notation, decimal_);
-        if (!thousands_.empty())
-            ThousandsOption(settings_.notation, thousands_);
-        if (!delimiter_.empty())
-            DelimiterOption(settings_.notation, delimiter_);
+        NotationFromOptions(settings_.notation, decimal_, thousands_, delimiter_);
         if (!encoding_.empty())
             settings_.encoding = EncodingOption(encoding_);
         settings_.inputName = args_.back();

@@ -17,7 +17,7 @@ LOOP_VERSION = 2
 
 
 class Column(ctypes.Structure):
-    """TalvoLoopColumn: element i at data + i * stride bytes; stride 0 repeats one value."""
+    """TalvoHostColumn (the loop's TalvoLoopColumn): element i at data + i * stride bytes; stride 0 repeats one value."""
     _fields_ = [("data", ctypes.c_void_p), ("stride", ctypes.c_ssize_t)]
 
 

@@ -165,10 +165,11 @@ async function downloaded(page, o, button, name) {
   return fs.readFileSync(target);
 }
 
-// Pixels of the first curve's colour in a screenshot, counted by the browser's own PNG decoder.
-async function curvePixels(browser, png, colour) {
+// A PNG decoded by the browser's own decoder, asked one thing: with `at` [x, y], that pixel's
+// RGBA; with `colour` an RGB, how many pixels lie within 24 of it in each channel.
+async function askPng(browser, png, ask) {
   const page = await browser.newPage();
-  const n = await page.evaluate(async (data, rgb) => {
+  const answer = await page.evaluate(async (data, ask) => {
     const img = new Image();
     img.src = "data:image/png;base64," + data;
     await img.decode();
@@ -176,15 +177,20 @@ async function curvePixels(browser, png, colour) {
     c.width = img.width; c.height = img.height;
     const ctx = c.getContext("2d");
     ctx.drawImage(img, 0, 0);
-    const d = ctx.getImageData(0, 0, c.width, c.height).data;
+    if (ask.at) return Array.from(ctx.getImageData(ask.at[0], ask.at[1], 1, 1).data);
+    const rgb = ask.colour, d = ctx.getImageData(0, 0, c.width, c.height).data;
     let count = 0;
     for (let i = 0; i < d.length; i += 4)
       if (Math.abs(d[i] - rgb[0]) < 24 && Math.abs(d[i + 1] - rgb[1]) < 24 && Math.abs(d[i + 2] - rgb[2]) < 24) ++count;
     return count;
-  }, png.toString("base64"), colour);
+  }, png.toString("base64"), ask);
   await page.close();
-  return n;
+  return answer;
 }
+
+// Pixels of the first curve's colour in a screenshot.
+const curvePixels = (browser, png, colour) => askPng(browser, png, { colour });
+const pixelAt = (browser, png, x, y) => askPng(browser, png, { at: [x, y] });
 
 // ---- The checks -------------------------------------------------------------------------------
 
@@ -539,22 +545,6 @@ async function viewChecks(browser, o, problems, page) {
     expect(corner.join(",") === "255,255,255,255", `PNG corner ${corner}`);
     expect((await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no curve in the PNG");
   });
-}
-
-async function pixelAt(browser, png, x, y) {
-  const page = await browser.newPage();
-  const p = await page.evaluate(async (data, x, y) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + data;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width; c.height = img.height;
-    const ctx = c.getContext("2d");
-    ctx.drawImage(img, 0, 0);
-    return Array.from(ctx.getImageData(x, y, 1, 1).data);
-  }, png.toString("base64"), x, y);
-  await page.close();
-  return p;
 }
 
 // Several plug-ins on one chart, the names and units a modeller reads, the command line for this

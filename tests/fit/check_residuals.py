@@ -9,6 +9,8 @@ one observed-against-fitted point and one residual point per row.
 import sys
 import xml.etree.ElementTree as ET
 
+from verdict import verdict
+
 
 def main():
     given, written, chart = sys.argv[1:4]
@@ -32,10 +34,7 @@ def main():
     for cls in ("point", "residual"):
         if circles.count(cls) != len(rows) - 1:
             wrong.append(f"the chart has {circles.count(cls)} {cls} circles for {len(rows) - 1} rows")
-    for w in wrong:
-        print("check_residuals:", w)
-    print(f"check_residuals: {len(rows) - 1} rows, {len(wrong)} wrong")
-    return 1 if wrong else 0
+    return verdict(wrong, "check_residuals: ", f"check_residuals: {len(rows) - 1} rows, {len(wrong)} wrong")
 
 
 if __name__ == "__main__":

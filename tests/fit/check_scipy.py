@@ -26,6 +26,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import make_observations as M  # noqa: E402
 import run_cases  # noqa: E402
+from verdict import verdict  # noqa: E402
 
 ALIASES = {"J": "delayParameter", "T": "periodLength", "t0": "baseTime", "divisor": "volumeDivisor",
            "diameter": "integerValue", "Q": "integerValue"}
@@ -133,10 +134,7 @@ def main():
             project, table, *opts = line.split("#")[0].split()
             wrong += check_case(vdfhost, plugins, suffix, ext, project, table, opts)
     wrong += coverage(vdfhost, plugins, suffix, ext)
-    for w in wrong:
-        print("wrong:", w)
-    print(f"check_scipy: {len(wrong)} wrong")
-    return 1 if wrong else 0
+    return verdict(wrong, "wrong: ", f"check_scipy: {len(wrong)} wrong")
 
 
 if __name__ == "__main__":

@@ -85,54 +85,50 @@ def test_scalars_and_empty_arrays(load):
     assert plugin.calc_many(volume=np.zeros((0, 3)), diameter=20).shape == (0, 3)
 
 
-def test_threads_at_once(load):
-    """Twelve threads, each looping calc_many over a plug-in's table, all started together."""
+def at_once(load, count, work):
+    """work(k, plugin, table, start) in `count` threads, thread k on the plug-ins in turn with their
+    tables; each calls start() where all of them are to run at once. The first AssertionError of
+    each thread fails the test, naming the thread and the plug-in."""
     subjects = [(load(p), tables.read(p)) for p in PROJECTS]
-    start = threading.Barrier(12)
+    start = threading.Barrier(count)
     failures = []
 
-    def work(k):
+    def run(k):
         plugin, table = subjects[k % len(subjects)]
-        arguments = columns(plugin, table)
-        start.wait()
-        for _ in range(20):
-            try:
-                tables.check(table, plugin.calc_many(**arguments))
-            except AssertionError as e:
-                failures.append(f"thread {k}, {plugin.id}: {e}")
-                return
+        try:
+            work(k, plugin, table, start.wait)
+        except AssertionError as e:
+            failures.append(f"thread {k}, {plugin.id}: {e}")
 
-    threads = [threading.Thread(target=work, args=(k,)) for k in range(12)]
+    threads = [threading.Thread(target=run, args=(k,)) for k in range(count)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
     assert not failures, "\n".join(failures)
+
+
+def test_threads_at_once(load):
+    """Twelve threads, each looping calc_many over a plug-in's table, all started together."""
+    def work(k, plugin, table, start):
+        arguments = columns(plugin, table)
+        start()
+        for _ in range(20):
+            tables.check(table, plugin.calc_many(**arguments))
+
+    at_once(load, 12, work)
 
 
 def test_calc_from_threads_at_once(load):
     """calc keeps its inputs per thread: eight threads on the same plug-in objects."""
-    subjects = [(load(p), tables.read(p)) for p in PROJECTS]
-    start = threading.Barrier(8)
-    failures = []
-
-    def work(k):
-        plugin, table = subjects[k % len(subjects)]
+    def work(k, plugin, table, start):
         rows = range(k, len(table.where), 7)[:400]
-        start.wait()
+        start()
         got = [plugin.calc(**{a.argument: table.columns[a.argument][i] for a in plugin.arguments})
                for i in rows]
-        try:
-            tables.check(table, np.array(got), list(rows))
-        except AssertionError as e:
-            failures.append(f"thread {k}, {plugin.id}: {e}")
+        tables.check(table, np.array(got), list(rows))
 
-    threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not failures, "\n".join(failures)
+    at_once(load, 8, work)
 
 
 # Why a result is not ok, as vdfhost table's reason column says it (docs/modelling.md): the
