@@ -14,7 +14,6 @@ METADATA, WHEEL and RECORD. Its bytes depend on those files alone: entries in na
 import argparse
 import base64
 import hashlib
-import json
 import os
 import pathlib
 import re
@@ -45,7 +44,9 @@ def contents(tag, files):
         sys.exit(f"make_wheel.py: {tag!r} is no platform tag of python/pyproject.toml")
     found = [(f"talvo_vdf/{p.name}", p.read_bytes()) for p in (HERE / "talvo_vdf").glob("*.py")]
     names = ["talvo_loop" + suffix]
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    sys.path.insert(0, str(ROOT / "plugins"))
+    import plugin_model
+    plugins = plugin_model.load().plugins
     names += ["plugins/" + p["output"] + suffix for p in plugins]
     for name in names:
         path = files / pathlib.PurePosixPath(name).name

@@ -22,7 +22,6 @@ being Debian's /usr/bin/python3; the cmd and PowerShell ones run through cmd /c 
 (cmake/wine-run), PowerShell's ".\\" being cmd's too. In the template, "@version" is the
 release's version and a line "@plugins" the table of the plug-in files.
 """
-import json
 import os
 import pathlib
 import re
@@ -34,6 +33,8 @@ import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
+sys.path.insert(0, str(ROOT / "plugins"))
+import plugin_model  # noqa: E402
 WINE = ROOT / "cmake" / "wine-run"
 CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
 FENCE = re.compile(r"^```(.*)$")
@@ -141,7 +142,7 @@ def scratch(folder, downloads_from):
 
 
 def plugin_table(platform):
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    plugins = plugin_model.load().plugins
     ext = "dll" if platform == "windows" else "so"
     out = ["| Plug-in | `GetID` | 32-bit | 64-bit |", "|---|---|---|---|"]
     for p in plugins:
