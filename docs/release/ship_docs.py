@@ -34,7 +34,9 @@ import tempfile
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 sys.path.insert(0, str(ROOT / "plugins"))
+sys.path.insert(0, str(ROOT / "scripts"))
 import plugin_model  # noqa: E402
+import sha256sums  # noqa: E402
 WINE = ROOT / "cmake" / "wine-run"
 CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
 FENCE = re.compile(r"^```(.*)$")
@@ -225,22 +227,13 @@ def write_with_outputs(platform, folder, extra):
     docs = write(platform, folder, version)
     copy, downloads = scratch(folder, extra)
     try:
-        sums(copy)
-        sums(downloads, exclude=folder.name)
+        sha256sums.write(copy)
+        sha256sums.write(downloads, exclude=folder.name)
         for path, lines in docs.items():
             path.write_text("\n".join(run_all(lines, copy, downloads)), encoding="utf-8")
     finally:
         shutil.rmtree(downloads)
     return 0
-
-
-def sums(folder, exclude=None):
-    """SHA256SUMS of the files under folder (but exclude/), as the release writes it."""
-    names = sorted(p.relative_to(folder).as_posix() for p in folder.rglob("*")
-                   if p.is_file() and p.name != "SHA256SUMS" and p.relative_to(folder).parts[0] != exclude)
-    out = subprocess.run(["sha256sum", "--"] + names, cwd=folder, check=True,
-                         capture_output=True).stdout
-    (folder / "SHA256SUMS").write_bytes(out)
 
 
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")

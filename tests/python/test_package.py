@@ -199,7 +199,8 @@ def test_pip_builds_the_wheel_from_dist(tmp_path, build, plugin_file):
     """pip install ./python in a checkout after scripts/dist.sh: the wheel of this target, as
     the release's wheels are checked."""
     checkout(tmp_path, build, True)
-    for listed in ("plugins/plugins.json", "plugins/plugin_model.py", "common/talvo_vdf.h"):
+    for listed in ("plugins/plugins.json", "plugins/plugin_model.py", "common/talvo_vdf.h",
+                   "scripts/targets.tsv", "scripts/targets.py", "scripts/archive.py"):
         (tmp_path / listed).parent.mkdir(exist_ok=True)
         shutil.copy(ROOT / listed, tmp_path / listed)
     for project in [i[0] for i in IDENTITIES]:

@@ -22,10 +22,15 @@ import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "plugins"))
+sys.path.insert(0, str(ROOT / "scripts"))
 import plugin_model  # noqa: E402
-# tag: (the suffix of the library names, the machine as (ELF class, e_machine) or PE machine)
-TARGETS = {"linux_x86_64": ("x64.so", (2, 0x3E)), "linux_i686": (".so", (1, 0x03)),
-           "win_amd64": ("x64.dll", 0x8664), "win32": (".dll", 0x14C)}
+import targets  # noqa: E402
+# The machine of a library by platform and bits, as (ELF class, e_machine) or PE machine.
+MACHINES = {("linux", "64"): (2, 0x3E), ("linux", "32"): (1, 0x03),
+            ("windows", "64"): 0x8664, ("windows", "32"): 0x14C}
+# tag: (the suffix of the library names, the machine), for each wheel of scripts/targets.tsv
+TARGETS = {tag: (r["suffix"] + "." + r["extension"], MACHINES[r["platform"], r["bits"]])
+           for tag, r in targets.by_wheel().items()}
 MODULES = ["__init__.py", "_files.py", "_native.py", "_reasons.py", "_version.py", "plugin_list.py"]
 
 
