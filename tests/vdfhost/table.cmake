@@ -92,8 +92,10 @@ add_test(NAME vdfhost.table-checker-catches
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${tables}/one-row.csv ${tables}/wrong-result.csv)
 set_tests_properties(vdfhost.table-checker-catches PROPERTIES
   PASS_REGULAR_EXPRESSION "line 2 \\(RvL_3armig, [^\n]*\\): wanted 0x402418d9e72af485 ok, got 0x402418d9e72af486 \\(10.048537467950391\\) ok\ncheck_table: 1 rows, 1 wrong")
-add_test(NAME vdfhost.example-tables-current
-         COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
+if(TALVO_SOURCE_CHECKS)
+  add_test(NAME vdfhost.example-tables-current
+           COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
+endif()
 
 # The examples in the modellers' guide and the README are real output of this build.
 if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
@@ -170,4 +172,6 @@ foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output
     ENVIRONMENT TALVO_NOTATION_MUTANT=${kind}
     PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
 endforeach()
-add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+if(TALVO_SOURCE_CHECKS)
+  add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+endif()
