@@ -109,7 +109,7 @@ if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
                    ${tables}/wrong-doc.md $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
   set_tests_properties(vdfhost.doc-examples-catch PROPERTIES
-    PASS_REGULAR_EXPRESSION "--- vdfhost:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
+    PASS_REGULAR_EXPRESSION "--- the command:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
 endif()
 
 # The output is never the input it reads.
