@@ -7,7 +7,7 @@
 #   suffix     what the file names carry before the extension (x64 for a 64-bit build)
 #   extension  of a plug-in file;  wheel  the Python wheel's platform tag
 #   runner     native, wine (cmake/wine-run) or node;  triple  the toolchain's target
-targets_file=$(dirname "${BASH_SOURCE[0]}")/targets.tsv
+targets_file=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/targets.tsv
 
 # targets [ROLE...]: the presets of those roles (all without one), one a line, in the table's order.
 targets() {
