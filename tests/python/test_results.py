@@ -85,54 +85,54 @@ def test_scalars_and_empty_arrays(load):
     assert plugin.calc_many(volume=np.zeros((0, 3)), diameter=20).shape == (0, 3)
 
 
-def test_threads_at_once(load):
-    """Twelve threads, each looping calc_many over a plug-in's table, all started together."""
+def at_once(load, count, prepare):
+    """Runs `count` threads, thread k on the plug-in PROJECTS[k % len(PROJECTS)] and its table: each calls
+    prepare(plugin, table, k), waits until all are ready, then runs what prepare returned. Fails
+    naming each thread whose check failed."""
     subjects = [(load(p), tables.read(p)) for p in PROJECTS]
-    start = threading.Barrier(12)
+    start = threading.Barrier(count)
     failures = []
 
     def work(k):
         plugin, table = subjects[k % len(subjects)]
-        arguments = columns(plugin, table)
+        run = prepare(plugin, table, k)
         start.wait()
-        for _ in range(20):
-            try:
-                tables.check(table, plugin.calc_many(**arguments))
-            except AssertionError as e:
-                failures.append(f"thread {k}, {plugin.id}: {e}")
-                return
+        try:
+            run()
+        except AssertionError as e:
+            failures.append(f"thread {k}, {plugin.id}: {e}")
 
-    threads = [threading.Thread(target=work, args=(k,)) for k in range(12)]
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(count)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
     assert not failures, "\n".join(failures)
+
+
+def test_threads_at_once(load):
+    """Twelve threads, each looping calc_many over a plug-in's table, all started together."""
+    def prepare(plugin, table, k):
+        arguments = columns(plugin, table)
+
+        def run():
+            for _ in range(20):
+                tables.check(table, plugin.calc_many(**arguments))
+        return run
+    at_once(load, 12, prepare)
 
 
 def test_calc_from_threads_at_once(load):
     """calc keeps its inputs per thread: eight threads on the same plug-in objects."""
-    subjects = [(load(p), tables.read(p)) for p in PROJECTS]
-    start = threading.Barrier(8)
-    failures = []
-
-    def work(k):
-        plugin, table = subjects[k % len(subjects)]
+    def prepare(plugin, table, k):
         rows = range(k, len(table.where), 7)[:400]
-        start.wait()
-        got = [plugin.calc(**{a.argument: table.columns[a.argument][i] for a in plugin.arguments})
-               for i in rows]
-        try:
-            tables.check(table, np.array(got), list(rows))
-        except AssertionError as e:
-            failures.append(f"thread {k}, {plugin.id}: {e}")
 
-    threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert not failures, "\n".join(failures)
+        def run():
+            got = [plugin.calc(**{a.argument: table.columns[a.argument][i] for a in plugin.arguments})
+                   for i in rows]
+            tables.check(table, np.array(got), list(rows))
+        return run
+    at_once(load, 8, prepare)
 
 
 # Why a result is not ok, as vdfhost table's reason column says it (docs/modelling.md): the
