@@ -12,8 +12,8 @@ through the loader, no table).
 BUILD_DIR (default build/linux-x64) must hold vdfhost and the plug-ins. Without --baseline,
 1.0.0 is unpacked from git into build/table-bench-1.0.0 and its vdfhost built there (once);
 without --calc-loop, the bench-linux-x64 preset's talvo_bench_loader_loop is built. It exits 1
-when this vdfhost's median takes more than 1.1 times 1.0.0's. TALVO_BENCH_REPETITIONS sets the
-runs per size (default 5).
+when this vdfhost takes more than 1.1 times 1.0.0's. TALVO_BENCH_REPETITIONS sets the runs per
+size (default 5; at least 9 turns side by side).
 """
 import argparse
 import os
@@ -119,7 +119,9 @@ def side_by_side(vdfhost, old, plugins, loop, tmp, reps):
     """The 10^6-row table by both vdfhosts in turns, and the floors; the lines and the ratio."""
     rows = SIZES[-1]
     lines = ["", f"On {rows:,} rows, this vdfhost and 1.0.0's ({BASELINE_COMMIT}) with the same "
-             f"plug-ins, their runs taking turns, median of {reps}; the floors beside them.", "",
+             f"plug-ins, one run of each in turn, {reps} times: the medians, and the ratio as the "
+             "median of each turn's ratio, which a machine busy with other work moves least; the "
+             "floors beside them.", "",
              "| plug-ins | this vdfhost (s) | 1.0.0 (s) | ratio | cat, the same bytes (s) | bare Calc loop (s) |",
              "|---|---:|---:|---:|---:|---:|"]
     worst = 0.0
@@ -139,7 +141,7 @@ def side_by_side(vdfhost, old, plugins, loop, tmp, reps):
         out = subprocess.run([str(loop), plugins[0], str(rows), str(reps)], capture_output=True,
                              text=True, check=True).stdout.split()
         bare = float(out[0]) * rows / 1e9  # nanoseconds a call, the 4-arm roundabout's
-        ratio = statistics.median(new) / statistics.median(base)
+        ratio = statistics.median(n / b for n, b in zip(new, base))
         worst = max(worst, ratio)
         lines.append(f"| {'all five, a plugin column' if mixed else '4-arm roundabout'} "
                      f"| {statistics.median(new):.3f} | {statistics.median(base):.3f} | {ratio:.2f} "
@@ -162,6 +164,7 @@ def main(argv):
     old = baseline_vdfhost(options.baseline)
     loop = calc_loop(options.calc_loop)
     reps = int(os.environ.get("TALVO_BENCH_REPETITIONS", "5"))
+    turns = max(reps, 9)
     lines = ["## vdfhost table", "",
              f"`vdfhost table` of the Linux x86-64 build ({build.name}), writing a file, median of "
              f"{reps} runs; the peak resident memory (VmHWM) is the largest of the runs.", "",
@@ -181,7 +184,7 @@ def main(argv):
                 memory = max(m for _, m in runs)
                 lines.append(f"| {rows:,} | {'all five, a plugin column' if mixed else '4-arm roundabout'} "
                              f"| {seconds:.3f} | {rows / seconds:,.0f} | {memory:.1f} |")
-        more, worst = side_by_side(vdfhost, old, plugins, loop, tmp, reps)
+        more, worst = side_by_side(vdfhost, old, plugins, loop, tmp, turns)
     print("\n".join(lines + more + [""]))
     if worst > LIMIT:
         print(f"table_bench: this vdfhost takes {worst:.2f} times 1.0.0's, more than {LIMIT}",

@@ -17,7 +17,7 @@ const explorer = {
   other: null,          // the plug-in compared with, or null
   text: {},             // argument -> the text of its field
   curves: [],           // {label, plugin, inputs, results: Float64Array, statuses: []}
-  grid: null,           // the drawn volumes {values: Float64Array, step, fixed}
+  grid: null,           // the drawn volumes, H.grid's {from, to, points, values: Float64Array}
   zoom: null,           // [min, max] of the volume axis while zoomed, else null
   yZoom: null,          // [min, max] of the impedance axis while zoomed, else null
   problems: [],         // why the chart is not drawn: ["T is not a number ('abc')"]
@@ -251,16 +251,6 @@ function addCurve() {
 }
 
 // ---- Curves ---------------------------------------------------------------------------------
-
-// The volumes of `vdfhost sweep --volume FROM:TO --points N`: FROM + i * STEP, the last TO.
-function makeGrid(from, to, points) {
-  const values = new Float64Array(points);
-  const step = points > 1 ? (to - from) / (points - 1) : 0;
-  for (let i = 0; i < points; ++i) values[i] = from + i * step;
-  if (points > 1) values[points - 1] = to;
-  const fits = (v) => Math.abs(v) === 0 || (Math.abs(v) < 1e16 && Math.abs(v) >= 1e-6);
-  return { values, step, fixed: fits(from) && fits(to) && (step === 0 || fits(step)) };
-}
 
 function readRange() {
   const f = H.readNumber($("from").value, false), t = H.readNumber($("to").value, false);
@@ -762,9 +752,10 @@ function csvColumns(curves) {
 // notations: "," between values and "." in numbers, or ";" and ",". Columns by the modeller's
 // names and units, only the read inputs; with several plug-ins a first column names each row's.
 function csvText(mark = $("notation").value) {
-  const r = readRange(), curves = computeCurves(explorer.curves.map((c) => c), makeGrid(r.from, r.to, r.points));
-  const g = makeGrid(r.from, r.to, r.points), sep = mark === "," ? ";" : ",", unit = explorer.plugin.unit;
+  const r = readRange(), curves = computeCurves(explorer.curves.map((c) => c), H.grid(r.from, r.to, r.points));
+  const g = H.grid(r.from, r.to, r.points), sep = mark === "," ? ";" : ",", unit = explorer.plugin.unit;
   const columns = csvColumns(curves), several = explorer.other !== null;
+  const volumes = Array.from(g.values, (v) => H.gridText(g, v, mark)); // the same for every curve
   const impedance = "impedance" + (unit ? ` [${unit}]` : "");
   let out = (several ? ["plug-in"] : []).concat(columns.map((c) => c.title), [impedance, `${impedance} hex float`, `${impedance} bits`]).join(sep) + "\n";
   for (const c of curves) {
@@ -772,7 +763,7 @@ function csvText(mark = $("notation").value) {
     const tail = columns.slice(1).map((x) => (readsOf(c.plugin, x.name) ? inputText(x, c.inputs[x.name]).replace(".", mark) : "")).join(sep);
     for (let k = 0; k < g.values.length; ++k) {
       const v = c.results[k];
-      out += head + H.gridText(g.values[k], g.fixed).replace(".", mark) + sep + tail + sep +
+      out += head + volumes[k] + sep + tail + sep +
         `${H.format(v).replace(".", mark)}${sep}${H.hexFloat(v)}${sep}${H.hexBits(v)}\n`;
     }
   }
@@ -970,7 +961,7 @@ function update() {
   showNotice();
   if (!wanted) { explorer.redrawStart = 0; return; }
   const z = explorer.zoom;
-  explorer.grid = z ? makeGrid(z[0], z[1], range.points) : makeGrid(range.from, range.to, range.points);
+  explorer.grid = z ? H.grid(z[0], z[1], range.points) : H.grid(range.from, range.to, range.points);
   explorer.curves = computeCurves(wanted, explorer.grid);
   const u = explorer.chart, log = $("log").checked;
   settingScale = true; // the page's own scales, not a zoom

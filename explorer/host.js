@@ -1,15 +1,18 @@
 // The page's one door to the host library's rules, which every plug-in's WebAssembly module
-// exports (host/host_api.h): a result's status, the reading of a typed number and the shortest
-// text of a double. The page calls these and never decides a status or reads or writes a
-// number itself; hexFloat, hexBits and gridText (a sweep's volume column) stay in numbers.js.
+// exports (host/host_api.h): a result's status, the reading of a typed number, the texts of a
+// double and the volumes of a sweep with their column's text. The page calls these and never
+// decides a status or reads or writes a number itself.
 //   attach(exports)               the exports of one module, once, before any other call
 //   status(plugin, r, baseTime)   the label of FACTS.statuses result r has
 //   readNumber(text, integer)     {value} or {error}: what a modeller typed, or why it is none
 //   format(v, mark)               the shortest decimal that reads back to v, mark "." or ","
+//   hexFloat(v), hexBits(v)       "0x1.59bd5052b3567p+3" (subnormals "0x0.8p-1022"), "0x40259bd5052b3567"
+//   grid(from, to, points)        the volumes of `vdfhost sweep --volume FROM:TO --points N`:
+//                                 {from, to, points, values: Float64Array}
+//   gridText(grid, v, mark)       volume v as that sweep's volume column writes it
 "use strict";
 
 const TalvoHost = (() => {
-  const N = TalvoNumbers;
   const utf8 = new TextEncoder(), decoder = new TextDecoder();
   let e = null, labels = [], buffer = 0, value = 0;
   const BUFFER = 512;
@@ -27,6 +30,12 @@ const TalvoHost = (() => {
     bytes().set(b, at);
     return at;
   }
+  // The text write(out, size) puts into the buffer; `what` names it when the library refuses.
+  function written(write, what) {
+    const n = write(buffer, BUFFER);
+    if (n < 0 || n >= BUFFER) throw new Error(`the host library writes no ${what}`);
+    return cString(buffer);
+  }
 
   function attach(exports) {
     e = exports;
@@ -41,11 +50,23 @@ const TalvoHost = (() => {
 
   function status(plugin, r, baseTime) { return labels[e.talvo_host_status(idOf(plugin), r, baseTime)]; }
 
-  function format(v, mark = ".") {
-    const n = e.talvo_host_format(v, mark.charCodeAt(0), buffer, BUFFER);
-    if (n < 0 || n >= BUFFER) throw new Error(`the host library formats no ${v} with '${mark}'`);
-    return cString(buffer);
+  const format = (v, mark = ".") =>
+    written((out, size) => e.talvo_host_format(v, mark.charCodeAt(0), out, size), `${v} with '${mark}'`);
+  const hexFloat = (v) => written((out, size) => e.talvo_host_hex_float(v, out, size), `hex float of ${v}`);
+  const hexBits = (v) => written((out, size) => e.talvo_host_hex_bits(v, out, size), `bits of ${v}`);
+
+  function grid(from, to, points) {
+    const n = e.talvo_host_grid(from, to, 0, points, 0, 0);
+    if (n < 0) throw new Error(`vdfhost sweep makes no volumes of ${from}:${to} in ${points} points`);
+    const at = e.malloc(8 * n);
+    try {
+      e.talvo_host_grid(from, to, 0, points, at, n);
+      return { from, to, points, values: new Float64Array(e.memory.buffer, at, n).slice() };
+    } finally { e.free(at); }
   }
+
+  const gridText = (g, v, mark = ".") => written((out, size) =>
+    e.talvo_host_grid_text(g.from, g.to, 0, g.points, v, mark.charCodeAt(0), out, size), `volume ${v} with '${mark}'`);
 
   function readNumber(text, integer) {
     const at = place(text);
@@ -56,6 +77,6 @@ const TalvoHost = (() => {
     } finally { e.free(at); }
   }
 
-  return { attach, status, readNumber, format, hexFloat: N.hexFloat, hexBits: N.hexBits,
-    gridText: N.gridText, parseObserved: N.parseObserved };
+  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText,
+    parseObserved: TalvoObserved.parseObserved };
 })();

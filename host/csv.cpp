@@ -16,6 +16,7 @@ namespace vdfhost {
 namespace {
 
 constexpr size_t chunkSize = size_t{1} << 16;
+constexpr size_t minRoom = 12; // the least a read is given: room for a UTF-16 pair as UTF-8
 constexpr char separators[] = {',', ';', '\t'};
 
 #if defined(__SSE2__)
@@ -107,8 +108,8 @@ private:
 
 } // namespace
 
-CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* only)
-    : file_(file), buffer_(chunkSize), only_(only), keepRaw_(only == nullptr)
+CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* only, bool utf16)
+    : file_(file), buffer_(chunkSize), only_(only), keepRaw_(only == nullptr), utf16_(utf16)
 {
     Fill();
     if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -124,10 +125,10 @@ CsvReader::CsvReader(std::FILE* file, char separator, const std::vector<char>* o
 void CsvReader::SetSeparator(char separator)
 {
     separator_ = separator;
-    stops_[static_cast<unsigned char>(separator)] = true;
-    stops_[size_t{'\n'}] = stops_[size_t{'\r'}] = true;
-    special_[static_cast<unsigned char>(separator)] = true;
-    special_[size_t{'\n'}] = special_[size_t{'\r'}] = special_[size_t{'"'}] = true;
+    for (const unsigned char c : {static_cast<unsigned char>(separator), static_cast<unsigned char>('\n'),
+                                  static_cast<unsigned char>('\r')})
+        stops_[c] = special_[c] = true;
+    special_[static_cast<unsigned char>('"')] = true;
 }
 
 bool CsvReader::Fill()
@@ -140,9 +141,11 @@ bool CsvReader::Fill()
     std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
     end_ -= at_;
     at_ = 0;
-    if (end_ == buffer_.size())
+    if (buffer_.size() - end_ < minRoom)
         buffer_.resize(buffer_.size() * 2);
-    const size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    const size_t room = buffer_.size() - end_;
+    const size_t n = utf16_ ? ReadUtf16(file_, buffer_.data() + end_, room, utf16State_)
+                            : std::fread(buffer_.data() + end_, 1, room, file_);
     if (n == 0) {
         if (std::ferror(file_))
             throw UsageError(std::string("cannot be read: ") + std::strerror(errno));
@@ -288,13 +291,10 @@ bool CsvReader::NextInBuffer(CsvRecord& record)
         }
         const size_t column = record.count++;
         const bool marked = !only_ || (column < only_->size() && (*only_)[column]);
-        if (!keepRaw_)
-            record.cells[column] = marked ? std::string_view(from, static_cast<size_t>(stop - from))
-                                          : std::string_view();
-        else if (marked)
+        record.cells[column] = marked ? std::string_view(from, static_cast<size_t>(stop - from))
+                                      : std::string_view();
+        if (!only_)
             record.fields[column].assign(from, static_cast<size_t>(stop - from));
-        else
-            record.fields[column].clear();
         record.ends[column] = static_cast<size_t>(stop - first);
         blank = blank && stop == from;
         from = stop + 1;

@@ -5,6 +5,8 @@
 #ifndef VDFHOST_CSV_H
 #define VDFHOST_CSV_H
 
+#include "text_encoding.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -23,7 +25,8 @@ struct CsvRecord {
     size_t count = 0;
     std::string_view line;
     std::string raw; // the bytes of `line` where they are not in one piece in the buffer
-    // A quick look's fields (CsvReader's `only`), valid as `line` is; the fields stay empty.
+    // The fields' text, valid as `line` is. With a mask (CsvReader's `only`, KeepOnly) only the
+    // marked columns' cells hold theirs, and `fields` holds nothing to go by.
     std::vector<std::string_view> cells;
     std::vector<size_t> ends;
     const char* lineEnd = "";
@@ -42,16 +45,17 @@ public:
     // With `only`, a quick look: records come without their raw bytes (line stays empty), with
     // the cells of the columns `only` marks (the others empty) and no fields; a record's count
     // may then end at the last column `only` marks, and blank is not known.
+    // With `utf16`, the file is UTF-16LE text (text_encoding.h), read as its UTF-8.
     explicit CsvReader(std::FILE* file, char separator = 0,
-                       const std::vector<char>* only = nullptr);
+                       const std::vector<char>* only = nullptr, bool utf16 = false);
     // The next record, false at the end of the file. Throws UsageError (without the file's name)
     // for a quoted field that is never closed or a file that cannot be read.
     bool Next(CsvRecord& record);
     size_t line() const { return recordLine_; } // the line the last record began on, from 1
     char separator() const { return separator_; }
     bool byteOrderMark() const { return bom_; }
-    // From the next record on, only the fields of the columns `only` marks, the raw bytes still
-    // kept (null: every field again).
+    // From the next record on, only the cells of the columns `only` marks and no fields, the
+    // raw bytes still kept (null: every field again).
     void KeepOnly(const std::vector<char>* only) { only_ = only; }
 
 private:
@@ -76,6 +80,8 @@ private:
     char separator_ = ',';
     const std::vector<char>* only_;
     bool keepRaw_;
+    bool utf16_;
+    Utf16State utf16State_;
     std::string* raw_ = nullptr; // the raw bytes of the record being read, when kept
     size_t rawFrom_ = 0;
     bool stops_[256] = {}; // the bytes that end a plain field: the separator, CR and LF

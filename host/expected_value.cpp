@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace vdfhost {
 
@@ -32,17 +33,15 @@ bool RoundedAsPrinted(std::string_view text, char decimal, double v, double& rou
         leading = leading && c == '0';
         significant += !leading;
     }
-    char buffer[2 * maxPlaces];
-    std::to_chars_result r;
-    if (e == std::string_view::npos)
-        r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
-                          places < maxPlaces ? places : maxPlaces);
-    else
-        r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific,
-                          significant > 1 ? (significant < maxPlaces ? significant - 1 : maxPlaces) : 0);
-    if (r.ec != std::errc())
+    // printf rounds exactly on every target (MinGW's own printf, not msvcrt's, see CMakeLists).
+    char buffer[3 * maxPlaces]; // the 309 digits of the largest double and maxPlaces decimals
+    const int n = e == std::string_view::npos
+                      ? std::snprintf(buffer, sizeof buffer, "%.*f", places < maxPlaces ? places : maxPlaces, v)
+                      : std::snprintf(buffer, sizeof buffer, "%.*e",
+                                      significant > 1 ? (significant < maxPlaces ? significant - 1 : maxPlaces) : 0, v);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
         return false;
-    return std::from_chars(buffer, r.ptr, rounded).ec == std::errc();
+    return std::from_chars(buffer, buffer + n, rounded).ec == std::errc();
 }
 
 double Value(const talvo::CalcInputs& in, const talvo::ReadInput& input)

@@ -27,10 +27,19 @@ struct Grid {
     bool pointsEndOnTo = false;
 };
 
+// The most rows a sweep writes, and so the most values of its grid.
+constexpr size_t maxSweepRows = 1000000;
+
 // `range` with its STEP, or split into `points` values (0: not given) from FROM to TO; a single
 // value gives one point. At most `limit` values; `what` names the option in messages.
 Grid MakeGrid(const std::string& what, const std::string& rangeText, const Range& range,
               size_t points, size_t limit);
+
+// What keeps a checked range (CheckRange) and `points` from making a grid; MakeGrid words each.
+enum class GridFault { none, pointsOfOneValue, stepAndPoints, tooFewPoints, tooManyPoints,
+                       noStep, tooManyValues };
+// MakeGrid's grid into `g`, or why there is none (`g` then undefined).
+GridFault BuildGrid(const Range& range, size_t points, size_t limit, Grid& g);
 
 } // namespace vdfhost
 

@@ -1,6 +1,7 @@
 // The C interface of host_api.h over the library's own functions: no rule of its own.
 #include "host_api.h"
 
+#include "grid.h"
 #include "notation.h"
 #include "numbers.h"
 #include "plugin_facts.h"
@@ -59,6 +60,17 @@ T At(const void* data, ptrdiff_t stride, ptrdiff_t i)
     T v;
     std::memcpy(&v, static_cast<const char*>(data) + i * stride, sizeof v);
     return v;
+}
+
+// The grid of a sweep of one curve over these bounds, as vdfhost sweep makes it: false where
+// sweep refuses them.
+bool SweepGrid(double from, double to, double step, int32_t points, vdfhost::Grid& g)
+{
+    const vdfhost::Range range{from, to, step};
+    return points >= 0 && vdfhost::CheckRange(range, step != 0.0) == vdfhost::RangeFault::none &&
+           vdfhost::BuildGrid(range, static_cast<size_t>(points), vdfhost::maxSweepRows, g) ==
+               vdfhost::GridFault::none &&
+           g.count <= vdfhost::maxSweepRows;
 }
 
 } // namespace
@@ -155,6 +167,36 @@ int32_t talvo_host_format(double x, int32_t decimalMark, char* out, int32_t size
         return -1;
     return Copy(vdfhost::WithDecimalMark(vdfhost::Shortest(x), static_cast<char>(decimalMark)), out,
                 size);
+}
+
+int32_t talvo_host_hex_float(double x, char* out, int32_t size)
+{
+    return Copy(vdfhost::HexFloat(x), out, size);
+}
+
+int32_t talvo_host_hex_bits(double x, char* out, int32_t size)
+{
+    return Copy(vdfhost::HexBits(x), out, size);
+}
+
+int32_t talvo_host_grid(double from, double to, double step, int32_t points, double* out,
+                        int32_t size)
+{
+    vdfhost::Grid g;
+    if ((size > 0 && !out) || !SweepGrid(from, to, step, points, g))
+        return -1;
+    for (size_t i = 0; i < g.count && static_cast<int32_t>(i) < size; ++i)
+        out[i] = g[i];
+    return static_cast<int32_t>(g.count);
+}
+
+int32_t talvo_host_grid_text(double from, double to, double step, int32_t points, double v,
+                             int32_t decimalMark, char* out, int32_t size)
+{
+    vdfhost::Grid g;
+    if (!IsMark(decimalMark) || !SweepGrid(from, to, step, points, g))
+        return -1;
+    return Copy(vdfhost::WithDecimalMark(g.Text(v), static_cast<char>(decimalMark)), out, size);
 }
 
 int32_t talvo_host_read_number(const char* text, int32_t isInteger, double* value, char* message,

@@ -8,6 +8,8 @@
 **   talvo_host_status, talvo_host_status_many        a result's status, as an index of them
 **   talvo_host_reason, talvo_host_reasons            why a result is not ok
 **   talvo_host_format                                the shortest decimal that reads back
+**   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
+**   talvo_host_grid, talvo_host_grid_text            a sweep's volumes and its volume column
 **   talvo_host_read_number                           a number typed alone, or why it is none
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
@@ -88,6 +90,29 @@ TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_reasons(const char* pluginId,
 ** this decimal mark. Returns its length, or -1 for a bad decimal mark. */
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_format(double x, int32_t decimalMark, char* out,
                                                     int32_t size);
+
+/* The exact hex float of x, the same text on every target ("0x1.c8e5604189375p+3", "-0x0p+0",
+** subnormals "0x0.8p-1022", "inf", "nan"), and its 64-bit pattern ("0x402c8e5604189375").
+** Return the text's length. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_hex_float(double x, char* out, int32_t size);
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_hex_bits(double x, char* out, int32_t size);
+
+/* The volumes vdfhost sweep evaluates for --volume FROM:TO:STEP (points 0) or FROM:TO --points N
+** (step 0): FROM + i * STEP, with points the last one TO itself; FROM:FROM is the one value.
+** Writes the first min(count, size) of them into out and returns their count (size 0: only
+** the count), or -1 (writing nothing) for a null out or a range sweep refuses: a bound not
+** finite, FROM above TO, a step not positive, a step and points or neither, one point of a
+** range, more than a sweep's 1,000,000 rows. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_grid(double from, double to, double step,
+                                                  int32_t points, double* out, int32_t size);
+
+/* Volume v as that sweep's volume column writes it (one notation for the whole column, fixed
+** or with an exponent, decided by FROM, TO and the step), with this decimal mark. Returns its
+** length, or -1 for a range talvo_host_grid refuses or a bad decimal mark. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_grid_text(double from, double to, double step,
+                                                       int32_t points, double v,
+                                                       int32_t decimalMark, char* out,
+                                                       int32_t size);
 
 /* A number typed alone (a command-line value, a field of a form), as UTF-8 text: blanks around
 ** it dropped, a decimal point or comma where only one reading fits, refused where it reads as

@@ -64,11 +64,54 @@ constexpr size_t shownDiffering = 10;      // with --expect, the first rows that
 constexpr size_t shownMixUps = 3;          // and the first mix-ups that would explain one
 constexpr size_t outputChunk = size_t{1} << 16;
 
+// The file's encoding as its bytes show it or --encoding says it, and what to tell the user
+// about it (nothing for UTF-8 as found). Unknown for a pipe without --encoding: its header
+// decides.
+struct FileEncoding {
+    Encoding encoding;
+    std::string note;
+};
+
+std::string Byte(unsigned char b)
+{
+    return std::string("0x") + "0123456789ABCDEF"[b >> 4] + "0123456789ABCDEF"[b & 15];
+}
+
+FileEncoding DecideEncoding(std::FILE* input, const TableSettings& s)
+{
+    const std::string file = Quoted(s.inputName);
+    const Encoding given = s.encoding;
+    EncodingEvidence e;
+    bool looked;
+    try {
+        looked = LookAtEncoding(input, e);
+    } catch (const UsageError& x) {
+        throw UsageError(file + " " + x.what());
+    }
+    if (e.bigEndian)
+        throw UsageError(file + " is UTF-16 big-endian: save it as Unicode text (UTF-16 "
+                         "little-endian) or as CSV UTF-8");
+    if (e.utf16 && given != Encoding::Unknown && given != Encoding::Utf16)
+        throw UsageError("--encoding " + std::string(EncodingName(given)) + ": " + file +
+                         " begins with the UTF-16 byte-order mark FF FE; --encoding utf-16 reads it");
+    if (e.utf16 || given == Encoding::Utf16)
+        return {Encoding::Utf16, e.utf16 ? file + " is UTF-16 (byte-order mark FF FE): read so and written so" : ""};
+    if (e.valid)
+        return {looked && given == Encoding::Unknown ? Encoding::Utf8 : given, ""};
+    const std::string where = "line " + std::to_string(e.line) + " has byte " + Byte(e.byte);
+    if (given == Encoding::Utf8)
+        throw UsageError(file + " is not UTF-8: " + where + "; --encoding windows-1252 reads it as Windows-1252");
+    if (given == Encoding::Windows1252)
+        return {given, ""};
+    return {Encoding::Windows1252, file + " is not UTF-8 (" + where + "): read as Windows-1252 and written so"};
+}
+
 // One run over a table: its reader, the file's notation, the bindings and the counts.
 class TableRun {
 public:
-    TableRun(std::FILE* input, const TableSettings& s, std::ostream& out)
-        : s_(s), input_(input), reader_(input, s.notation.delimiter), out_(out)
+    TableRun(std::FILE* input, const TableSettings& s, const FileEncoding& encoding, std::ostream& out)
+        : s_(s), input_(input), encoding_(encoding),
+          reader_(input, s.notation.delimiter, nullptr, encoding.encoding == Encoding::Utf16), out_(out)
     {
         counts_.fill(0);
     }
@@ -97,8 +140,12 @@ private:
     void Progress(bool last);
     void Summary();
 
+    std::string ForConsole(const std::string& message) const;
+
     const TableSettings& s_;
     std::FILE* input_;
+    FileEncoding encoding_;
+    std::vector<std::string> names_; // the header's names as UTF-8, for matching and messages
     CsvReader reader_;
     Notation notation_; // the file's, decided before the first row
     std::ostream& out_;
@@ -134,8 +181,16 @@ void TableRun::ReadHeader()
 {
     if (!Next(header_))
         throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
-    binder_.emplace(std::vector<std::string>(header_.fields.begin(), header_.fields.begin() + header_.count),
-                    s_.inputName, Where(reader_.line()), s_.maps, s_.sets, ParseSetValue);
+    if (encoding_.encoding == Encoding::Unknown) { // a pipe: its first line decides
+        const bool utf8 = EvidenceOf(header_.line).valid;
+        encoding_.encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+        if (!utf8)
+            encoding_.note = Quoted(s_.inputName) + " line 1 is not UTF-8: read as Windows-1252 and written so";
+    }
+    for (size_t i = 0; i < header_.count; ++i)
+        names_.push_back(encoding_.encoding == Encoding::Windows1252
+                             ? Utf8FromWindows1252(header_.fields[i]) : header_.fields[i]);
+    binder_.emplace(names_, s_.inputName, Where(reader_.line()), s_.maps, s_.sets, ParseSetValue);
     pluginColumn_ = Column("plugin");
 }
 
@@ -150,8 +205,8 @@ void TableRun::DecideNotation()
         columns.push_back(*expectColumn_);
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns,
-                               header_.fields, s_.notation);
+    notation_ = DetectNotation(input_, s_.inputName, reader_.separator(), columns, names_,
+                               s_.notation, encoding_.encoding == Encoding::Utf16);
     if (pluginColumn_)
         columns.push_back(*pluginColumn_);
     for (const size_t c : columns) {
@@ -178,8 +233,10 @@ void TableRun::WriteHeader()
         added.push_back("check");
     for (const std::string& name : added)
         if (const std::optional<size_t> c = Column(name))
-            throw UsageError(Where(1) + ": the input has a column " + Quoted(header_.fields[*c]) +
+            throw UsageError(Where(1) + ": the input has a column " + Quoted(names_[*c]) +
                              " already, and the output adds its own; rename it");
+    if (encoding_.encoding == Encoding::Utf16 && !s_.console)
+        out_.write("\xFF\xFE", 2); // Flush writes the rest in UTF-16 too
     if (reader_.byteOrderMark() && !s_.console)
         buffer_ += "\xEF\xBB\xBF";
     buffer_ += header_.RawFields(header_.count);
@@ -191,8 +248,11 @@ void TableRun::WriteHeader()
 // The plug-in a row's plugin column names, or null with `bad` saying why.
 const Binding* TableRun::RowPlugin(std::string& bad) const
 {
-    const std::string& cell = record_.fields[*pluginColumn_];
+    const std::string_view cell = record_.cells[*pluginColumn_];
     const std::string_view name = Trimmed(cell);
+    for (const Binding& b : bindings_) // the common cell first: the GetID as it stands
+        if (name == b.id)
+            return &b;
     for (const Binding& b : bindings_)
         for (const std::string& n : b.names)
             if (IsNormal(name, n))
@@ -241,7 +301,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
     talvo::CalcInputs in = b.base;
     for (size_t i = 0; bad.empty() && i < b.feeds.size(); ++i) {
         const Feed& f = b.feeds[i];
-        const std::string why = ParseValue(record_.fields[f.column], *f.input, notation_, in);
+        const std::string why = ParseValue(record_.cells[f.column], *f.input, notation_, in);
         if (!why.empty())
             bad = Where(reader_.line()) + ", column " + Quoted(header_.fields[f.column]) + ": " + why;
     }
@@ -281,7 +341,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
 // The --expect cell of the row, or why it is none (a message naming the line and column).
 std::string TableRun::ReadExpected(double& expected) const
 {
-    const std::string& cell = record_.fields[*expectColumn_];
+    const std::string_view cell = record_.cells[*expectColumn_];
     const std::string_view t = Trimmed(cell);
     std::string why = t.empty() ? "no value" : notation_.Read(t, expected);
     if (why.empty())
@@ -310,7 +370,7 @@ void TableRun::FindExpectColumn()
 
 void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, double expected)
 {
-    const std::string_view printed = Trimmed(record_.fields[*expectColumn_]);
+    const std::string_view printed = Trimmed(record_.cells[*expectColumn_]);
     ++compared_;
     const bool same = MatchesPrinted(printed, notation_.ReadMark(), expected, r);
     buffer_ += reader_.separator();
@@ -319,7 +379,7 @@ void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, 
         return;
     const std::string message = Differs(b, in, r, printed, expected);
     if (++differing_ <= shownDiffering)
-        differingRows_.push_back(message);
+        differingRows_.push_back(ForConsole(message));
 }
 
 // "'h.csv' line 3: 'host' 10.895, KV_4armig gives 10.804359590076912 from volume 20,
@@ -384,17 +444,33 @@ void TableRun::ExpectSummary()
 void TableRun::BadRow(const std::string& message)
 {
     if (!s_.keepGoing)
-        throw UsageError(message);
+        throw UsageError(ForConsole(message));
     if (rowReported_)
         return;
     rowReported_ = true;
     if (++badRows_ <= shownBadRows)
-        notesAtEnd_.push_back(message + ": marked bad_input");
+        notesAtEnd_.push_back(ForConsole(message) + ": marked bad_input");
+}
+
+// A message about a row, built from the file's bytes (as its reason column shows them), with
+// those bytes after the file's name in UTF-8.
+std::string TableRun::ForConsole(const std::string& message) const
+{
+    const std::string file = Quoted(s_.inputName);
+    if (encoding_.encoding != Encoding::Windows1252 || message.compare(0, file.size(), file) != 0)
+        return message;
+    return file + Utf8FromWindows1252(std::string_view(message).substr(file.size()));
 }
 
 void TableRun::Flush()
 {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    if (encoding_.encoding == Encoding::Utf16) {
+        std::string units;
+        AppendUtf16(units, buffer_);
+        out_.write(units.data(), static_cast<std::streamsize>(units.size()));
+    } else {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    }
     buffer_.clear();
     if (!out_)
         throw UsageError("cannot write the output");
@@ -420,6 +496,8 @@ void TableRun::Progress(bool last)
 
 void TableRun::Summary()
 {
+    if (!encoding_.note.empty())
+        notes_ << "vdfhost table: " << encoding_.note << "\n";
     notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
     for (const Binding& b : bindings_)
         notes_ << "vdfhost table: " << b.Sources() << "\n";
@@ -476,7 +554,7 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
 TableOutcome EvaluateTable(const std::vector<const talvo::Plugin*>& plugins, std::FILE* input,
                            const TableSettings& settings, std::ostream& out)
 {
-    TableRun run(input, settings, out);
+    TableRun run(input, settings, DecideEncoding(input, settings), out);
     TableOutcome outcome;
     outcome.notes = run.Run(plugins);
     outcome.differing = run.differing();

@@ -7,6 +7,7 @@
 #define VDFHOST_JUNCTION_TABLE_H
 
 #include "notation.h"
+#include "text_encoding.h"
 #include "plugin.h"
 #include "plugin_list.h"
 
@@ -28,6 +29,7 @@ struct TableSettings {
     bool console = false;           // the output is a console: no byte-order mark shown
     NotationOptions notation;       // --decimal, --thousands, --delimiter
     std::string expect;             // --expect: the column of another program's results
+    Encoding encoding = Encoding::Unknown; // --encoding; Unknown: what the bytes show
 };
 
 // Why a cell is not a value of `input` (empty when it is one); the value goes to the input's

@@ -417,6 +417,19 @@ struct SlotTable {
 };
 constexpr SlotTable slotTable;
 
+// What each byte is to a cell's shape: 0 other, 1 a digit, 2 a mark.
+struct ByteKinds {
+    unsigned char of[256];
+    constexpr ByteKinds() : of()
+    {
+        for (unsigned c = '0'; c <= '9'; ++c)
+            of[c] = 1;
+        of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>(',')] =
+            of[static_cast<unsigned char>(' ')] = 2;
+    }
+};
+constexpr ByteKinds byteKinds;
+
 } // namespace
 
 NotationDetector::Cell& NotationDetector::Slot(unsigned i)
@@ -432,12 +445,10 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
     size_t marks = 0, at = 0;
     bool plain = true; // digits and marks only
     for (size_t i = 0; i < cell.size(); ++i) {
-        if (IsMark(cell[i])) {
-            ++marks;
-            at = i;
-        } else if (!IsDigit(cell[i])) {
-            plain = false;
-        }
+        const unsigned char k = byteKinds.of[static_cast<unsigned char>(cell[i])];
+        marks += k == 2;
+        at = k == 2 ? i : at;
+        plain = plain && k != 0;
     }
     if (marks == 0)
         return;
@@ -566,7 +577,7 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
 
 Notation DetectNotation(std::FILE* input, const std::string& inputName, char delimiter,
                         const std::vector<size_t>& columns, const std::vector<std::string>& header,
-                        const NotationOptions& options)
+                        const NotationOptions& options, bool utf16)
 {
     NotationDetector detector(options, delimiter);
     if (options.decimal && options.thousandsGiven)
@@ -583,7 +594,7 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         only[c] = 1;
     }
     try {
-        CsvReader reader(input, delimiter, &only);
+        CsvReader reader(input, delimiter, &only, utf16);
         CsvRecord record;
         reader.Next(record); // the header
         while (reader.Next(record))

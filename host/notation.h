@@ -111,7 +111,7 @@ private:
 // cannot be read twice (a pipe) needs both --decimal and --thousands.
 Notation DetectNotation(std::FILE* input, const std::string& inputName, char delimiter,
                         const std::vector<size_t>& columns, const std::vector<std::string>& header,
-                        const NotationOptions& options);
+                        const NotationOptions& options, bool utf16 = false);
 
 } // namespace vdfhost
 

@@ -212,17 +212,34 @@ Range RangeOption(const std::string& what, const std::string& text)
         *fields[i] = TypedNumber(what, parts[i], text, false);
     if (parts.size() == 1)
         r.to = r.from;
-    if (!std::isfinite(r.from) || !std::isfinite(r.to))
+    switch (CheckRange(r, parts.size() == 3)) {
+    case RangeFault::none:
+        return r;
+    case RangeFault::notFinite:
         throw UsageError(what + ": the bounds of " + Quoted(text) + " must be finite");
-    if (r.from > r.to)
+    case RangeFault::empty:
         throw UsageError(what + ": " + Quoted(text) + " is empty: FROM must not be above TO");
-    // Every command divides the width: it must be a double itself.
-    if (!std::isfinite(r.to - r.from))
+    case RangeFault::tooWide:
         throw UsageError(what + ": " + Quoted(text) +
                          " is wider than the largest double: TO - FROM overflows");
-    if (parts.size() == 3 && !(r.step > 0.0 && std::isfinite(r.step)))
-        throw UsageError(what + ": the step of " + Quoted(text) + " must be a positive number");
-    return r;
+    case RangeFault::badStep:
+        break;
+    }
+    throw UsageError(what + ": the step of " + Quoted(text) + " must be a positive number");
+}
+
+RangeFault CheckRange(const Range& r, bool stepGiven)
+{
+    if (!std::isfinite(r.from) || !std::isfinite(r.to))
+        return RangeFault::notFinite;
+    if (r.from > r.to)
+        return RangeFault::empty;
+    // Every command divides the width: it must be a double itself.
+    if (!std::isfinite(r.to - r.from))
+        return RangeFault::tooWide;
+    if (stepGiven && !(r.step > 0.0 && std::isfinite(r.step)))
+        return RangeFault::badStep;
+    return RangeFault::none;
 }
 
 std::vector<int32_t> IntListOption(const std::string& what, const std::string& text, size_t limit)

@@ -53,6 +53,11 @@ struct Range {
 // "1250,5:1300,5" is 1250.5 to 1300.5 and "1,250:2,000" reads two ways.
 Range RangeOption(const std::string& what, const std::string& text);
 
+// What makes a range no range: bounds not finite, FROM above TO, a width TO - FROM beyond the
+// doubles, a given STEP not positive and finite. RangeOption words each one.
+enum class RangeFault { none, notFinite, empty, tooWide, badStep };
+RangeFault CheckRange(const Range& r, bool stepGiven);
+
 // "13,20,30", "12:41" (every integer from 12 to 41) or one integer; at most `limit` values.
 // A comma separates the integers of a list: "1,250" is 1 and 250, never 1250.
 std::vector<int32_t> IntListOption(const std::string& what, const std::string& text, size_t limit);

@@ -116,10 +116,10 @@ release_check() {
   tally release "$out"
 }
 
-# The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/), the
-# same page with a drifted 4-arm roundabout, which it must refuse, and the page's number texts
-# against vdfhost's. The redraw time goes to
-# build/explorer-log/explorer-benchmark.md.
+# The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/) and the
+# same page with a drifted 4-arm roundabout, which it must refuse. (The page's number texts are
+# the host library's, checked against vdfhost's by the wasm build's tests.) The redraw time goes
+# to build/explorer-log/explorer-benchmark.md.
 explorer_tests() {
   local out
   echo "== explorer"
@@ -129,8 +129,6 @@ explorer_tests() {
   out=$(node tests/explorer/explorer_test.js --page build/wasm/explorer-drift --native build/linux-x64 \
         --log build/explorer-log --expect-drift 2>&1); echo "$out"
   tally explorer-drift "$out"
-  out=$(node tests/explorer/numbers_test.js --native build/linux-x64 2>&1); echo "$out"
-  tally explorer-numbers "$out"
 }
 
 # pytest_verdict LAST_LINE STATUS: "PASSED FAILED REASON" for pytest's summary line. Errors and

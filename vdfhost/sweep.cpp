@@ -11,7 +11,6 @@
 namespace vdfhost {
 namespace {
 
-constexpr size_t maxSweepRows = 1000000;
 constexpr size_t maxIntegers = 1000;
 
 // The read inputs in the shown order, then the result three ways.

@@ -66,6 +66,9 @@ public:
                        "\".\" or \",\": the decimal mark of the file's numbers (default: what its cells show)");
         app.add_option("--thousands", thousands_,
                        "NONE, \".\", \",\" or space: the file's thousands mark (default: what its cells show)");
+        app.add_option("--encoding", encoding_,
+                       "utf-8, windows-1252 or utf-16: the file's encoding (default: UTF-8, else "
+                       "Windows-1252 where its bytes are no UTF-8, UTF-16 after FF FE)");
         app.add_option("--delimiter", delimiter_,
                        "\",\", \";\", \"|\" or tab: what separates the fields (default: what the header holds most of)");
         app.add_option("--expect", settings_.expect,
@@ -93,6 +96,8 @@ public:
             ThousandsOption(settings_.notation, thousands_);
         if (!delimiter_.empty())
             DelimiterOption(settings_.notation, delimiter_);
+        if (!encoding_.empty())
+            settings_.encoding = EncodingOption(encoding_);
         settings_.inputName = args_.back();
         std::FILE* input = OpenTable(settings_.inputName);
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(input, std::fclose);
@@ -108,7 +113,7 @@ public:
 
 private:
     std::vector<std::string> args_, plugins_;
-    std::string output_, decimal_, thousands_, delimiter_;
+    std::string output_, decimal_, thousands_, delimiter_, encoding_;
     TableSettings settings_;
 };
 

@@ -1,10 +1,10 @@
 // The table command's reading of a modeller's CSV file, on any file content: the CSV reader
-// record by record, then the whole table evaluated against the Akcelik plug-in (FUZZ_PLUGIN,
-// built beside, which reads all seven inputs), once stopping at the first bad row, once going
-// on, once going on with the junction's attributes set, with its notation detected from the
-// cells, and once more with one set of --decimal, --thousands and --delimiter picked by the
-// input's length. A malformed table must end in a UsageError or bad_input rows, never in a
-// crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
+// record by record (as UTF-8 and as UTF-16), then the whole table evaluated against the Akcelik
+// plug-in (FUZZ_PLUGIN, built beside, which reads all seven inputs), once stopping at the first
+// bad row, once going on, once going on with the junction's attributes set, with its notation
+// detected from the cells, once more with one set of --decimal, --thousands and --delimiter
+// picked by the input's length, and that with an --encoding picked so too. A malformed table
+// must end in a UsageError or bad_input rows, never in a crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
 // back to the same double.
 #include "csv.h"
 #include "junction_table.h"
@@ -47,6 +47,8 @@ constexpr Options optionSets[] = {
     {',', 0, false, 0}, {0, '.', true, 0},   {'.', ' ', true, 0}, {',', '.', true, 0},
     {0, 0, false, '\t'}, {',', 0, true, ';'}, {0, ',', true, '|'}, {0, ' ', true, ','}};
 constexpr size_t optionSetCount = sizeof optionSets / sizeof optionSets[0];
+constexpr vdfhost::Encoding encodings[] = {vdfhost::Encoding::Utf8, vdfhost::Encoding::Windows1252,
+                                          vdfhost::Encoding::Utf16};
 
 vdfhost::NotationOptions NotationOf(const Options& o)
 {
@@ -95,26 +97,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::FILE* f = Open(data, size);
-    try {
-        vdfhost::CsvReader reader(f);
-        vdfhost::CsvRecord record;
-        while (reader.Next(record)) {
+    for (const bool utf16 : {false, true}) {
+        std::rewind(f);
+        try {
+            vdfhost::CsvReader reader(f, 0, nullptr, utf16);
+            vdfhost::CsvRecord record;
+            while (reader.Next(record)) {
+            }
+        } catch (const vdfhost::UsageError&) {
         }
-    } catch (const vdfhost::UsageError&) {
     }
     RoundTrip(data, size);
     // Stopping at the first bad row, going on, going on with the junction's attributes given by
-    // --set (a file without their columns is refused before its rows are read), and that with a
-    // set of notation options.
-    for (const int run : {0, 1, 2, 3}) {
+    // --set (a file without their columns is refused before its rows are read), that with a set
+    // of notation options, and with each encoding said.
+    for (const int run : {0, 1, 2, 3, 4}) {
         std::rewind(f);
         vdfhost::TableSettings settings;
         settings.inputName = "fuzz.csv";
         settings.keepGoing = run > 0;
         if (run >= 2)
             settings.sets = {"capacity=1000", "Q=1000"};
-        if (run == 3)
+        if (run >= 3)
             settings.notation = NotationOf(optionSets[size % optionSetCount]);
+        if (run == 4)
+            settings.encoding = encodings[size % 3];
         std::ostringstream out;
         try {
             vdfhost::EvaluateTable({plugin.get()}, f, settings, out);

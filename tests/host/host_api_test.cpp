@@ -1,13 +1,16 @@
 // The host library's C interface (host_api.h) as the loop library and the page's modules export
-// it: statuses and reasons from the plug-in list's facts, the shortest decimal, and numbers
-// typed alone, each case with its whole text.
+// it: statuses and reasons from the plug-in list's facts, the shortest decimal, hex floats and
+// bit patterns, a sweep's volumes and their column, and numbers typed alone, each case with its
+// whole text.
 #include "host_api.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,114 @@ TEST(HostApi, Format)
     EXPECT_EQ(talvo_host_format(0x1p-2, '.', small, sizeof small), 4); // cut, its length told
     EXPECT_STREQ(small, "0.2");
     EXPECT_EQ(talvo_host_format(1.0, ';', small, sizeof small), -1);
+}
+
+TEST(HostApi, HexFloatAndBits)
+{
+    const struct {
+        double x;
+        const char *hex, *bits;
+    } cases[] = {
+        {0x1.c8e5604189375p+3, "0x1.c8e5604189375p+3", "0x402c8e5604189375"},
+        {1.0, "0x1p+0", "0x3ff0000000000000"},
+        {-0x1.8p-1, "-0x1.8p-1", "0xbfe8000000000000"},
+        {-0.0, "-0x0p+0", "0x8000000000000000"},
+        {0x0.8p-1022, "0x0.8p-1022", "0x0008000000000000"},            // subnormal
+        {0x0.0000000000001p-1022, "0x0.0000000000001p-1022", "0x0000000000000001"},
+        {0x1p-1022, "0x1p-1022", "0x0010000000000000"},                // the least normal
+        {0x1.fffffffffffffp+1023, "0x1.fffffffffffffp+1023", "0x7fefffffffffffff"},
+        {0x1.74876e8p+36, "0x1.74876e8p+36", "0x42374876e8000000"},    // OutOfRangeImpedance
+        {-inf, "-inf", "0xfff0000000000000"},
+        {nan, "nan", "0x7ff8000000000000"},
+    };
+    for (const auto& c : cases) {
+        char hex[40], bits[40];
+        EXPECT_EQ(talvo_host_hex_float(c.x, hex, sizeof hex), static_cast<int32_t>(std::strlen(c.hex)));
+        EXPECT_STREQ(hex, c.hex);
+        EXPECT_EQ(talvo_host_hex_bits(c.x, bits, sizeof bits), 18);
+        EXPECT_STREQ(bits, c.bits);
+    }
+    char small[5];
+    EXPECT_EQ(talvo_host_hex_bits(1.0, small, sizeof small), 18); // cut, its length told
+    EXPECT_STREQ(small, "0x3f");
+}
+
+struct GridCase {
+    double from, to, step;
+    int32_t points;
+    std::vector<double> values;
+    std::vector<std::string> texts;
+};
+
+TEST(HostApi, GridOfASweep)
+{
+    const GridCase cases[] = {
+        // 0.3 / 0.1 is a hair below 3: four volumes still, the last TO, not 0.30000000000000004.
+        {0, 0x1.3333333333333p-2, 0x1.999999999999ap-4, 0,
+         {0, 0x1.999999999999ap-4, 0x1.999999999999ap-3, 0x1.3333333333333p-2},
+         {"0", "0.1", "0.2", "0.3"}},
+        // FROM below 1e-6: the column with exponents; the last is TO, not 0.9999999999999999.
+        {0x1.ad7f29abcaf48p-24, 1, 0, 4,
+         {0x1.ad7f29abcaf48p-24, 0x1.555559cea86f2p-2, 0x1.55555673aa1bcp-1, 1},
+         {"1e-07", "3.333334e-01", "6.666667e-01", "1e+00"}},
+        {0, 7000, 0, 3, {0, 3500, 7000}, {"0", "3500", "7000"}},
+        {-5, 5, 0, 6, {-5, -3, -1, 1, 3, 5}, {"-5", "-3", "-1", "1", "3", "5"}},
+        // A step of 1e16 or more: exponents.
+        {0, 0x1.6345785d8ap+56, 0, 3, {0, 0x1.6345785d8ap+55, 0x1.6345785d8ap+56},
+         {"0e+00", "5e+16", "1e+17"}},
+        // Bounds in fixed notation's range, a step below 1e-6: exponents.
+        {1, 0x1.000010c6f7a0bp+0, 0, 3, {1, 0x1.000008637bd06p+0, 0x1.000010c6f7a0bp+0},
+         {"1e+00", "1.0000005e+00", "1.000001e+00"}},
+        {1250.5, 1250.5, 0, 0, {1250.5}, {"1250.5"}},
+        {1250.5, 1250.5, 3, 1, {1250.5}, {"1250.5"}},
+    };
+    for (const GridCase& c : cases) {
+        double out[8] = {};
+        const int32_t n = talvo_host_grid(c.from, c.to, c.step, c.points, out, 8);
+        ASSERT_EQ(n, static_cast<int32_t>(c.values.size())) << c.from << ":" << c.to;
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(out[i], c.values[i]) << c.from << ":" << c.to << " volume " << i;
+            char text[40];
+            const int32_t length = talvo_host_grid_text(c.from, c.to, c.step, c.points, out[i], '.',
+                                                        text, sizeof text);
+            EXPECT_EQ(text, c.texts[i]) << c.from << ":" << c.to << " volume " << i;
+            EXPECT_EQ(length, static_cast<int32_t>(c.texts[i].size()));
+        }
+    }
+    char text[40];
+    talvo_host_grid_text(0, 7000, 0, 7, 0x1.23aaaaaaaaaabp+10, ',', text, sizeof text);
+    EXPECT_STREQ(text, "1166,6666666666667");
+    EXPECT_EQ(talvo_host_grid_text(0, 7000, 0, 7, 1.0, ';', text, sizeof text), -1);
+    double two[2] = {-1, -1};
+    EXPECT_EQ(talvo_host_grid(0, 10, 0, 5, two, 2), 5); // the first two, and how many there are
+    EXPECT_EQ(two[0], 0.0);
+    EXPECT_EQ(two[1], 2.5);
+    EXPECT_EQ(talvo_host_grid(0, 999999, 1, 0, nullptr, 0), 1000000); // a sweep's most rows
+}
+
+TEST(HostApi, GridRefusals)
+{
+    const struct {
+        double from, to, step;
+        int32_t points;
+    } cases[] = {
+        {nan, 1, 0, 2}, {0, inf, 0, 2}, {2, 1, 0, 2},    // bounds
+        {-0x1p+1023, 0x1p+1023, 0, 2},                    // TO - FROM beyond the doubles
+        {0, 1, -1, 0}, {0, 1, nan, 0}, {0, 1, inf, 0},    // steps
+        {0, 1, 0.5, 3}, {0, 1, 0, 0},                     // a step and points, or neither
+        {0, 1, 0, 1}, {5, 5, 0, 2}, {0, 1, 0, -1},        // points
+        {0, 1000000, 1, 0}, {0, 1, 0, 1000001},           // beyond a sweep's 1,000,000 rows
+    };
+    for (const auto& c : cases) {
+        double out[4] = {-7, -7, -7, -7};
+        char text[8] = "x";
+        EXPECT_EQ(talvo_host_grid(c.from, c.to, c.step, c.points, out, 4), -1)
+            << c.from << ":" << c.to << ":" << c.step << " points " << c.points;
+        EXPECT_EQ(out[0], -7.0);
+        EXPECT_EQ(talvo_host_grid_text(c.from, c.to, c.step, c.points, 0.5, '.', text, sizeof text), -1);
+        EXPECT_STREQ(text, "x");
+    }
+    EXPECT_EQ(talvo_host_grid(0, 1, 0, 2, nullptr, 2), -1);
 }
 
 struct NumberCase {

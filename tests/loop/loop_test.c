@@ -26,7 +26,8 @@
     X(talvo_loop_argument_name) X(talvo_loop_argument_is_integer) X(talvo_loop_open) \
     X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc) X(talvo_host_input_name) \
     X(talvo_host_status_label) X(talvo_host_status) X(talvo_host_status_many) \
-    X(talvo_host_reason) X(talvo_host_reasons) X(talvo_host_format) X(talvo_host_read_number)
+    X(talvo_host_reason) X(talvo_host_reasons) X(talvo_host_format) X(talvo_host_read_number) \
+    X(talvo_host_hex_float) X(talvo_host_hex_bits) X(talvo_host_grid) X(talvo_host_grid_text)
 #define DECLARE(name) static __typeof__(&name) f_##name;
 LOOP_FUNCTIONS(DECLARE)
 
@@ -223,6 +224,15 @@ static void test_host_rules(void)
               strcmp(text, "diameter 41 outside 13 to 40") == 0, text);
     check(f_talvo_host_format(0x1p-2, ',', text, sizeof text) == 4 && strcmp(text, "0,25") == 0,
           "format 0,25");
+    check(f_talvo_host_hex_float(-0x1.8p-1, text, sizeof text) == 9 &&
+              strcmp(text, "-0x1.8p-1") == 0, "hex float -0x1.8p-1");
+    check(f_talvo_host_hex_bits(-0x1.8p-1, text, sizeof text) == 18 &&
+              strcmp(text, "0xbfe8000000000000") == 0, "bits of -0x1.8p-1");
+    double grid[4] = {0, 0, 0, 0};
+    check(f_talvo_host_grid(0, 0x1.3333333333333p-2, 0x1.999999999999ap-4, 0, grid, 4) == 4 &&
+              grid[2] == 0x1.999999999999ap-3 && grid[3] == 0x1.3333333333333p-2, "grid 0:0.3:0.1");
+    check(f_talvo_host_grid_text(0x1p-24, 1, 0, 4, 1, ',', text, sizeof text) == 5 &&
+              strcmp(text, "1e+00") == 0, "the volume 1 of 0x1p-24:1");
     double v = 0;
     check(f_talvo_host_read_number("0,25 ", 0, &v, text, sizeof text) == 0 && v == 0x1p-2,
           "read 0,25");

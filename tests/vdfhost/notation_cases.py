@@ -35,10 +35,13 @@ BOM = "\ufeff"
 
 class Case:
     """A table: header and rows of raw cells, each row with the values it means (volume,
-    diameter, T) or None for a refusal case."""
+    diameter, T) or None for a refusal case. `encoding` is Python's name of the file's encoding
+    (its byte-order mark, with bom, in it too); `note` what standard error says of it first."""
 
     def __init__(self, name, delimiter, header, rows, options=(), line_end="\r\n", bom=False,
-                 last_line_end=True, mark=".", statement=None, refusal=None, stdin=False):
+                 last_line_end=True, mark=".", statement=None, refusal=None, stdin=False,
+                 encoding="utf-8", note=None):
+        self.encoding, self.note = encoding, note
         self.name, self.delimiter, self.header, self.rows = name, delimiter, header, rows
         self.mark = mark  # the decimal mark of the numbers the run adds
         self.stdin = stdin  # the table comes through a pipe, named /dev/stdin
@@ -53,7 +56,7 @@ class Case:
 
     def input(self):
         rows = [self.delimiter.join(self.header)] + [self.delimiter.join(c) for c, _ in self.rows]
-        return ((BOM if self.bom else "") + self.lines(rows)).encode()
+        return ((BOM if self.bom else "") + self.lines(rows)).encode(self.encoding)
 
     def output(self, mark):
         d = self.delimiter
@@ -62,7 +65,7 @@ class Case:
             r = impedance(*meant)
             rows.append(d.join(cells) + d + field(written(r, mark), d) + d + status(r) + d +
                         field(reason(r, meant, mark), d))
-        return ((BOM if self.bom else "") + self.lines(rows)).encode()
+        return ((BOM if self.bom else "") + self.lines(rows)).encode(self.encoding)
 
 
 def impedance(volume, diameter, T=0.25):
@@ -229,6 +232,34 @@ CASES = [
          refusal="line 2, column 'volume': '1000,5' is not a number with decimal point and "
                  "no thousands mark"),
 ]
+# A German spreadsheet's plain CSV in Windows-1252 (no byte-order mark, semicolons, decimal
+# commas, umlauts in the headers, which --map names in UTF-8) and its twins in UTF-8 and in
+# UTF-16 ("Unicode text", tab separated): the same results, each written back in its own
+# encoding with the user's bytes as they stand.
+GERMAN_HEADER = ["Knoten", "Straße", "Stärke", "Durchmesser", "T"]
+GERMAN_ROWS = [(["1", "Hauptstraße", "1.250", "28", "0,25"], (1250.0, 28, 0.25)),
+               (["2", "Bügel", '"1.000,5"', "20", "0,5"], (1000.5, 20, 0.5)),
+               (["3", "Öde", "980", "35", "0,25"], (980.0, 35, 0.25))]
+GERMAN_MAP = ["--map", "volume=Stärke", "--map", "diameter=Durchmesser"]
+GERMAN_STATEMENT = ("reads numbers with decimal comma (as thousands '.'), thousands '.' (line 3, "
+                    "column 'Stärke': '1.000,5'), delimiter ")
+CASES += [
+    Case("de-1252", ";", GERMAN_HEADER, GERMAN_ROWS, options=GERMAN_MAP, mark=",",
+         encoding="cp1252", note="is not UTF-8 (line 1 has byte 0xDF): read as Windows-1252 and "
+         "written so", statement=GERMAN_STATEMENT + "';'"),
+    Case("de-utf8", ";", GERMAN_HEADER, GERMAN_ROWS, options=GERMAN_MAP, mark=",",
+         statement=GERMAN_STATEMENT + "';'"),
+    Case("de-1252-said", ";", GERMAN_HEADER, GERMAN_ROWS,
+         options=GERMAN_MAP + ["--encoding", "windows-1252"], mark=",", encoding="cp1252",
+         statement=GERMAN_STATEMENT + "';'"),
+    Case("de-utf16", "\t", GERMAN_HEADER, GERMAN_ROWS, options=GERMAN_MAP, mark=",", bom=True,
+         encoding="utf-16-le", note="is UTF-16 (byte-order mark FF FE): read so and written so",
+         statement=GERMAN_STATEMENT + "tab"),
+    Case("de-1252-said-utf8", ";", GERMAN_HEADER, GERMAN_ROWS,
+         options=GERMAN_MAP + ["--encoding", "utf-8"], encoding="cp1252",
+         refusal="is not UTF-8: line 1 has byte 0xDF; --encoding windows-1252 reads it as "
+                 "Windows-1252"),
+]
 # Through a pipe, which cannot be read twice: only with both marks given (Linux: /dev/stdin).
 CASES += [
     Case("stdin-refused", ";", ROUND, TAB_COMMA, stdin=True,
@@ -322,6 +353,8 @@ def run(name, vdfhost, plugin, emulator):
             elif mutant == "mark":
                 want = case.output("." if case.mark == "," else ",")
             statement = f"vdfhost table: '{given}' {case.statement}\n"
+            if case.note:
+                statement = f"vdfhost table: '{given}' {case.note}\n" + statement
             if p.returncode != 0:
                 wrong.append(f"exit status {p.returncode}, wanted 0: {err!r}")
             if not err.startswith(statement):

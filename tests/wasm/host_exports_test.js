@@ -1,8 +1,10 @@
 // A page's module's host exports (host/host_api.h) against vdfhost: every row of a junction
 // table that vdfhost table evaluates with the native plug-in, its cells read by
-// talvo_host_read_number, its result's status, reason and number text by the module, each
-// compared with vdfhost's output, text for text. The module is instantiated as the page does:
-// no imports, then its _initialize.
+// talvo_host_read_number, its result's status, reason and number text by the module; the
+// decimal, hex float and bits of awkward and random doubles and of a sweep's results, and a
+// sweep's volumes and their column, against vdfhost sweep's rows. Each compared with vdfhost's
+// output, text for text. The module is instantiated as the page does: no imports, then its
+// _initialize.
 //
 //   node host_exports_test.js MODULE.wasm VDFHOST PLUGIN TABLE.csv
 "use strict";
@@ -81,5 +83,71 @@ for (const row of rows) {
 check(readNumber("1,000", 0), "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal comma: write 1000 or 1", "1,000");
 check(readNumber("26.5", 1), "'26.5' is not a whole number", "26.5 as an integer");
 check(readNumber("1250 ", 0), 1250, "a padded number");
-console.log(`host exports of ${id}: ${rows.length} rows, ${failures} failed`);
+// ---- The texts of a double, a sweep's volumes and its volume column, against vdfhost sweep.
+
+const bitsOf = (v) => { buffer.setFloat64(0, v); return "0x" + buffer.getBigUint64(0).toString(16).padStart(16, "0"); };
+const fromBits = (text) => { buffer.setBigUint64(0, BigInt(text)); return buffer.getFloat64(0); };
+// vdfhost sweep's rows as {column: text}; numbers on its command line as JavaScript writes them
+// (the shortest decimal that reads back), after "=" so that a minus is no option.
+function sweep(args) {
+  const r = spawnSync(vdfhost, ["sweep", plugin, ...args], { encoding: "utf8" });
+  if (r.status !== 0) throw new Error(`vdfhost sweep ${args.join(" ")} exited with ${r.status}: ${r.stderr}`);
+  const [head, ...lines] = r.stdout.trim().split("\n").map((l) => l.split(","));
+  return lines.map((l) => Object.fromEntries(head.map((name, k) => [name, l[k]])));
+}
+// A result's three texts, as the module writes them, against the row's.
+let results = 0;
+function checkResult(row, what) {
+  const r = fromBits(row.result_bits);
+  ++results;
+  check(textOf((out, size) => e.talvo_host_format(r, ".".charCodeAt(0), out, size)), row.result, `${what}: result`);
+  check(textOf((out, size) => e.talvo_host_hex_float(r, out, size)), row.result_hex, `${what}: hex float`);
+  check(textOf((out, size) => e.talvo_host_hex_bits(r, out, size)), row.result_bits, `${what}: bits`);
+  return r;
+}
+
+// Awkward doubles (powers of ten at the notations' edges, the ends of the doubles, subnormals,
+// the results beyond OutOfRangeImpedance) and random bit patterns of every exponent, each as
+// baseTime at volume 0, where the delay is 0 and the result is baseTime itself.
+const doubles = [0, 1, -1, 0.1, 1e-5, 1e-6, 1e-7, 1.5e-7, 123e-9, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23,
+  9007199254740993, 12345678901234567, 5.686216913944135e18, 1e11, 1.7976931348623157e308,
+  -1.7976931348623157e308, 2.2250738585072014e-308, 2.225073858507201e-308, 5e-324, -5e-324,
+  600, 610.5400621571054, 5008.695652173913, 0.30000000000000004, 1234.5, 1e100, 1e-100, 0.001,
+  123456.789, Infinity, -Infinity, NaN];
+let seed = 0x2545f491;
+const next = () => { seed ^= seed << 13; seed ^= seed >>> 17; seed ^= seed << 5; return seed >>> 0; };
+while (doubles.length < 120) {
+  buffer.setUint32(0, next()); buffer.setUint32(4, next());
+  if (Number.isFinite(buffer.getFloat64(0))) doubles.push(buffer.getFloat64(0));
+}
+for (const v of doubles) {
+  const [row] = sweep(["--volume", "0", `--base-time=${v}`]);
+  const r = checkResult(row, `baseTime ${v}`);
+  check(Number.isNaN(v) ? bitsOf(r) : r, Number.isNaN(v) ? "0x7ff8000000000000" : v, `baseTime ${v}: the result`);
+}
+
+// Grids [FROM, TO, STEP or 0, points or 0]: the column fixed where FROM, TO and the step lie in
+// [1e-6, 1e16), else with exponents; a step whose quotient falls a hair short; a single value.
+const grids = [[0, 7000, 0, 7], [0.5, 2500.25, 0, 5], [1e-7, 1, 0, 4], [0, 1e17, 0, 3],
+  [1e-6, 2e-6, 0, 3], [-5, 5, 0, 6], [1, 1.000001, 0, 3], [0, 0.3, 0.1, 0], [0, 6000, 1.5, 0],
+  [1250.5, 1250.5, 0, 0]];
+for (const [from, to, step, points] of grids) {
+  const range = `${from}:${to}` + (step ? `:${step}` : "");
+  const rows = sweep([`--volume=${from === to ? from : range}`, ...(points ? ["--points", String(points)] : [])]);
+  const n = e.talvo_host_grid(from, to, step, points, 0, 0);
+  check(n, rows.length, `sweep ${range}: volumes`);
+  const at = e.malloc(8 * Math.max(n, 1));
+  e.talvo_host_grid(from, to, step, points, at, n);
+  const volumes = new Float64Array(e.memory.buffer, at, Math.max(n, 0)).slice();
+  e.free(at);
+  rows.slice(0, n).forEach((row, i) => {
+    check(volumes[i], Number(row.volume), `sweep ${range}: volume ${i}`);
+    check(textOf((out, size) => e.talvo_host_grid_text(from, to, step, points, volumes[i], ".".charCodeAt(0), out, size)),
+      row.volume, `sweep ${range}: volume ${i}'s text`);
+    checkResult(row, `sweep ${range}: row ${i}`);
+  });
+}
+check(e.talvo_host_grid(0, 1, 0, 1, 0, 0), -1, "one point of a range");
+
+console.log(`host exports of ${id}: ${rows.length} rows, ${results} results' texts, ${grids.length} sweeps' volumes, ${failures} failed`);
 process.exit(failures ? 1 : 0);
