@@ -85,13 +85,15 @@ function(talvo_plugin_last var)
 endfunction()
 
 # talvo_plugin_row(INDEX): row INDEX of the plug-in list, in the caller's variables _project,
-# _id, _name, _description, _folder, _output, _sources (full paths) and _definitions.
+# _id, _name, _description, _folder, _output (always TalvoVDF_<project>), _sources (full paths)
+# and _definitions.
 function(talvo_plugin_row index)
   string(JSON _p GET "${TALVO_PLUGIN_JSON}" plugins ${index})
-  foreach(_key project id name description folder output)
+  foreach(_key project id name description folder)
     string(JSON _${_key} GET "${_p}" ${_key})
     set(_${_key} ${_${_key}} PARENT_SCOPE)
   endforeach()
+  set(_output TalvoVDF_${_project} PARENT_SCOPE)
   set(_sources "")
   string(JSON _n LENGTH "${_p}" sources)
   math(EXPR _n "${_n} - 1")
@@ -116,9 +118,6 @@ function(talvo_plugins)
   talvo_plugin_last(_last)
   foreach(_i RANGE ${_last})
     talvo_plugin_row(${_i})
-    if(NOT _output STREQUAL "TalvoVDF_${_project}")
-      message(FATAL_ERROR "plugins.json: ${_project}: output must be TalvoVDF_${_project}")
-    endif()
     talvo_plugin(${_project} ID ${_id} NAME ${_name} DESCRIPTION "${_description}"
                  SOURCES ${_sources} DEFINITIONS ${_definitions})
   endforeach()

@@ -1,28 +1,24 @@
 #!/usr/bin/env python3
-"""Writes docs/installing.md, how to give the plug-ins to the host, from the plug-in list
-(plugins/plugins.json) and Calc's read positions (as plugins/generate.py reads them from
-common/talvo_vdf.h into python/talvo_vdf/plugin_list.py).
+"""Writes docs/installing.md, how to give the plug-ins to the host, from the plug-in list and
+Calc's read positions (plugins/plugin_model.py reads both).
 
     docs/write_installing.py            rewrite docs/installing.md
     docs/write_installing.py --check    exit 1 when docs/installing.md is not what it would write
     docs/write_installing.py --stdout   print it
 """
-import json
 import pathlib
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
+sys.path.insert(0, str(ROOT / "plugins"))
+import plugin_model  # noqa: E402
 OUTPUT = HERE / "installing.md"
 
 
 def read_positions():
-    """[(position, Calc's name, C type)] of the read arguments in the order of their positions,
-    from the generated plug-in list (python/talvo_vdf/plugin_list.py)."""
-    sys.path.insert(0, str(ROOT / "python" / "talvo_vdf"))
-    import plugin_list
-    return sorted((pos, name, "int32_t" if integer else "double")
-                  for name, pos, integer in plugin_list.READ_INPUTS)
+    """[(position, Calc's name, C type)] of the read arguments in the order of their positions."""
+    return sorted((pos, name, ctype) for name, ctype, pos, _ in plugin_model.load().shown)
 
 
 def plugin_table(plugins):
@@ -50,7 +46,7 @@ def argument_table(p, positions):
 
 
 def document():
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    plugins = plugin_model.load().plugins
     positions = read_positions()
     out = ["<!-- Written by docs/write_installing.py from plugins/plugins.json; do not edit. -->",
            "# Installing the plug-ins in the host", "",

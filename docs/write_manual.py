@@ -4,80 +4,80 @@
     write_manual.py --dist DIST TEMPLATE OUTPUT
 
 DIST is what scripts/dist.sh gathers (the plug-ins, vdfhost/<target>/vdfhost); the commands run
-in a copy of it, so that files they write (kv3.golden) stay out of it. In the template, inside a
-``` block:
-
-    @run COMMAND        becomes "$ COMMAND" and the command's standard output and error
-    @run[N] COMMAND     the same, for a command whose exit status is N (default 0)
+in a copy of it, so that files they write (kv3.golden) stay out of it. The template's examples
+are docs/md_examples.py's: "$ COMMAND" in a ``` block, its output filled in; the fence says
+"exit=N" for a command whose exit status is N (default 0) and "shown" for an example that
+stands as written; the manual's fences drop those words.
 
 COMMAND is split like a shell word list; "vdfhost" is the Linux x86-64 build, a path such as
 vdfhost/linux-x86/vdfhost is taken in DIST. A command that exits otherwise, or cannot start,
 stops the run with status 1, naming the template line. "@curves" becomes one picture line per
 SVG in the folder curves/ beside OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
-is TEXT here, one "@windows TEXT" is dropped: that is the Windows archive's manual
-(docs/release/ship_docs.py).
+is TEXT here, one "@windows TEXT" is dropped (md_examples.for_platform): that is the Windows
+archive's manual (docs/release/ship_docs.py).
 """
 import argparse
 import os
 import pathlib
-import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-RUN = re.compile(r"^@run(?:\[(\d+)\])? (.+)$")
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import md_examples  # noqa: E402
+
+TEMPLATE_WORDS = ("shown", "exit=")
 
 
-def run(command, status, work, dist, where):
+def run(example, work, dist, where):
+    command = md_examples.command_text(example)
     argv = shlex.split(command)
     if argv[0] == "vdfhost":
         argv[0] = str(dist / "vdfhost" / "linux-x64" / "vdfhost")
     elif "/" in argv[0]:
         argv[0] = str(work / argv[0])
-    try:
-        done = subprocess.run(argv, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              env=dict(os.environ, LC_ALL="C"))
-    except OSError as e:
-        sys.exit("%s: %s: %s" % (where, command, e))
-    if done.returncode != status:
-        sys.exit("%s: %s exited with %d, not %d:\n%s" % (
-            where, command, done.returncode, status, done.stdout.decode(errors="replace")))
-    return ["$ " + command] + done.stdout.decode().splitlines()
+    status, text = md_examples.capture(argv, work, dict(os.environ, LC_ALL="C"))
+    want = md_examples.exit_status(example)
+    if status != want:
+        sys.exit("%s: %s exited with %d, not %d:\n%s" % (where, command, status, want, text))
+    return text.splitlines()
 
 
 def curves(folder):
     return ["![%s](curves/%s)" % (svg.stem, svg.name) for svg in sorted(folder.glob("*.svg"))]
 
 
-def fill(template, work, dist, output):
+def finish(lines, template, output):
+    """The filled template's lines without its comments, its pictures in place, its fences bare
+    of the template's words."""
     out, fenced = [], False
-    for number, line in enumerate(template.read_text().splitlines(), 1):
-        where = "%s:%d" % (template, number)
-        marker, _, text = line.partition(" ")
-        if marker == "@windows":
-            continue
-        if marker == "@linux":
-            line = text
-        m = RUN.match(line)
+    for line in lines:
         if line.startswith("@#"):
             continue
         if line.startswith("```"):
             fenced = not fenced
-            out.append(line)
-        elif m and fenced:
-            out += run(m.group(2), int(m.group(1) or 0), work, dist, where)
+            out.append("```" + " ".join(w for w in line[3:].split()
+                                        if not w.startswith(TEMPLATE_WORDS)))
         elif line == "@curves" and not fenced:
             found = curves(output.parent / "curves")
             if not found:
-                sys.exit("%s: no pictures in %s" % (where, output.parent / "curves"))
+                sys.exit("%s: no pictures in %s" % (template, output.parent / "curves"))
             out += found
         elif line.startswith("@"):
-            sys.exit("%s: not a marker here: %s" % (where, line))
+            sys.exit("%s: not a marker here: %s" % (template, line))
         else:
             out.append(line)
-    return "\n".join(out) + "\n"
+    return out
+
+
+def fill(template, work, dist, output):
+    """The Linux manual: the template's Linux lines, their examples run first, so that each
+    names its template line."""
+    lines, numbers = md_examples.for_platform(template.read_text().splitlines(), "linux")
+    lines = md_examples.fill(lines, template,
+                             lambda e: run(e, work, dist, "%s:%d" % (template, numbers[e.start])))
+    return "\n".join(finish(lines, template, output)) + "\n"
 
 
 def main():

@@ -35,7 +35,9 @@ def main():
     ap.add_argument("-o", "--output", required=True, type=pathlib.Path)
     ap.add_argument("--module", action="append", default=[], metavar="PROJECT=FILE")
     args = ap.parse_args()
-    plugins = json.loads((HERE.parent / "plugins" / "plugins.json").read_text())["plugins"]
+    sys.path.insert(0, str(HERE.parent / "plugins"))
+    import plugin_model
+    plugins = plugin_model.load().plugins
     files = {p["project"]: args.modules / (p["output"] + ".wasm") for p in plugins}
     for m in args.module:
         project, _, file = m.partition("=")

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the plug-in list's derived files from plugins/plugins.json:
+"""Writes the plug-in list's derived files from plugins/plugins.json, as plugin_model.py reads
+and checks it:
 
     plugin_list.h    the facts as constant C++ tables, for vdfhost, the benchmarks and the tests:
                      Calc's read inputs (readInputs: name, position, type, the CalcInputs
@@ -14,82 +15,18 @@
                      the same facts for the explorer page, with the type of each of Calc's
                      nineteen positions, so that the page calls the WebAssembly Calc as a host
 
-Every argument the list names must be one of the positions Calc reads, as common/talvo_vdf.h
-declares them, and describe the junction or the model; a default must be a number as vdfhost reads
-one (parse_default: a double, or for integerValue a 32-bit integer inside its bounds).
-
     plugins/generate.py            rewrite the files
     plugins/generate.py --check    exit 1, naming the file, when one is not what it would write
 """
 import json
-import math
 import pathlib
 import pprint
-import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
-
-
-def calc_positions():
-    """Calc's nineteen positions in order: (C type, name), the name empty where it is unread."""
-    text = (ROOT / "common" / "talvo_vdf.h").read_text()
-    block = text.split("#define TALVO_CALC_PARAMS", 1)[1].split("\n\n", 1)[0]
-    block = re.sub(r"/\*.*?\*/|\\\n", " ", block, flags=re.S)
-    positions = []
-    for item in block.split(","):
-        m = re.fullmatch(r"\s*(?:TALVO_UNUSED\s+)?(double|int32_t)\s*(\w*)\s*", item)
-        if not m:
-            sys.exit(f"common/talvo_vdf.h: TALVO_CALC_PARAMS: cannot read {item.strip()!r}")
-        positions.append((m.group(1), m.group(2)))
-    return positions
-
-
-def read_arguments():
-    """The read positions of Calc, in order, with their C types."""
-    return [(ctype, name) for ctype, name in calc_positions() if name]
-
-
-# A number as vdfhost reads one (host/numbers.cpp, ParseDouble and ParseInt32): an optional
-# sign, then inf, infinity or nan in any case, a decimal or a hex float with 0x; the whole text,
-# no blanks; a 32-bit integer is an optional + or -, then digits.
-DECIMAL = re.compile(r"(\d+\.?\d*|\.\d+)(e[+-]?\d+)?")
-HEX = re.compile(r"0x([0-9a-f]+\.?[0-9a-f]*|\.[0-9a-f]+)(p[+-]?\d+)?")
-
-
-def parse_default(text, integer):
-    """The value of `text` as vdfhost reads it (an int for an integer), or None where it refuses."""
-    if integer:
-        if not re.fullmatch(r"[+-]?\d+", text):
-            return None
-        v = int(text)
-        return v if -2**31 <= v <= 2**31 - 1 else None
-    sign, rest = (text[0], text[1:].lower()) if text[:1] in ("+", "-") else ("", text.lower())
-    if rest in ("inf", "infinity", "nan"):
-        return float(sign + rest)
-    try:
-        if HEX.fullmatch(rest):
-            v = float.fromhex(rest)
-        elif DECIMAL.fullmatch(rest):
-            v = float(rest)
-        else:
-            return None
-    except OverflowError:
-        return None
-    digits = re.sub(r"^0x|[ep].*$", "", rest)
-    if v == float("inf") or (v == 0 and digits.strip("0.")):
-        return None  # beyond the largest double, or nearer 0 than the smallest
-    return -v if sign == "-" else v
-
-
-def load_statuses():
-    """The labels a result gets, with what each means; a label must be a C++-safe word."""
-    statuses = json.loads((HERE / "plugins.json").read_text())["statuses"]
-    for s in statuses:
-        if not re.fullmatch(r"[a-z]+(_[a-z]+)*", s["label"]):
-            sys.exit(f"plugins.json: status {s['label']!r} is not lower_case_words")
-    return statuses
+sys.path.insert(0, str(HERE))
+from plugin_model import calc_positions, header_define, load, parse_default, read_arguments  # noqa: E402
 
 
 def status_block(statuses):
@@ -105,70 +42,6 @@ def status_block(statuses):
     return out
 
 
-def header_define(name):
-    """The value of a #define of common/talvo_vdf.h, as text."""
-    text = (ROOT / "common" / "talvo_vdf.h").read_text()
-    return re.search(rf"^#define {name} (\S+)$", text, re.M).group(1)
-
-
-def load(data=None):
-    """The plug-ins of plugins.json (or of `data`, its parsed text), checked; exits naming a fault."""
-    data = data or json.loads((HERE / "plugins.json").read_text())
-    plugins = data["plugins"]
-    types = dict((name, ctype) for ctype, name in read_arguments())
-    for p in plugins:
-        for a in p["arguments"]:
-            if a["argument"] not in types:
-                sys.exit(f"plugins.json: {p['id']}: {a['argument']!r} is not a read argument of Calc")
-            a["type"] = types[a["argument"]]
-            if a.get("describes") not in ("junction", "model"):
-                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: \"describes\" must be "
-                         f"\"junction\" or \"model\", not {a.get('describes')!r}")
-            integer = a["type"] == "int32_t"
-            a["value"] = parse_default(a["default"], integer)
-            if a["value"] is None:
-                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: default {a['default']!r} is "
-                         f"not {'a 32-bit integer' if integer else 'a number'} as vdfhost reads one")
-            lo, hi = a.get("min", -2**31), a.get("max", 2**31 - 1)
-            if not integer and not math.isfinite(a["value"]):
-                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: default {a['default']!r} is "
-                         "not finite")
-            if "above" in a and (integer or parse_default(a["above"], False) is None):
-                sys.exit(f"plugins.json: {p['id']}: {a['argument']}: above {a['above']!r} is not "
-                         "a number bounding a double")
-            if integer and not lo <= a["value"] <= hi:
-                sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
-            a["span"] = explore_span(p["id"], a, integer, lo, hi)
-        for s in p["switchPoints"]:
-            float.fromhex(s["value"]) if s["value"].startswith("0x") else int(s["value"])
-        picture = p.get("picture", {})
-        unknown = set(picture) - {"integerValues", "yMax", "log", "zoom"}
-        if unknown:
-            sys.exit(f"plugins.json: {p['id']}: picture: unknown {', '.join(sorted(unknown))}")
-        for v in picture.get("zoom", []) + ([picture["yMax"]] if "yMax" in picture else []):
-            float(v)
-    return plugins
-
-
-def explore_span(pid, a, integer, lo, hi):
-    """The span a modeller explores an argument over (the page's slider, its sets of curves and
-    the search of a fit): "explore" when given, else an integer's bounds, else 0 to four times the
-    default. An integer whose bounds are the 32-bit limits needs "explore": no search or slider
-    spans four billion values."""
-    if "explore" in a:
-        span = [parse_default(v, integer) for v in a["explore"]]
-        if len(span) != 2 or None in span or not lo <= span[0] < span[1] <= hi:
-            sys.exit(f"plugins.json: {pid}: {a['argument']}: explore {a['explore']!r} is not two "
-                     f"{'integers' if integer else 'numbers'} low < high inside {lo}..{hi}")
-        return span
-    if integer:
-        if (lo, hi) == (-2**31, 2**31 - 1):
-            sys.exit(f"plugins.json: {pid}: {a['argument']}: an integer with the 32-bit limits "
-                     "as its bounds needs \"explore\": [LOW, HIGH]")
-        return [lo, hi]
-    return [0.0, 4 * (abs(a["value"]) or 1.0)]
-
-
 def c_string(s):
     return json.dumps(s)  # ASCII text: JSON's escapes are C's
 
@@ -179,21 +52,6 @@ def c_double(text):
 
 def c_typed_double(v):
     return v.hex()  # exact; load() refuses a default that is not finite
-
-
-def shown_inputs(data=None):
-    """Calc's read inputs in the order the tools show and store them (plugins.json's readInputs):
-    (name, C type, position, vdfhost's option); the order must hold each read input once."""
-    data = data or json.loads((HERE / "plugins.json").read_text())
-    positions = calc_positions()
-    at = {name: (ctype, k) for k, (ctype, name) in enumerate(positions) if name}
-    order = [r["name"] for r in data["readInputs"]]
-    if sorted(order) != sorted(at):
-        sys.exit(f"plugins.json: readInputs {order} is not Calc's read inputs {sorted(at)} once each")
-    for r in data["readInputs"]:
-        if not re.fullmatch(r"[a-z]+(-[a-z]+)*", r["option"]):
-            sys.exit(f"plugins.json: readInputs: option {r['option']!r} is not lower-case-words")
-    return [(r["name"],) + at[r["name"]] + (r["option"],) for r in data["readInputs"]]
 
 
 def read_input_block(shown):
@@ -305,7 +163,7 @@ def header(plugins, shown):
                    f"{len(p['arguments'])}, {switch}}},")
     out += ["};", "", "inline constexpr size_t pluginCount = sizeof pluginList / sizeof pluginList[0];",
             ""]
-    out += status_block(load_statuses())
+    out += status_block(load().statuses)
     out += ["} // namespace talvo", "", "#endif", ""]
     return "\n".join(out)
 
@@ -365,13 +223,13 @@ def python_facts(p):
 
 
 def python_module(plugins):
-    statuses = load_statuses()
+    statuses = load().statuses
     data = [
         ("INTERFACE_VERSION", int(header_define("TALVO_INTERFACE_VERSION"))),
         ("OUT_OF_RANGE_IMPEDANCE", float.fromhex(header_define("TALVO_OUT_OF_RANGE_IMPEDANCE"))),
         ("CALC_ARGUMENTS", tuple((name, ctype == "int32_t") for ctype, name in read_arguments())),
         ("READ_INPUTS", tuple((name, position, ctype == "int32_t")
-                              for name, ctype, position, _ in shown_inputs())),
+                              for name, ctype, position, _ in load().shown)),
         ("STATUSES", tuple((s["label"], s["meaning"]) for s in statuses)),
         ("PLUGINS", [python_facts(p) for p in plugins]),
     ]
@@ -400,12 +258,12 @@ def wasm_positions():
 def sweep_options():
     """vdfhost's option for each read input, from plugins.json's readInputs: {"volumeDivisor":
     "--divisor", ...}."""
-    return {name: "--" + option for name, _, _, option in shown_inputs()}
+    return {name: "--" + option for name, _, _, option in load().shown}
 
 
 def js_module(plugins):
     """The facts for the explorer page, as one global constant of a classic script."""
-    statuses = load_statuses()
+    statuses = load().statuses
     facts = []
     for p in plugins:
         f = python_facts(p)
@@ -421,7 +279,7 @@ def js_module(plugins):
             "outOfRangeImpedance": float.fromhex(header_define("TALVO_OUT_OF_RANGE_IMPEDANCE")),
             "calcPositions": wasm_positions(),
             "readInputs": [{"name": name, "integer": ctype == "int32_t"}
-                           for name, ctype, _, _ in shown_inputs()],
+                           for name, ctype, _, _ in load().shown],
             "sweepOptions": sweep_options(),
             "statuses": [{"label": s["label"], "meaning": s["meaning"]} for s in statuses],
             "plugins": facts}
@@ -432,7 +290,8 @@ def js_module(plugins):
 
 
 def outputs():
-    plugins, shown = load(), shown_inputs()
+    model = load()
+    plugins, shown = model.plugins, model.shown
     return {HERE / "plugin_list.h": header(plugins, shown), HERE / "plugin_list.tsv": tsv(plugins),
             ROOT / "python" / "talvo_vdf" / "plugin_list.py": python_module(plugins),
             ROOT / "explorer" / "plugin_list.js": js_module(plugins)}

@@ -4,9 +4,9 @@ library and the five plug-ins of its platform and bitness inside the package:
 
     make_wheel.py --tag TAG --files DIR --out FOLDER
 
-TAG is a platform tag of python/pyproject.toml ([tool.talvo] tags: linux_x86_64, linux_i686,
-win_amd64, win32); DIR holds talvo_loop<suffix> and TalvoVDF_<output><suffix> for every plug-in
-of plugins/plugins.json, <suffix> being the tag's. The wheel, FOLDER/talvo_vdf-VERSION-py3-none-TAG.whl,
+TAG is a wheel tag of scripts/targets.tsv (linux_x86_64, linux_i686, win_amd64, win32); DIR
+holds talvo_loop<suffix> and TalvoVDF_<project><suffix> for every plug-in of plugins/plugins.json,
+<suffix> being the tag's target's suffix and extension. The wheel, FOLDER/talvo_vdf-VERSION-py3-none-TAG.whl,
 holds talvo_vdf/*.py, talvo_vdf/talvo_loop<suffix>, talvo_vdf/plugins/ and the .dist-info with
 METADATA, WHEEL and RECORD. Its bytes depend on those files alone: entries in name order, the
 .dist-info last with RECORD at its end, every time stamp SOURCE_DATE_EPOCH, mode 0644.
@@ -14,19 +14,18 @@ METADATA, WHEEL and RECORD. Its bytes depend on those files alone: entries in na
 import argparse
 import base64
 import hashlib
-import json
 import os
 import pathlib
 import re
 import sys
-import time
 import tomllib
 import zipfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
-ZIP_EARLIEST = 315532800  # 1980-01-01, the first time a zip entry can hold
-UNIX, FILE_MODE = 3, 0o100644
+sys.path.insert(0, str(ROOT / "scripts"))
+import targets  # noqa: E402
+from archive import FILE_MODE, ZIP_EARLIEST, add_zip_entry, zip_stamp  # noqa: E402
 
 
 def project():
@@ -40,12 +39,15 @@ def version():
 
 def contents(tag, files):
     """[(name in the wheel, bytes)] of the package, in name order."""
-    suffix = tomllib.loads((HERE / "pyproject.toml").read_text())["tool"]["talvo"]["tags"].get(tag)
-    if suffix is None:
-        sys.exit(f"make_wheel.py: {tag!r} is no platform tag of python/pyproject.toml")
+    target = targets.by_wheel().get(tag)
+    if target is None:
+        sys.exit(f"make_wheel.py: {tag!r} is no wheel tag of scripts/targets.tsv")
+    suffix = target["suffix"] + "." + target["extension"]
     found = [(f"talvo_vdf/{p.name}", p.read_bytes()) for p in (HERE / "talvo_vdf").glob("*.py")]
     names = ["talvo_loop" + suffix]
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    sys.path.insert(0, str(ROOT / "plugins"))
+    import plugin_model
+    plugins = plugin_model.load().plugins
     names += ["plugins/" + p["output"] + suffix for p in plugins]
     for name in names:
         path = files / pathlib.PurePosixPath(name).name
@@ -72,22 +74,17 @@ def record_line(name, data):
 
 
 def write(out, entries, epoch):
-    stamp = time.gmtime(max(epoch, ZIP_EARLIEST))[:6]
+    stamp = zip_stamp(epoch)
     with zipfile.ZipFile(out, "w") as z:
         for name, data in entries:
-            info = zipfile.ZipInfo(name, date_time=stamp)
-            info.create_system, info.external_attr = UNIX, FILE_MODE << 16
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, data, compresslevel=9)
+            add_zip_entry(z, name, data, FILE_MODE, stamp)
 
 
 def interpreter_tag():
     """The platform tag of this interpreter's target."""
     import struct
-    bits = struct.calcsize("P") * 8
-    if sys.platform == "win32":
-        return "win_amd64" if bits == 64 else "win32"
-    return "linux_x86_64" if bits == 64 else "linux_i686"
+    here = ("windows" if sys.platform == "win32" else "linux", str(struct.calcsize("P") * 8))
+    return next(tag for tag, r in targets.by_wheel().items() if (r["platform"], r["bits"]) == here)
 
 
 def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):

@@ -43,21 +43,35 @@ def mode_of(name, is_folder, programs):
     return PROGRAM_MODE if os.path.basename(name) in programs else FILE_MODE
 
 
+def zip_stamp(epoch):
+    """The zip time stamp of SOURCE_DATE_EPOCH's seconds (no earlier than a zip entry can hold)."""
+    return time.gmtime(max(epoch, ZIP_EARLIEST))[:6]
+
+
+def add_zip_entry(z, name, data, mode, stamp, is_folder=False):
+    """One entry of a zip whose bytes depend on its names and contents alone: made on Unix with
+    its mode, the stamp, a file deflated at level 9, a folder stored empty. The wheels use it too."""
+    info = zipfile.ZipInfo(name + "/" if is_folder else name, date_time=stamp)
+    info.create_system = UNIX
+    info.external_attr = ((0o040000 if is_folder else 0o100000) | mode) << 16
+    if is_folder:
+        info.external_attr |= 0x10  # the MS-DOS folder attribute
+        z.writestr(info, b"")
+    else:
+        info.compress_type = zipfile.ZIP_DEFLATED
+        z.writestr(info, data, compresslevel=9)
+
+
 def write_zip(out, items, epoch, programs):
-    stamp = time.gmtime(max(epoch, ZIP_EARLIEST))[:6]
+    stamp = zip_stamp(epoch)
     with zipfile.ZipFile(out, "w") as z:
         for name, path, is_folder in items:
-            info = zipfile.ZipInfo(name + "/" if is_folder else name, date_time=stamp)
-            info.create_system = UNIX
             mode = mode_of(name, is_folder, programs)
-            info.external_attr = ((0o040000 if is_folder else 0o100000) | mode) << 16
-            if is_folder:
-                info.external_attr |= 0x10  # the MS-DOS folder attribute
-                z.writestr(info, b"")
-            else:
-                info.compress_type = zipfile.ZIP_DEFLATED
+            data = b""
+            if not is_folder:
                 with open(path, "rb") as f:
-                    z.writestr(info, f.read(), compresslevel=9)
+                    data = f.read()
+            add_zip_entry(z, name, data, mode, stamp, is_folder)
 
 
 def write_tar_gz(out, items, epoch, programs):

@@ -8,6 +8,7 @@
 #   VDFHOST_BUILD_ROOT=/tmp/mine scripts/cross-target-check.sh linux-x86 windows-x64
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/targets.sh
 root=${VDFHOST_BUILD_ROOT:-build}
 reference=linux-x64
 work=$(mktemp -d)
@@ -32,13 +33,10 @@ if [ $# -eq 0 ]; then
 fi
 
 for t in "$@"; do
-  case $t in
-    windows-*) host=(cmake/wine-run "$root/$t/vdfhost/vdfhost.exe"); ext=dll ;;
-    *) host=("$root/$t/vdfhost/vdfhost"); ext=so ;;
-  esac
-  case $t in
-    *-x64*) suffix=x64 ;;
-    *) suffix= ;;
+  ext=$(target "$t" extension) suffix=$(target "$t" suffix) || { fail "$t: not a target of scripts/targets.tsv"; continue; }
+  case $(target "$t" runner) in
+    wine) host=(cmake/wine-run "$root/$t/vdfhost/vdfhost.exe") ;;
+    *) host=("$root/$t/vdfhost/vdfhost") ;;
   esac
   for output in "${outputs[@]}"; do
     project=${output#TalvoVDF_}

@@ -22,7 +22,8 @@ case ${1:-} in
 esac
 [ "$build" = no ] || ./scripts/install-deps.sh
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64)
+source scripts/targets.sh
+mapfile -t targets < <(targets platform)
 rm -rf "$dist"
 mkdir -p build "$dist" "$docs"
 for t in "${targets[@]}"; do

@@ -39,7 +39,8 @@ expect_ok() {
   if "$@" >"$work/out" 2>&1; then pass; else sed 's/^/    /' "$work/out"; fail "$what"; fi
 }
 wine_run=$here/cmake/wine-run
-declare -A tag=([linux-x64]=linux_x86_64 [linux-x86]=linux_i686 [windows-x64]=win_amd64 [windows-x86]=win32)
+source scripts/targets.sh
+mapfile -t platforms < <(targets platform)
 
 # The same tree in a folder of another name and depth, without build/ and release/.
 copy=$work/checked-out/elsewhere/talvo
@@ -103,16 +104,20 @@ for host in $(cd "$unpacked" && ls -d ./*/vdfhost/*/vdfhost.exe ./*/vdfhost/*/vd
   expect_ok "$host check-sums SHA256SUMS of the downloads" sh -c 'cd "$0" && "$@" check-sums SHA256SUMS' "$downloads" "${run[@]}"
 done
 
-# tested FILE: the file of build/<target> that a released binary must be.
+# tested FILE: the file of build/<target> that a released binary must be: a plug-in's by the
+# ending (suffix and extension) of its name, the longest ending first.
+declare -A built_by=()
+for t in "${platforms[@]}"; do built_by[$(target "$t" suffix).$(target "$t" extension)]=$t; done
+mapfile -t endings < <(printf '%s\n' "${!built_by[@]}" | awk '{ print length($0), $0 }' | sort -rn | cut -d' ' -f2)
 tested() {
+  local ending t
   case $1 in
-    vdfhost/*) t=${1#vdfhost/}; t=${t%%/*}; echo "build/$t/vdfhost/${1##*/}" ;;
-    *x64.dll) echo "build/windows-x64/${1##*/}" ;;
-    *.dll) echo "build/windows-x86/${1##*/}" ;;
-    *x64.so) echo "build/linux-x64/${1##*/}" ;;
-    *.so) echo "build/linux-x86/${1##*/}" ;;
-    explorer/*) echo "build/wasm/$1" ;;
+    vdfhost/*) t=${1#vdfhost/}; t=${t%%/*}; echo "build/$t/vdfhost/${1##*/}"; return ;;
+    explorer/*) echo "build/$(targets page)/$1"; return ;;
   esac
+  for ending in "${endings[@]}"; do
+    if [[ $1 == *"$ending" ]]; then echo "build/${built_by[$ending]}/${1##*/}"; return; fi
+  done
 }
 for d in "$windows" "$linux"; do
   while read -r sum name; do
@@ -128,12 +133,13 @@ expect_ok "the unpacked explorer page" node tests/explorer/explorer_test.js --pa
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do
-  for t in windows-x86 windows-x64 linux-x86 linux-x64; do
-    case $t in
-      windows-*) dir=$windows ext=dll host=("$wine_run" "vdfhost/$t/vdfhost.exe") ;;
-      *) dir=$linux ext=so host=(vdfhost/$t/vdfhost) ;;
+  for t in "${platforms[@]}"; do
+    ext=$(target "$t" extension)
+    case $(target "$t" runner) in
+      wine) dir=$windows host=("$wine_run" "vdfhost/$t/vdfhost.exe") ;;
+      *) dir=$linux host=(vdfhost/$t/vdfhost) ;;
     esac
-    case $t in *-x64) file=${output}x64.$ext ;; *) file=$output.$ext ;; esac
+    file=$output$(target "$t" suffix).$ext
     if [ ! -f "$dir/$file" ]; then fail "$t: no $file in the archive"; continue; fi
     (cd "$dir" && "${host[@]}" info "$file") >"$work/info" 2>&1
     want=("^  identifier +$id\$" "^  sha256 +$(sha256sum "$dir/$file" | cut -d' ' -f1)\$")
@@ -167,6 +173,10 @@ expect_ok "the Linux README's and guide's examples" "${ship_docs[@]}" check linu
 if grep -nE '\.so\b|dist/|^\$ ' "$windows/docs/vdfhost.md" >"$work/out"; then
   sed 's/^/    /' "$work/out"; fail "the Windows archive's docs/vdfhost.md shows Linux things"
 else pass; fi
+# ... and none of its template's words: a marker line or a fence's exit status.
+if grep -nE '^@|^```.*exit=' "$windows/docs/vdfhost.md" >"$work/out"; then
+  sed 's/^/    /' "$work/out"; fail "the Windows archive's docs/vdfhost.md shows its template's words"
+else pass; fi
 # The checks catch a broken link and an output that drifted from the text.
 cp -r "$linux" "$work/broken-linux"
 printf '\nSee [the gone page](docs/gone.md).\n' >>"$work/broken-linux/README.md"
@@ -179,7 +189,7 @@ rm -rf "$work/broken-linux"
 mkdir "$work/drift" && cp "$downloads"/* "$work/drift/" && cp -r "$linux" "$work/drift/"
 sed -i 's/^result  11\.223348178116282$/result  11.223348178116283/' "$work/drift/${linux##*/}/README.md"
 # The archive's own list made again, so that only the drifted output differs.
-(cd "$work/drift/${linux##*/}" && cut -c67- SHA256SUMS | xargs -d '\n' sha256sum >"$work/sums" && mv "$work/sums" SHA256SUMS)
+/usr/bin/python3 scripts/sha256sums.py "$work/drift/${linux##*/}"
 if "${ship_docs[@]}" check linux "$work/drift/${linux##*/}" >"$work/out" 2>&1; then
   fail "a drifted output passes the examples check"
 elif grep -q "examples, 1 differ" "$work/out"; then pass; else
@@ -202,19 +212,18 @@ if grep -q FAILED "$work/caught" || [ "$(grep -c caught "$work/caught")" -ne 4 ]
   fail "check_wheel.py misses a fault"
 else pass; fi
 
-for t in linux-x64 linux-x86 windows-x64 windows-x86; do
+for t in "${platforms[@]}"; do
   w=$work/wheel-$t
-  mkdir -p "$w" && (cd "$w" && unzip -q "$wheel-${tag[$t]}.whl")
+  mkdir -p "$w" && (cd "$w" && unzip -q "$wheel-$(target "$t" wheel).whl")
   cp -r tests/conformance/data "$w/data"
-  case $t in *-x64) s=x64 ;; *) s="" ;; esac
-  case $t in
-    windows-*)
-      objdump=$([ "$s" = x64 ] && echo x86_64 || echo i686)-w64-mingw32-objdump
-      expect_ok "$t wheel: the loop library's imports" cmake -DFILE="$w/talvo_vdf/talvo_loop$s.dll" \
-        -DOBJDUMP="$objdump" -P tests/loop/check_imports.cmake
-      args=("talvo_vdf\\talvo_loop$s.dll" data) run=("$wine_run" "$here/build/$t/tests/loop/loop_test.exe")
-      sep='\' ext=dll ;;
-    *) args=("talvo_vdf/talvo_loop$s.so" data) run=("$here/build/$t/tests/loop/loop_test") sep=/ ext=so ;;
+  s=$(target "$t" suffix) ext=$(target "$t" extension)
+  case $(target "$t" runner) in
+    wine)
+      expect_ok "$t wheel: the loop library's imports" cmake -DFILE="$w/talvo_vdf/talvo_loop$s.$ext" \
+        -DOBJDUMP="$(target "$t" triple)-objdump" -P tests/loop/check_imports.cmake
+      args=("talvo_vdf\\talvo_loop$s.$ext" data) run=("$wine_run" "$here/build/$t/tests/loop/loop_test.exe")
+      sep='\' ;;
+    *) args=("talvo_vdf/talvo_loop$s.$ext" data) run=("$here/build/$t/tests/loop/loop_test") sep=/ ;;
   esac
   for lib in "$w"/talvo_vdf/talvo_loop* "$w"/talvo_vdf/plugins/*; do
     name=${lib##*/}

@@ -62,7 +62,8 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-targets=(linux-x64 linux-x86 windows-x86 windows-x64 wasm)
+source scripts/targets.sh
+mapfile -t targets < <(targets platform page)
 jobs=$(( (${TALVO_JOBS:-$(nproc)} + ${#targets[@]} - 1) / ${#targets[@]} ))
 mkdir -p build
 for t in "${targets[@]}"; do
@@ -90,16 +91,15 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 win=$stage/talvo-vdf-$version-windows linux=$stage/talvo-vdf-$version-linux
 mkdir -p "$win/golden" "$linux/golden"
-declare -A tag=([linux-x64]=linux_x86_64 [linux-x86]=linux_i686 [windows-x64]=win_amd64 [windows-x86]=win32)
 rm -rf "$out"; mkdir -p "$out"
 for t in "${targets[@]}"; do
-  case $t in windows-*) dest=$win ;; wasm) continue ;; *) dest=$linux ;; esac
+  case $(target "$t" platform) in windows) dest=$win ;; web) continue ;; *) dest=$linux ;; esac
   cmake --install "build/release-$t" --prefix "$dest" --component plugins >/dev/null
   cmake --install "build/release-$t" --prefix "$dest/vdfhost/$t" --component vdfhost >/dev/null
   for c in plugins loop; do
     cmake --install "build/release-$t" --prefix "$stage/wheel-$t" --component $c >/dev/null
   done
-  /usr/bin/python3 python/make_wheel.py --tag "${tag[$t]}" --files "$stage/wheel-$t" --out "$out" >/dev/null
+  /usr/bin/python3 python/make_wheel.py --tag "$(target "$t" wheel)" --files "$stage/wheel-$t" --out "$out" >/dev/null
 done
 for f in "${docs[@]}"; do install -D -m 644 "$f" "$win/$f"; install -D -m 644 "$f" "$linux/$f"; done
 # The explorer page, opened from explorer/index.html with no server.
@@ -121,15 +121,11 @@ touch "$downloads/$(basename "$win").zip" "$downloads/$(basename "$linux").tar.g
 /usr/bin/python3 docs/release/ship_docs.py write windows "$win" --downloads "$downloads"
 /usr/bin/python3 docs/release/ship_docs.py write linux "$linux" --downloads "$downloads"
 
-for d in "$win" "$linux"; do
-  (cd "$d" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
-  mv "$stage/SHA256SUMS" "$d/SHA256SUMS"
-done
+for d in "$win" "$linux"; do /usr/bin/python3 scripts/sha256sums.py "$d"; done
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$win").zip" "$win" --program vdfhost.exe
 /usr/bin/python3 scripts/archive.py "$out/$(basename "$linux").tar.gz" "$linux" --program vdfhost
 sed "s/@version/$version/g" docs/release/README-downloads.md.in >"$out/README.md"
-(cd "$out" && ls | LC_ALL=C sort | xargs -d '\n' sha256sum) >"$stage/SHA256SUMS"
-mv "$stage/SHA256SUMS" "$out/SHA256SUMS"
+/usr/bin/python3 scripts/sha256sums.py "$out"
 
 echo "release $version in $out:"
 (cd "$out" && for f in *; do printf '  %-44s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)

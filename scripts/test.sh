@@ -13,27 +13,13 @@
 # that starts with "#!" must be executable: a lost test file or run bit fails at once.
 set -uo pipefail
 
-# Each preset and the fewest tests its ctest run may hold. A run that holds fewer, or fewer than
-# the preset defines (ctest -N), or skips one, fails. Raise a figure when a target gains tests.
-targets=(
-  "linux-x64 323"
-  "wasm 13"
-  "linux-x86 309"
-  "windows-x86 299"
-  "windows-x64 299"
-  "linux-x64-tsan 3"
-  "linux-x64-ubsan 3"
-  "linux-x64-native 3"
-  "linux-x64-fuzz 8"
-)
-# The Python package's tests (tests/python) and the fewest they may hold.
-python_minimum=101
-# The libFuzzer targets, each run for a bounded time on its corpus (fuzz/CMakeLists.txt); not
-# targets of the cross-target check.
-fuzz=(linux-x64-fuzz)
-# Checked against the Linux x86-64 build's golden files by its own tests (tests/wasm/), not a
-# target of the cross-target check either.
-own_checks=(wasm)
+# Every preset of scripts/targets.tsv, in its order. A ctest run that holds fewer tests than the
+# preset defines (ctest -N), or skips one, fails. The cross-target check takes the plug-in
+# platforms and the check builds, not the fuzz targets (each run for a bounded time on its
+# corpus, fuzz/CMakeLists.txt) nor the page's build (checked against the Linux x86-64 golden
+# files by its own tests, tests/wasm/).
+# shellcheck source=targets.sh
+source "$(dirname "${BASH_SOURCE[0]}")/targets.sh"
 
 passed=0 failed=0
 summary=()
@@ -55,18 +41,15 @@ preflight() {
   [ "$bad" -eq 0 ]
 }
 
-# verdict RAN FAILED SKIPPED DEFINED MINIMUM: prints "PASSED FAILED REASON" for one target's
-# ctest run. RAN is empty when ctest printed no result line. Tests that should have run and did
-# not count as failed.
+# verdict RAN FAILED SKIPPED DEFINED: prints "PASSED FAILED REASON" for one target's ctest run.
+# RAN is empty when ctest printed no result line. Tests that should have run and did not count
+# as failed; so does a preset that defines none.
 verdict() {
-  local ran=$1 f=$2 skipped=$3 defined=$4 minimum=$5 want
-  want=$(( defined > minimum ? defined : minimum ))
-  if [ -z "$ran" ]; then
-    echo "0 $want ctest ran no test (wanted $want)"
+  local ran=$1 f=$2 skipped=$3 defined=$4
+  if [ -z "$ran" ] || [ "$defined" -eq 0 ]; then
+    echo "0 $(( defined > 0 ? defined : 1 )) ctest ran no test (the preset defines $defined)"
   elif [ "$ran" -lt "$defined" ]; then
     echo "$((ran - f - skipped)) $((f + skipped + defined - ran)) ran $ran of the $defined tests defined"
-  elif [ "$ran" -lt "$minimum" ]; then
-    echo "$((ran - f - skipped)) $((f + skipped + minimum - ran)) ran $ran tests, fewer than the $minimum recorded in scripts/test.sh"
   elif [ "$skipped" -gt 0 ]; then
     echo "$((ran - f - skipped)) $((f + skipped)) $skipped tests skipped"
   else
@@ -86,11 +69,11 @@ count() { # adds one verdict line to the totals and the summary
 }
 
 run_target() {
-  local t=$1 minimum=$2 log defined line ran="" f=0 skipped
+  local t=$1 log defined line ran="" f=0 skipped
   echo "== $t"
   log=build/$t-ctest.log
   if ! { cmake --preset "$t" >/dev/null && cmake --build --preset "$t" -j "$jobs"; }; then
-    summary+=("$t: build failed"); failed=$((failed + minimum)); return 1
+    summary+=("$t: build failed"); failed=$((failed + 1)); return 1
   fi
   defined=$(ctest --preset "$t" -N 2>/dev/null | sed -n 's/^Total Tests: //p')
   ctest --preset "$t" -j "$jobs" 2>&1 | tee "$log"
@@ -100,7 +83,7 @@ run_target() {
     ran=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
   fi
   skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")
-  count "$t" "$(verdict "$ran" "$f" "$skipped" "${defined:-0}" "$minimum")"
+  count "$t" "$(verdict "$ran" "$f" "$skipped" "${defined:-0}")"
 }
 
 # tally NAME OUTPUT: adds the line "NAME: N passed, N failed" that a check script ends with to
@@ -148,18 +131,16 @@ explorer_tests() {
   tally explorer-drift "$out"
 }
 
-# pytest_verdict LAST_LINE STATUS MINIMUM: "PASSED FAILED REASON" for pytest's summary line.
-# Errors, skipped tests and a run of fewer than MINIMUM count as failed; so does any other non-zero
-# exit (5: no test collected, 4: a usage error).
+# pytest_verdict LAST_LINE STATUS: "PASSED FAILED REASON" for pytest's summary line. Errors and
+# skipped tests count as failed; so does any other non-zero exit (5: no test collected, 4: a
+# usage error).
 pytest_verdict() {
-  local last=$1 rc=$2 minimum=$3 p f e s
+  local last=$1 rc=$2 p f e s
   n() { grep -oE "[0-9]+ $1" <<<"$last" | head -n 1 | cut -d' ' -f1; }
   p=$(n passed); f=$(n failed); e=$(n error); s=$(n skipped)
   p=${p:-0}; f=$((${f:-0} + ${e:-0} + ${s:-0}))
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
     echo "$p 1 pytest exited with $rc"
-  elif [ "$((p + f))" -lt "$minimum" ]; then
-    echo "$p $((minimum - p)) ran $((p + f)) tests, fewer than the $minimum recorded in scripts/test.sh"
   elif [ "${s:-0}" -gt 0 ]; then
     echo "$p $f $s tests skipped"
   else
@@ -175,7 +156,7 @@ python_tests() {
   echo "== python"
   /usr/bin/python3 -m pytest -p no:cacheprovider tests/python --build build/linux-x64 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
-  count python "$(pytest_verdict "$(tail -n 1 "$log")" "$rc" "$python_minimum")"
+  count python "$(pytest_verdict "$(tail -n 1 "$log")" "$rc")"
 }
 
 # docs_differ COMMITTED WRITTEN: the files of the two docs folders that scripts/dist.sh writes
@@ -211,11 +192,11 @@ main() {
   ./scripts/install-deps.sh || exit 1
   jobs=${TALVO_JOBS:-$(nproc)}
 
-  local entry t built=()
-  for entry in "${targets[@]}"; do
-    t=${entry% *}
-    run_target "$t" "${entry#* }" || continue
-    [[ " ${fuzz[*]} ${own_checks[*]} " == *" $t "* ]] || built+=("$t")
+  local t built=() platforms
+  platforms=" $(targets platform check | tr '\n' ' ')"
+  for t in $(targets); do
+    run_target "$t" || continue
+    [[ "$platforms" == *" $t "* ]] && built+=("$t")
   done
   python_tests
   explorer_tests

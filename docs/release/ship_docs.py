@@ -14,30 +14,30 @@ reads them.
         fails, naming file and link, where a relative link of a .md file under FOLDER names no
         file inside FOLDER, or a heading that file does not have
 
-PLATFORM is linux or windows. An example is a fenced block whose first line is a prompt and a
-command: "$ " (sh, continued by a trailing " \\"), "> " (cmd, " ^") or "PS> " (PowerShell, " `");
-the rest of the block is its standard output, then its standard error. Commands run from the
+PLATFORM is linux or windows. The examples are docs/md_examples.py's. Commands run from the
 archive's folder; a block whose fence says "downloads" (```sh downloads) runs from the folder
 that holds the downloads, the archive's parent. The sh commands run as they stand, "python3"
 being Debian's /usr/bin/python3; the cmd and PowerShell ones run through cmd /c under Wine
 (cmake/wine-run), PowerShell's ".\\" being cmd's too. In the template, "@version" is the
 release's version and a line "@plugins" the table of the plug-in files.
 """
-import json
 import os
 import pathlib
 import re
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
+sys.path.insert(0, str(ROOT / "plugins"))
+sys.path.insert(0, str(ROOT / "scripts"))
+sys.path.insert(0, str(ROOT / "docs"))
+import md_examples  # noqa: E402
+import plugin_model  # noqa: E402
+import sha256sums  # noqa: E402
 WINE = ROOT / "cmake" / "wine-run"
-CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
-FENCE = re.compile(r"^```(.*)$")
 # The guides of docs/ whose examples are typed as in the archive (the others ship as they stand).
 GUIDES = ("modelling.md", "installing.md")
 # The archives whose vdfhost manual is written for them; the others ship the checkout's.
@@ -57,43 +57,10 @@ SHIPPED_WHERE = {
 }
 
 
-def prompt_of(line):
-    return next((p for p in ("PS> ", "$ ", "> ") if line.startswith(p)), None)
-
-
-def examples(lines):
-    """(first line of the command, first output line, end line, prompt, command lines,
-    in downloads) of every example among the lines of a Markdown file."""
-    found, i = [], 0
-    while i < len(lines):
-        m = FENCE.match(lines[i])
-        if not m:
-            i += 1
-            continue
-        end = next((j for j in range(i + 1, len(lines)) if lines[j].startswith("```")), None)
-        if end is None:
-            sys.exit(f"ship_docs.py: a fence at line {i + 1} is not closed")
-        prompt = prompt_of(lines[i + 1]) if i + 1 < end else None
-        if prompt:
-            j = i + 1
-            while j + 1 < end and lines[j].endswith(CONTINUATION[prompt]):
-                j += 1
-            found.append((i + 1, j + 1, end, prompt, lines[i + 1:j + 1],
-                          "downloads" in m.group(1).split()))
-        i = end + 1
-    return found
-
-
-def joined(prompt, command):
-    text = " ".join(l[:-len(CONTINUATION[prompt])] if l.endswith(CONTINUATION[prompt]) else l
-                    for l in command)
-    return text[len(prompt):]
-
-
-def run(prompt, command, cwd):
-    """What the command prints, standard output and then standard error, with LF line ends."""
-    text = joined(prompt, command)
-    if prompt == "$ ":
+def run(example, cwd):
+    """What the example's command prints (md_examples.capture), as lines."""
+    text = md_examples.command_text(example)
+    if example.prompt == "$ ":
         argv = shlex.split(text)
         if argv[0] == "python3":
             argv[0] = "/usr/bin/python3"
@@ -101,37 +68,22 @@ def run(prompt, command, cwd):
             argv[0] = str(cwd / argv[0])
     else:
         argv = [str(WINE), "cmd", "/c"] + text.split()
-    # Into files, not pipes: Wine's service processes keep a pipe open after the program.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        # pip as a user has it: none of this machine's settings.
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
-        env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
-        try:
-            done = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=err, env=env)
-        except OSError as e:
-            sys.exit(f"ship_docs.py: {command[0]}: {e}")
-        out.seek(0), err.seek(0)
-        text = (out.read() + err.read()).decode("utf-8", errors="replace").replace("\r\n", "\n")
+    # pip as a user has it: none of this machine's settings.
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
+    env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
+    status, text = md_examples.capture(argv, cwd, env)
     # vdfhost exits with 0, 1 or 2; anything else, or a Python traceback, is a broken example
     # (a program not found, not started, a crash), never an output to show.
-    if done.returncode not in (0, 1, 2) or "Traceback (most recent call last)" in text:
-        sys.exit(f"ship_docs.py: {command[0]} exited with {done.returncode}:\n{text}")
-    return text
+    if status not in (0, 1, 2) or "Traceback (most recent call last)" in text:
+        sys.exit(f"ship_docs.py: {example.command[0]} exited with {status}:\n{text}")
+    return text.splitlines()
 
 
-def run_all(lines, folder, downloads, wrong=None):
+def run_all(lines, where, folder, downloads, wrong=None):
     """The lines with every example's output as it runs now; with wrong, a list, the examples
     whose output differs are added to it instead."""
-    out, last = [], 0
-    for start, first_output, end, prompt, command, in_downloads in examples(lines):
-        got = run(prompt, command, downloads if in_downloads else folder).splitlines()
-        if wrong is not None and got != lines[first_output:end]:
-            wrong.append("\n".join(command + ["--- the document:"] + lines[first_output:end] +
-                                   ["--- the command:"] + got))
-        out += lines[last:first_output] + got
-        last = end
-    return out + lines[last:]
+    return md_examples.fill(
+        lines, where, lambda e: run(e, downloads if "downloads" in e.words else folder), wrong)
 
 
 def scratch(folder, downloads_from):
@@ -147,7 +99,7 @@ def scratch(folder, downloads_from):
 
 
 def plugin_table(platform):
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    plugins = plugin_model.load().plugins
     ext = "dll" if platform == "windows" else "so"
     out = ["| Plug-in | `GetID` | 32-bit | 64-bit |", "|---|---|---|---|"]
     for p in plugins:
@@ -162,11 +114,19 @@ def guide(platform, version, name):
     text, n = WHERE.subn(lambda m: SHIPPED_WHERE[platform].replace("@version", version) + "\n", text)
     if n != 1:
         sys.exit(f"ship_docs.py: docs/{name} has no one <!-- where --> paragraph")
-    lines = text.split("\n")
-    for start, first_output, end, prompt, command, _ in reversed(examples(lines)):
-        if prompt != "$ " or not command[0].startswith("$ vdfhost "):
-            sys.exit(f"ship_docs.py: docs/{name} line {start + 1}: not a vdfhost example")
-        lines[start:end] = [shipped_command(platform, l, l is command[0]) for l in command]
+    return shipped_examples(text.split("\n"), platform, f"docs/{name}")
+
+
+def shipped_examples(lines, platform, where, numbers=None):
+    """The lines with each "$ vdfhost" example typed as in the unpacked archive; an example
+    already in the archive's own prompt (a "@windows > ..." line of the manual) stays."""
+    for e in reversed(md_examples.examples(lines, where)):
+        if e.prompt == PROMPT[platform] and e.prompt != "$ ":
+            continue
+        if e.prompt != "$ " or not e.command[0].startswith("$ vdfhost "):
+            line = numbers[e.start] if numbers else e.start + 1
+            sys.exit(f"ship_docs.py: {where} line {line}: not a vdfhost example")
+        lines[e.start:e.end] = [shipped_command(platform, l, l is e.command[0]) for l in e.command]
     return lines
 
 
@@ -185,33 +145,19 @@ def shipped_command(platform, line, first):
     return line[:-2] + " ^" if line.endswith(" \\") else line
 
 
-RUN = re.compile(r"^@run(?:\[\d+\])? (.+)$")
-
-
 def manual(platform):
     """The vdfhost manual from its template docs/vdfhost.md.in as the archive's (docs/write_manual.py
-    writes the checkout's): a line "@PLATFORM TEXT" is TEXT, another platform's is dropped; a
-    "@run" command is typed in the unpacked archive (as it stands where the line is the
-    platform's own), its output left to run_all."""
+    writes the checkout's): the platform's lines (md_examples.for_platform), each "$ vdfhost"
+    command typed in the unpacked archive, its output left to run_all. A "shown" example's
+    Windows line has no prompt, so that the archive's check, which sees no fence words, leaves
+    it as written."""
     sys.path.insert(0, str(ROOT / "docs"))
     import write_manual
-    out = []
-    for line in (ROOT / "docs" / "vdfhost.md.in").read_text(encoding="utf-8").split("\n"):
-        marker, _, text = line.partition(" ")
-        own = marker == "@" + platform
-        if own:
-            line = text
-        elif marker in ("@linux", "@windows") or line.startswith("@#"):
-            continue
-        m = RUN.match(line)
-        if m:
-            out.append(PROMPT[platform] + m.group(1) if own else
-                       shipped_command(platform, "$ " + m.group(1), True))
-        elif line == "@curves":
-            out += write_manual.curves(ROOT / "docs" / "curves")
-        else:
-            out.append(line)
-    return out
+    template = ROOT / "docs" / "vdfhost.md.in"
+    lines, numbers = md_examples.for_platform(template.read_text(encoding="utf-8").split("\n"),
+                                              platform)
+    lines = shipped_examples(lines, platform, template, numbers)
+    return write_manual.finish(lines, template, ROOT / "docs" / "vdfhost.md")
 
 
 def write(platform, folder, version):
@@ -247,8 +193,8 @@ def main(argv):
         for name in ["README.md"] + [f"docs/{g}" for g in GUIDES] + \
                     (["docs/vdfhost.md"] if platform in MANUAL_FOR else []):
             lines = (folder / name).read_text(encoding="utf-8").split("\n")
-            count += len(examples(lines))
-            run_all(lines, copy, downloads, wrong)
+            count += len(md_examples.examples(lines, folder / name))
+            run_all(lines, folder / name, copy, downloads, wrong)
     finally:
         shutil.rmtree(downloads)
     for w in wrong:
@@ -264,22 +210,13 @@ def write_with_outputs(platform, folder, extra):
     docs = write(platform, folder, version)
     copy, downloads = scratch(folder, extra)
     try:
-        sums(copy)
-        sums(downloads, exclude=folder.name)
+        sha256sums.write(copy)
+        sha256sums.write(downloads, exclude=folder.name)
         for path, lines in docs.items():
-            path.write_text("\n".join(run_all(lines, copy, downloads)), encoding="utf-8")
+            path.write_text("\n".join(run_all(lines, path, copy, downloads)), encoding="utf-8")
     finally:
         shutil.rmtree(downloads)
     return 0
-
-
-def sums(folder, exclude=None):
-    """SHA256SUMS of the files under folder (but exclude/), as the release writes it."""
-    names = sorted(p.relative_to(folder).as_posix() for p in folder.rglob("*")
-                   if p.is_file() and p.name != "SHA256SUMS" and p.relative_to(folder).parts[0] != exclude)
-    out = subprocess.run(["sha256sum", "--"] + names, cwd=folder, check=True,
-                         capture_output=True).stdout
-    (folder / "SHA256SUMS").write_bytes(out)
 
 
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")

@@ -10,11 +10,14 @@ file name. Every difference is printed as "file: field is GOT, wanted WANT"; exi
 there is any.
 """
 import argparse
-import json
 import os
+import pathlib
 import sys
 
 import pefile  # Debian's python3-pefile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "plugins"))
+import plugin_model  # noqa: E402
 
 VFT_APP, VFT_DLL = 1, 2
 VOS_NT_WINDOWS32 = 0x40004
@@ -34,8 +37,7 @@ def expected(args, path):
             "ProductName": args.product, "OriginalFilename": name,
             "InternalName": os.path.splitext(name)[0]}
     if args.plugins:
-        with open(args.plugins, encoding="utf-8") as f:
-            entry = plugin_entry(json.load(f)["plugins"], name)
+        entry = plugin_entry(plugin_model.load(args.plugins).plugins, name)
         if entry is None:
             return None, VFT_DLL
         want["FileDescription"] = f'{entry["description"]}, {entry["id"]}'

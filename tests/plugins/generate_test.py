@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""plugins/generate.py refuses a plug-in list that the tools could not read as written: a
+"""The plug-in list's reader (plugins/plugin_model.py) refuses a plug-in list that the tools could not read as written: a
 default that is no number as vdfhost reads one, an argument that describes neither the junction
 nor the model, a span to explore outside its bounds or missing where the bounds are the 32-bit
 limits, a readInputs list that is not Calc's read inputs once each.
@@ -9,8 +9,6 @@ limits, a readInputs list that is not Calc's read inputs once each.
                                         (or --integer) and must be taken or refused alike, but
                                         for the forms only a typed number may take
 """
-import copy
-import json
 import math
 import pathlib
 import subprocess
@@ -18,7 +16,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "plugins"))
-import generate  # noqa: E402
+import plugin_model  # noqa: E402
 
 # (text, integer, the value vdfhost reads, or None where it refuses the text)
 CASES = [
@@ -45,7 +43,7 @@ def same(a, b):
 def check_parser():
     wrong = 0
     for text, integer, want in CASES:
-        got = generate.parse_default(text, integer)
+        got = plugin_model.parse_default(text, integer)
         if not same(got, want):
             print(f"parse_default({text!r}, integer={integer}): wanted {want!r}, got {got!r}")
             wrong += 1
@@ -53,12 +51,11 @@ def check_parser():
 
 
 def refusal(mutate):
-    """The message generate.load or shown_inputs exits with for the list changed by `mutate`."""
-    data = copy.deepcopy(json.loads((ROOT / "plugins" / "plugins.json").read_text()))
+    """The message the reader exits with for the list changed by `mutate`."""
+    data = plugin_model.parsed()
     mutate(data)
     try:
-        generate.load(data)
-        generate.shown_inputs(data)
+        plugin_model.Model(data)
     except SystemExit as e:
         return str(e.code)
     return None
@@ -94,6 +91,8 @@ REFUSALS = [
      "plugins.json: Akcelik_ZWert3: integerValue: explore ['5000', '1'] is not two integers low < high"),
     (set_field("KV_4armig", "integerValue", "explore", ["10", "30"]),
      "plugins.json: KV_4armig: integerValue: explore ['10', '30'] is not two integers low < high inside 13..40"),
+    (lambda d: d["plugins"][2].update(output="TalvoVDF_Akcelik"),
+     "plugins.json: Akcelik_ZWert3: \"output\" is always TalvoVDF_<project>; drop it"),
     (lambda d: d["readInputs"].pop(), "plugins.json: readInputs ['volume', 'volumeDivisor', "
      "'integerValue', 'capacity', 'baseTime', 'periodLength'] is not Calc's read inputs"),
 ]
@@ -130,6 +129,14 @@ def check_against_vdfhost(vdfhost, plugin):
                   f"{'refuses' if want is None else 'takes'} it: {done.stderr.strip()}")
             wrong += 1
     return wrong
+
+
+def test_parser():  # pytest tests/plugins
+    assert check_parser() == 0
+
+
+def test_refusals():
+    assert check_refusals() == 0
 
 
 def main(argv):

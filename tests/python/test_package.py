@@ -203,8 +203,10 @@ def test_pip_builds_the_wheel_from_dist(tmp_path, build, plugin_file):
     """pip install ./python in a checkout after scripts/dist.sh: the wheel of this target, as
     the release's wheels are checked."""
     checkout(tmp_path, build, True)
-    (tmp_path / "plugins").mkdir()
-    shutil.copy(ROOT / "plugins" / "plugins.json", tmp_path / "plugins")
+    for listed in ("plugins/plugins.json", "plugins/plugin_model.py", "common/talvo_vdf.h",
+                   "scripts/targets.tsv", "scripts/targets.py", "scripts/archive.py"):
+        (tmp_path / listed).parent.mkdir(exist_ok=True)
+        shutil.copy(ROOT / listed, tmp_path / listed)
     for project in [i[0] for i in IDENTITIES]:
         shutil.copy(plugin_file(project), tmp_path / "dist")
     env = {"PATH": "/usr/bin:/bin", "PIP_CONFIG_FILE": "/dev/null", "HOME": str(tmp_path)}

@@ -14,7 +14,6 @@ Prints one line per fault and exits 1, or "WHEEL: ok".
 """
 import base64
 import hashlib
-import json
 import pathlib
 import re
 import struct
@@ -22,9 +21,16 @@ import sys
 import zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-# tag: (the suffix of the library names, the machine as (ELF class, e_machine) or PE machine)
-TARGETS = {"linux_x86_64": ("x64.so", (2, 0x3E)), "linux_i686": (".so", (1, 0x03)),
-           "win_amd64": ("x64.dll", 0x8664), "win32": (".dll", 0x14C)}
+sys.path.insert(0, str(ROOT / "plugins"))
+sys.path.insert(0, str(ROOT / "scripts"))
+import plugin_model  # noqa: E402
+import targets  # noqa: E402
+# The machine of a library by platform and bits, as (ELF class, e_machine) or PE machine.
+MACHINES = {("linux", "64"): (2, 0x3E), ("linux", "32"): (1, 0x03),
+            ("windows", "64"): 0x8664, ("windows", "32"): 0x14C}
+# tag: (the suffix of the library names, the machine), for each wheel of scripts/targets.tsv
+TARGETS = {tag: (r["suffix"] + "." + r["extension"], MACHINES[r["platform"], r["bits"]])
+           for tag, r in targets.by_wheel().items()}
 MODULES = ["__init__.py", "_files.py", "_fit.py", "_native.py", "_version.py", "plugin_list.py"]
 
 
@@ -74,7 +80,7 @@ def check(path):
             faults.append(f"RECORD: {name} is {want}, recorded {recorded.get(name)}")
     for name in set(recorded) - set(entries):
         faults.append(f"RECORD names {name}, which the wheel does not hold")
-    plugins = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    plugins = plugin_model.load().plugins
     libraries = [f"talvo_vdf/talvo_loop{suffix}"] + [f"talvo_vdf/plugins/{p['output']}{suffix}" for p in plugins]
     want_names = set(libraries) | {f"talvo_vdf/{m}" for m in MODULES} | \
         {f"{info}/{n}" for n in ("METADATA", "WHEEL", "RECORD")}

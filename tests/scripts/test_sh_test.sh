@@ -2,7 +2,7 @@
 # scripts/test.sh cannot pass by skipping: in a copy of the tracked tree it fails before anything
 # is built when any tracked script has lost its run bit or any tracked test file is missing, and
 # its verdict on one target's ctest run fails a run that held no test, fewer than the target
-# defines or than scripts/test.sh records, or a skipped one.
+# defines, or a skipped one.
 #
 #   tests/scripts/test_sh_test.sh SOURCE_DIR
 set -uo pipefail
@@ -50,46 +50,44 @@ for f in "${files[@]}"; do
   mv "$work/.moved" "$work/$f"
 done
 
-# verdict RAN FAILED SKIPPED DEFINED MINIMUM -> PASSED FAILED, and whether the reason is "ok".
+# verdict RAN FAILED SKIPPED DEFINED -> PASSED FAILED, and whether the reason is "ok".
 # shellcheck source=../../scripts/test.sh
 source "$work/scripts/test.sh"
-while read -r ran f skipped defined minimum want_p want_f want_ok; do
+while read -r ran f skipped defined want_p want_f want_ok; do
   [ -n "$ran" ] || continue
   rows=$((rows + 1))
   [ "$ran" = - ] && ran=""
-  read -r p got_f reason <<<"$(verdict "$ran" "$f" "$skipped" "$defined" "$minimum")"
+  read -r p got_f reason <<<"$(verdict "$ran" "$f" "$skipped" "$defined")"
   ok=no; [ "$reason" = ok ] && ok=yes
   if [ "$p $got_f $ok" != "$want_p $want_f $want_ok" ]; then
-    fail "verdict $ran $f $skipped $defined $minimum: wanted $want_p $want_f $want_ok, got $p $got_f $ok ($reason)"
+    fail "verdict $ran $f $skipped $defined: wanted $want_p $want_f $want_ok, got $p $got_f $ok ($reason)"
   fi
 done <<'ROWS'
-80 0 0 80 79   80 0 yes
-80 2 0 80 79   78 2 yes
--  0 0 80 79   0 80 no
--  0 0 0  79   0 79 no
-70 0 0 80 79   70 10 no
-70 0 0 70 79   70 9 no
-80 0 3 80 79   77 3 no
-0  0 0 0  3    0 3 no
-90 1 0 85 79   89 1 yes
+80 0 0 80   80 0 yes
+80 2 0 80   78 2 yes
+-  0 0 80   0 80 no
+-  0 0 0    0 1 no
+70 0 0 80   70 10 no
+80 0 3 80   77 3 no
+0  0 0 0    0 1 no
+90 1 0 85   89 1 yes
 ROWS
-# pytest_verdict LAST_LINE STATUS MINIMUM -> PASSED FAILED, and whether the reason is "ok".
-while IFS='|' read -r last rc minimum want_p want_f want_ok; do
+# pytest_verdict LAST_LINE STATUS -> PASSED FAILED, and whether the reason is "ok".
+while IFS='|' read -r last rc want_p want_f want_ok; do
   [ -n "$rc" ] || continue
   rows=$((rows + 1))
-  read -r p got_f reason <<<"$(pytest_verdict "$last" "$rc" "$minimum")"
+  read -r p got_f reason <<<"$(pytest_verdict "$last" "$rc")"
   ok=no; [ "$reason" = ok ] && ok=yes
   if [ "$p $got_f $ok" != "$want_p $want_f $want_ok" ]; then
-    fail "pytest_verdict '$last' $rc $minimum: wanted $want_p $want_f $want_ok, got $p $got_f $ok ($reason)"
+    fail "pytest_verdict '$last' $rc: wanted $want_p $want_f $want_ok, got $p $got_f $ok ($reason)"
   fi
 done <<'ROWS'
-===== 40 passed in 3.1s =====|0|30|40|0|yes
-===== 2 failed, 38 passed in 3.1s =====|1|30|38|2|yes
-===== 38 passed, 2 skipped in 3.1s =====|0|30|38|2|no
-===== 1 error, 39 passed in 3.1s =====|1|30|39|1|yes
-===== 20 passed in 3.1s =====|0|30|20|10|no
-===== no tests ran in 0.1s =====|5|30|0|1|no
-ERROR: usage|4|30|0|1|no
+===== 40 passed in 3.1s =====|0|40|0|yes
+===== 2 failed, 38 passed in 3.1s =====|1|38|2|yes
+===== 38 passed, 2 skipped in 3.1s =====|0|38|2|no
+===== 1 error, 39 passed in 3.1s =====|1|39|1|yes
+===== no tests ran in 0.1s =====|5|0|1|no
+ERROR: usage|4|0|1|no
 ROWS
 
 # docs_differ COMMITTED WRITTEN names every difference between the two docs folders.

@@ -19,21 +19,22 @@ vdfhost_case(calc-negative-zero EXIT 0 ARGS calc ${RvL4} --volume -0
   STDOUT "volume -0," "result  8.189\nhex     0x1.060c49ba5e354p\\+3")
 vdfhost_case(calc-out-of-range EXIT 0 ARGS calc ${RvL4} --divisor 0
   STDOUT "result  1e\\+11\nhex     0x1.74876e8p\\+36\nOutOfRangeImpedance")
-# Only the arguments the plug-in reads are shown: the roundabouts never read capacity.
+# Only the arguments the plug-in reads are shown: the roundabouts never read capacity. The
+# results below are tests/conformance/data/reference.py's, in Python's doubles.
 vdfhost_case(calc-roundabout EXIT 0 ARGS calc ${KV4}
-  STDOUT "KV_4armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 20, baseTime 10, periodLength 0.25, delayParameter 0.5\\)"
-         "result  10.80435959"
+  STDOUT "^KV_4armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 20, baseTime 10, periodLength 0.25, delayParameter 0.5\\)\n"
+         "\nresult  10.804359590076912\nhex     0x1.59bd5052b3567p\\+3\n$"
   STDOUT_NOT "capacity")
 vdfhost_case(calc-rvl-reads-two EXIT 0 ARGS calc ${RvL3} --volume 600
   STDOUT "^RvL_3armig: Calc\\(volume 600, volumeDivisor 1\\)\nresult  10.048537467950391\n")
 vdfhost_case(calc-diameter-outside EXIT 0 ARGS calc ${KV3} --integer 41
   STDOUT "result  1e\\+11\n.*OutOfRangeImpedance")
 vdfhost_case(calc-akcelik EXIT 0 ARGS calc ${Akc} --capacity 1500 --volume 1200 --integer 1800
-  STDOUT "result  13.8364617(8[5-9]|9[0-4])")
+  STDOUT "\nresult  13.836461788299118\nhex     0x1.bac44b832326p\\+3\n$")
 # Without --integer the Akcelik function gets its own default Q = 1000: x = 1, so the delay is
 # 10 + 225 sqrt(8 * 0.5 / (1000 * 0.25)) = 10 + 225 sqrt(0.016) = 38.4604989415...
 vdfhost_case(calc-akcelik-default EXIT 0 ARGS calc ${Akc}
-  STDOUT "integerValue 1000," "result  38.460498941")
+  STDOUT "integerValue 1000," "\nresult  38.46049894151541\nhex     0x1.33af1a11ad35ep\\+5\n$")
 vdfhost_case(calc-nan EXIT 0 ARGS calc ${Akc} --capacity nan STDOUT "result  nan\nhex     nan")
 
 # calc speaks up on standard error: an option that changes nothing, a default whose meaning

@@ -12,7 +12,6 @@ when the status is ok. Prints each wrong row
 with wanted and got, and exits 1 when there is one.
 """
 import csv
-import json
 import math
 import pathlib
 import struct
@@ -20,6 +19,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "conformance" / "data"))
+sys.path.insert(0, str(ROOT / "plugins"))
+import plugin_model  # noqa: E402
 import reference  # noqa: E402
 
 OUT_OF_RANGE = 1.0e11
@@ -46,7 +47,7 @@ def status(r, reads_base_time, base_time):
 
 
 def plugins_by_name():
-    listed = json.loads((ROOT / "plugins" / "plugins.json").read_text())["plugins"]
+    listed = plugin_model.load().plugins
     names = {}
     for p in listed:
         for key in ("id", "name", "project", "output"):

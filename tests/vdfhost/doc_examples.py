@@ -1,51 +1,50 @@
 #!/usr/bin/env python3
 """Runs the vdfhost examples of a Markdown document and compares their output with the text.
 
-An example is a fenced block whose first line is "$ vdfhost ARGS" (continued by a trailing
-backslash); the rest of the block is what it prints, standard output first, then standard
-error. The commands run in a scratch directory where dist/ is the folder of the plug-ins and
-docs/ the repository's docs/, as they do in a checkout after scripts/dist.sh.
+An example is docs/md_examples.py's whose command is "$ vdfhost ARGS"; the other commands are
+left as written. The commands run in a scratch directory where dist/ is the folder of the
+plug-ins and docs/ the repository's docs/, as they do in a checkout after scripts/dist.sh.
 
     doc_examples.py DOC VDFHOST PLUGIN_DIR            exit 1, showing each example that differs
     doc_examples.py DOC VDFHOST PLUGIN_DIR --write    rewrite the outputs in DOC
 """
 import pathlib
-import re
 import shlex
-import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-BLOCK = re.compile(r"^```\n(\$ vdfhost (?:[^\n]*\\\n)*[^\n]*\n)(.*?)^```$", re.M | re.S)
+sys.path.insert(0, str(ROOT / "docs"))
+import md_examples  # noqa: E402
 
 
-def run(command, vdfhost, cwd):
-    args = shlex.split(command[2:].replace("\\\n", " "))
-    p = subprocess.run([vdfhost] + args[1:], cwd=cwd, capture_output=True, text=True)
-    return (p.stdout + p.stderr).replace("\r\n", "\n")
+def run(example, vdfhost, cwd):
+    """What a vdfhost example prints, as lines; None for another command."""
+    if example.prompt != "$ " or not example.command[0].startswith("$ vdfhost "):
+        return None
+    args = shlex.split(md_examples.command_text(example))
+    return md_examples.capture([vdfhost] + args[1:], cwd)[1].splitlines()
 
 
 def main(argv):
     if len(argv) not in (4, 5) or (len(argv) == 5 and argv[4] != "--write"):
         sys.exit(__doc__)
     doc, vdfhost, plugins = pathlib.Path(argv[1]), str(pathlib.Path(argv[2]).resolve()), argv[3]
-    text = doc.read_text(encoding="utf-8")
-    wrong = []
+    lines = doc.read_text(encoding="utf-8").split("\n")
+    wrong, count = [], 0
     with tempfile.TemporaryDirectory() as tmp:
         (pathlib.Path(tmp) / "dist").symlink_to(pathlib.Path(plugins).resolve())
         (pathlib.Path(tmp) / "docs").symlink_to(ROOT / "docs")
 
-        def replace(m):
-            got = run(m.group(1), vdfhost, tmp)
-            if got != m.group(2):
-                wrong.append(f"{m.group(1)}--- the document:\n{m.group(2)}--- vdfhost:\n{got}")
-            return "```\n" + m.group(1) + got + "```"
+        def counted(e):
+            nonlocal count
+            got = run(e, vdfhost, tmp)
+            count += got is not None
+            return got
 
-        new = BLOCK.sub(replace, text)
-        count = len(BLOCK.findall(text))
+        new = md_examples.fill(lines, doc, counted, wrong)
     if len(argv) == 5:
-        doc.write_text(new, encoding="utf-8")
+        doc.write_text("\n".join(new), encoding="utf-8")
         return 0
     for w in wrong:
         print(w)

@@ -78,8 +78,10 @@ add_test(NAME vdfhost.table-checker-catches
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_table.py ${tables}/one-row.csv ${tables}/wrong-result.csv)
 set_tests_properties(vdfhost.table-checker-catches PROPERTIES
   PASS_REGULAR_EXPRESSION "line 2 \\(RvL_3armig, [^\n]*\\): wanted 0x402418d9e72af485 ok, got 0x402418d9e72af486 \\(10.048537467950391\\) ok\ncheck_table: 1 rows, 1 wrong")
-add_test(NAME vdfhost.example-tables-current
-         COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
+if(TALVO_SOURCE_CHECKS)
+  add_test(NAME vdfhost.example-tables-current
+           COMMAND ${Python3_EXECUTABLE} ${examples}/make_examples.py --check)
+endif()
 
 # The examples in the modellers' guide, the installing guide and the README are real output of
 # this build.
@@ -94,7 +96,7 @@ if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
                    ${tables}/wrong-doc.md $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
   set_tests_properties(vdfhost.doc-examples-catch PROPERTIES
-    PASS_REGULAR_EXPRESSION "--- vdfhost:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
+    PASS_REGULAR_EXPRESSION "--- the command:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
 endif()
 
 # The output is never the input it reads.
@@ -157,7 +159,9 @@ foreach(mutant "line-end|de-excel|the output differs" "mark|tab-paste|the output
     ENVIRONMENT TALVO_NOTATION_MUTANT=${kind}
     PASS_REGULAR_EXPRESSION "${case}: ${complaint}.*notation_cases: ${case}: wrong")
 endforeach()
-add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+if(TALVO_SOURCE_CHECKS)
+  add_test(NAME vdfhost.notation-fixtures-current COMMAND ${Python3_EXECUTABLE} ${notation_script} --check)
+endif()
 
 # --- --expect: the host's own results checked row by row (expect_tables.py derives them from
 # tests/conformance/data/reference.py) ---------------------------------------------------------
@@ -191,8 +195,10 @@ vdfhost_case(table-bad-expect-column EXIT 2 ARGS table ${KV4} ${expect}/right.cs
   STDERR "^vdfhost: --expect 'Host2': '[^']*right.csv' line 1 has no column 'Host2'\n$")
 vdfhost_case(table-bad-expect-two-plugins EXIT 2 ARGS table --plugin ${KV4} --plugin ${KV3} ${expect}/right.csv --expect host
   STDERR "^vdfhost: --expect 'host' checks one result a row: give one plug-in, or a plugin column naming each row's\n$")
-add_test(NAME vdfhost.expect-tables-current
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/expect_tables.py --check)
+if(TALVO_SOURCE_CHECKS)
+  add_test(NAME vdfhost.expect-tables-current
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/expect_tables.py --check)
+endif()
 
 # Every fix a message suggests, typed as shown, runs: in sh here, in cmd under Wine for the
 # Windows vdfhost; and the check fails when a fix is typed without the quotes it needs.
