@@ -3,7 +3,7 @@
 
     explorer/assemble.py --modules DIR --node-modules DIR -o OUT [--module PROJECT=FILE.wasm]
 
-copies the page (index.html, explorer.js, explorer.css, numbers.js and plugin_list.js, which
+copies the page (index.html, explorer.js, explorer.css, numbers.js, host.js and plugin_list.js, which
 plugins/generate.py writes), the chart library from the pinned npm package (uplot's
 uPlot.iife.min.js and uPlot.min.css, installed by npm ci) and writes calc_modules.js: each
 plug-in's WebAssembly module <output>.wasm from DIR, as base64, under its project name (--module
@@ -18,7 +18,7 @@ import shutil
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-PAGE = ["index.html", "explorer.js", "explorer.css", "numbers.js", "plugin_list.js"]
+PAGE = ["index.html", "explorer.js", "explorer.css", "numbers.js", "host.js", "plugin_list.js"]
 CHART = ["uPlot.iife.min.js", "uPlot.min.css"]
 
 

@@ -1,19 +1,26 @@
 // The explorer page: the plug-ins' Calc from their WebAssembly modules (calc_modules.js), the
-// facts from the plug-in list (plugin_list.js), the chart from uPlot. No server, no network.
+// facts from the plug-in list (plugin_list.js), the rules of results and numbers through host.js,
+// the chart from uPlot. No server, no network. The chart shows the curves of the fields as they
+// are, or a notice saying why it cannot: never curves of inputs the fields no longer hold.
 "use strict";
 
-const N = TalvoNumbers;
+const H = TalvoHost;
 const FACTS = TALVO_FACTS;
 const OUT_OF_RANGE = FACTS.outOfRangeImpedance;
 const COLOURS = ["#0b4f8a", "#b3261e", "#1b7a3a", "#7a3fa0", "#a35a00", "#00707a", "#444444", "#c2185b"];
+const PAUSE_MS = 600; // a typed value is drawn after this pause, or at once on Enter
 const $ = (id) => document.getElementById(id);
 
 const explorer = {
   calcs: {},            // project -> Calc of its module
   plugin: null,         // the plug-in list's facts of the chosen plug-in
+  other: null,          // the plug-in compared with, or null
   text: {},             // argument -> the text of its field
-  curves: [],           // {label, inputs, results: Float64Array, statuses: []}
-  grid: null,           // {values: Float64Array, fixed}
+  curves: [],           // {label, plugin, inputs, results: Float64Array, statuses: []}
+  grid: null,           // the drawn volumes {values: Float64Array, step, fixed}
+  zoom: null,           // [min, max] of the volume axis while zoomed, else null
+  yZoom: null,          // [min, max] of the impedance axis while zoomed, else null
+  problems: [],         // why the chart is not drawn: ["T is not a number ('abc')"]
   observed: [],
   fitted: null,
   chart: null,
@@ -36,43 +43,34 @@ function call19(calc, a) {
     a[13], a[14], a[15], a[16], a[17], a[18]);
 }
 
-function callCalc(calc, inputs) { return call19(calc, calcArguments(inputs)); }
 const VOLUME_POSITION = FACTS.calcPositions.findIndex((p) => p.name === "volume");
-
-function statusOf(r, readsBaseTime, baseTime) {
-  if (Number.isNaN(r)) return "nan";
-  if (!Number.isFinite(r)) return "infinite";
-  if (r === OUT_OF_RANGE) return "out_of_range";
-  if (r > OUT_OF_RANGE) return "above_out_of_range";
-  if (readsBaseTime && r < baseTime) return "below_base_time";
-  return "ok";
-}
-
-const reads = (name) => explorer.plugin.arguments.some((a) => a.argument === name);
+const readsOf = (p, name) => p.arguments.some((a) => a.argument === name);
+const reads = (name) => readsOf(explorer.plugin, name);
 const argumentFact = (name) => explorer.plugin.arguments.find((a) => a.argument === name);
-const calcOf = () => explorer.calcs[explorer.plugin.project];
+const pluginOf = (project) => FACTS.plugins.find((p) => p.project === project);
 
-function evaluate(inputs) {
-  const r = callCalc(calcOf(), inputs);
-  return { r, status: statusOf(r, reads("baseTime"), inputs.baseTime) };
+function evaluate(p, inputs) {
+  const r = call19(explorer.calcs[p.project], calcArguments(inputs));
+  return { r, status: H.status(p, r, inputs.baseTime) };
 }
 
 // ---- Fields ---------------------------------------------------------------------------------
 
-// The value a field's text means, or null (the field is then marked and nothing is drawn).
-function valueOf(fact, text) {
-  const v = N.parseDouble(text);
-  if (v === null) return null;
-  if (fact && fact.integer) {
-    if (!Number.isInteger(v) || v < fact.min || v > fact.max) return null;
-  }
-  return v;
+// The value a field's text means for argument `a`: {value} or {error} (said next to the field).
+function readArgument(a, text) {
+  const n = H.readNumber(text, a.integer);
+  if (n.error) return n;
+  if (a.integer && (n.value < a.min || n.value > a.max))
+    return { error: `'${text.trim()}' is not a whole number from ${a.min} to ${a.max}` };
+  return n;
 }
 
-function mark(input, ok, why) {
-  input.setAttribute("aria-invalid", ok ? "false" : "true");
-  input.title = ok ? "" : why;
-  return ok;
+// Marks a field and writes what is wrong with it into its message element; returns ok.
+function mark(input, message, name, error) {
+  input.setAttribute("aria-invalid", error ? "true" : "false");
+  if (message) message.textContent = error ? `${name}: ${error}` : "";
+  if (error) explorer.problems.push(`${name}: ${error}`);
+  return !error;
 }
 
 // What vdfhost takes for an argument the plug-in does not read (and writes in a sweep's column):
@@ -85,59 +83,86 @@ function unreadDefault(name) {
   return 0;
 }
 
-// Every read input from the fields, or null when one does not read as a value.
+// Every read input from the fields, or null when one does not read as a value (the field marked).
 function fieldInputs() {
   const inputs = {};
   for (const p of FACTS.calcPositions) if (p.name) inputs[p.name] = unreadDefault(p.name);
   let ok = true;
   for (const a of explorer.plugin.arguments) {
     const field = $("field-" + a.argument);
-    const v = valueOf(a, field.value);
-    ok = mark(field, v !== null, a.integer ? `a whole number from ${a.min} to ${a.max}` : "a number") && ok;
-    inputs[a.argument] = v;
+    if (field.disabled) { inputs[a.argument] = firstValue(a); continue; }
+    const n = readArgument(a, field.value);
+    ok = mark(field, $("error-" + a.argument), a.alias, n.error) && ok;
+    inputs[a.argument] = n.value;
   }
   return ok ? inputs : null;
 }
 
+// The slider's span: the volume's range for the volume, else the list's span to explore.
 function sliderRange(a) {
-  if (a.integer) return [a.min, a.max, 1];
   if (a.argument === "volume") return [explorer.plugin.volumeRange[0], explorer.plugin.volumeRange[1], "any"];
-  const d = Math.abs(a.default) || 1;
-  return [a.argument === "baseTime" ? 0 : 0, 4 * d, "any"];
+  return [a.explore[0], a.explore[1], a.integer ? 1 : "any"];
 }
 
+const unitText = (a) => (a.unit ? ` ${a.unit}` : "");
+
 function boundsText(a) {
-  const unit = a.unit ? ` ${a.unit}` : "";
-  if (a.integer) return `whole ${a.unit ? a.unit : "numbers"}, ${a.min} to ${a.max}; default ${a.defaultText}`;
   const [lo, hi] = sliderRange(a);
-  return `any double (the slider spans ${N.shortest(lo)} to ${N.shortest(hi)}${unit}); default ${a.defaultText}${unit}`;
+  const kind = a.integer ? (a.min === -2147483648 ? "a whole number" : `a whole number from ${a.min} to ${a.max}`) :
+    a.above !== null ? `a number above ${H.format(a.above)}` : "any number";
+  return `${a.alias}: ${kind}${unitText(a)}; default ${a.defaultText}; the slider spans ${H.format(lo)} to ${H.format(hi)}. ` +
+    `${a.meaning} (Calc's ${a.argument}).`;
+}
+
+function argumentRow(a) {
+  const row = document.createElement("div");
+  row.className = "argument";
+  const [lo, hi, step] = sliderRange(a);
+  const id = "field-" + a.argument;
+  row.innerHTML = `<label for="${id}">${a.alias}${a.unit ? " [" + a.unit + "]" : ""}</label>
+    <input id="slider-${a.argument}" type="range" min="${lo}" max="${hi}" step="${step}" aria-label="${a.alias} slider" aria-describedby="help-${a.argument}">
+    <input id="${id}" type="text" size="10" spellcheck="false" inputmode="decimal" aria-describedby="error-${a.argument} help-${a.argument}">
+    <span class="error" id="error-${a.argument}"></span>
+    <span class="bounds" id="help-${a.argument}">${boundsText(a)}</span>`;
+  return row;
+}
+
+// A typed value is drawn once complete: after a pause, on Enter or on leaving the field; a fault
+// is shown at once (next to the field and on the chart).
+let typingTimer = 0;
+function typed(what) {
+  clearTimeout(typingTimer);
+  explorer.problems = [];
+  showReadout();
+  if (!fieldInputs() || !readRange() || !readYMax()) { changed(what); return; }
+  typingTimer = setTimeout(() => changed(what), PAUSE_MS);
+}
+
+function watchTyping(field, what) {
+  field.addEventListener("input", () => typed(what));
+  field.addEventListener("keydown", (e) => { if (e.key === "Enter") { clearTimeout(typingTimer); changed(what); } });
+  field.addEventListener("change", () => { clearTimeout(typingTimer); changed(what); });
 }
 
 function buildArguments() {
   const box = $("arguments");
   box.querySelectorAll(".argument").forEach((e) => e.remove());
   for (const a of explorer.plugin.arguments) {
-    const row = document.createElement("div");
-    row.className = "argument";
-    const [lo, hi, step] = sliderRange(a);
-    const id = "field-" + a.argument;
-    row.innerHTML = `<label for="${id}" title="${a.meaning}">${a.alias}${a.unit ? " [" + a.unit + "]" : ""}</label>
-      <input id="slider-${a.argument}" type="range" min="${lo}" max="${hi}" step="${step}" aria-label="${a.alias} slider">
-      <input id="${id}" type="text" size="10" spellcheck="false" inputmode="decimal">
-      <span class="bounds">${a.argument}: ${boundsText(a)}</span>`;
+    const row = argumentRow(a);
     box.appendChild(row);
-    const field = row.querySelector("#" + id), slider = row.querySelector("input[type=range]");
+    const field = row.querySelector("#field-" + a.argument), slider = row.querySelector("input[type=range]");
     field.value = explorer.text[a.argument] ?? a.defaultText;
-    slider.value = valueOf(a, field.value) ?? a.default;
+    slider.value = readArgument(a, field.value).value ?? a.default;
+    const what = a.argument === "volume" ? "readout" : "curves";
     slider.addEventListener("input", () => {
-      field.value = a.integer ? String(Math.round(Number(slider.value))) : N.shortest(Number(slider.value));
-      changed(a.argument === "volume" ? "readout" : "curves");
+      field.value = a.integer ? String(Math.round(Number(slider.value))) : H.format(Number(slider.value));
+      changed(what);
     });
     field.addEventListener("input", () => {
-      const v = valueOf(a, field.value);
-      if (v !== null && Number.isFinite(v)) slider.value = v;
-      changed(a.argument === "volume" ? "readout" : "curves");
+      const v = readArgument(a, field.value).value;
+      if (v !== undefined && Number.isFinite(v)) slider.value = v;
     });
+    watchTyping(field, what);
   }
 }
 
@@ -148,10 +173,80 @@ function buildCurveControls() {
   for (const a of explorer.plugin.arguments) {
     if (a.argument === "volume") continue;
     vary.insertAdjacentHTML("beforeend", `<option value="${a.argument}">${a.alias}</option>`);
-    if (["delayParameter", "baseTime", "periodLength", "integerValue"].includes(a.argument))
-      fit.insertAdjacentHTML("beforeend", `<option value="${a.argument}">${a.alias}</option>`);
   }
+  // The model's arguments first; a junction's own attribute only when chosen, for all points.
+  for (const describes of ["model", "junction"])
+    for (const a of explorer.plugin.arguments)
+      if (a.argument !== "volume" && a.describes === describes)
+        fit.insertAdjacentHTML("beforeend", `<option value="${a.argument}">${a.alias}${describes === "junction" ? " (the junction's own)" : ""}</option>`);
   $("fit").disabled = fit.options.length === 0;
+}
+
+// The values of the varied argument: separated by ";" when the text holds one (so that a
+// decimal comma may be used), else by ",".
+function valueList(text) {
+  return text.split(text.includes(";") ? ";" : ",").map((s) => s.trim()).filter((s) => s);
+}
+
+// The varied argument's readout value: the first curve's (its default while the values are refused).
+function firstValue(a) {
+  const n = readArgument(a, valueList($("values").value)[0] || "");
+  return n.error ? a.default : n.value;
+}
+
+// The varied argument's field and slider take no value of their own: its values are the curves'.
+function showVaried() {
+  const vary = $("vary").value;
+  for (const a of explorer.plugin.arguments) {
+    const off = a.argument === vary;
+    $("field-" + a.argument).disabled = off;
+    $("slider-" + a.argument).disabled = off;
+    if (off) {
+      $("field-" + a.argument).value = valueText(a, firstValue(a));
+      $("error-" + a.argument).textContent = `${a.alias}: the curves' values (Vary); the readout shows the first`;
+    }
+    else if ($("error-" + a.argument).textContent.includes("(Vary)")) $("error-" + a.argument).textContent = "";
+  }
+}
+
+// An argument's own set of curves: the list's picture for the integer it names, else four values
+// across the span to explore.
+function defaultValues(a) {
+  const integers = (explorer.plugin.picture && explorer.plugin.picture.integerValues) || [];
+  if (a.argument === "integerValue" && integers.length) return integers.map(String);
+  const [lo, hi] = a.explore, out = [];
+  for (let k = 1; k <= 4; ++k) {
+    const v = lo + (hi - lo) * k / 4;
+    out.push(a.integer ? String(Math.round(v)) : H.format(v));
+  }
+  return [...new Set(out)];
+}
+
+function varyChanged() {
+  const a = argumentFact($("vary").value);
+  $("values").value = a ? defaultValues(a).join(",") : "";
+  showVaried();
+  changed("curves");
+}
+
+// The next value of the varied argument: the next whole value not shown yet (from the lowest
+// once past the highest); for a double the last plus a quarter of the span to explore.
+function addCurve() {
+  const a = argumentFact($("vary").value);
+  if (!a) return;
+  const text = $("values").value, current = valueList(text);
+  const values = current.map((x) => readArgument(a, x).value);
+  const last = values.length && values[values.length - 1] !== undefined ? values[values.length - 1] : a.default;
+  let next = a.integer ? last + 1 : last + (a.explore[1] - a.explore[0]) / 4;
+  if (a.integer) {
+    const taken = new Set(values);
+    if (next > a.explore[1]) next = a.explore[0];
+    while (taken.has(next) && next < a.explore[1]) ++next;
+    if (taken.has(next)) return;
+  }
+  current.push(a.integer ? String(next) : H.format(next));
+  $("values").value = current.join(text.includes(";") ? ";" : ",");
+  changed("curves");
 }
 
 // ---- Curves ---------------------------------------------------------------------------------
@@ -167,48 +262,79 @@ function makeGrid(from, to, points) {
 }
 
 function readRange() {
-  const from = N.parseDouble($("from").value), to = N.parseDouble($("to").value);
-  const points = N.parseDouble($("points").value);
-  const okFrom = mark($("from"), from !== null && Number.isFinite(from), "a finite number");
-  const okTo = mark($("to"), to !== null && Number.isFinite(to) && (from === null || to > from), "a number above FROM");
-  const okPoints = mark($("points"), Number.isInteger(points) && points >= 2 && points <= 100000, "a whole number from 2 to 100000");
-  return okFrom && okTo && okPoints ? { from, to, points } : null;
+  const f = H.readNumber($("from").value, false), t = H.readNumber($("to").value, false);
+  const n = H.readNumber($("points").value, true);
+  const message = $("range-error");
+  message.textContent = "";
+  const say = (input, name, error) => { mark(input, null, name, error); if (error) message.textContent += `${name}: ${error}. `; return !error; };
+  const okFrom = say($("from"), "volume from", f.error || (Number.isFinite(f.value) ? null : `'${H.format(f.value)}' is not finite`));
+  const okTo = say($("to"), "volume to", t.error || (!Number.isFinite(t.value) ? `'${H.format(t.value)}' is not finite` :
+    okFrom && !(t.value > f.value) ? `'${H.format(t.value)}' is not above volume from, ${H.format(f.value)}` : null));
+  const okPoints = say($("points"), "points", n.error || (n.value >= 2 && n.value <= 100000 ? null : `'${n.value}' is not a whole number from 2 to 100000`));
+  return okFrom && okTo && okPoints ? { from: f.value, to: t.value, points: n.value } : null;
 }
 
-// The curves the controls ask for: one per value of the varied argument, labelled by it.
-// The impedance axis's title: its unit in brackets, none for a plug-in whose result has no unit.
-function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance"; }
+// The impedance axis's top from its field: {top} (null when empty) or null when it is refused.
+function readYMax() {
+  const text = $("ymax").value;
+  if (text.trim() === "") { mark($("ymax"), $("ymax-error"), "impedance up to", null); return { top: null }; }
+  const n = H.readNumber(text, false);
+  const error = n.error || (Number.isFinite(n.value) && n.value > 0 ? null : `'${text.trim()}' is not a number above 0`);
+  return mark($("ymax"), $("ymax-error"), "impedance up to", error) ? { top: n.value } : null;
+}
 
+// The impedance axis's title: its unit in brackets, none for a plug-in whose result has no unit.
+function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance (no unit)"; }
+
+const valueText = (a, v) => (a.integer ? String(v) : H.format(v));
+// A curve's name: its plug-in, and the varied argument's value.
+function curveLabel(p, a, v) { return a ? `${p.title}, ${a.alias} ${valueText(a, v)}${unitText(a)}` : p.title; }
+
+// The curves the controls ask for: one per value of the varied argument, for the plug-in and the
+// one compared with (which takes the fields' inputs where it reads them, else its defaults).
 function requestedCurves(inputs) {
-  const vary = $("vary").value;
-  if (!vary) return [{ label: explorer.plugin.title, inputs }];
-  const a = argumentFact(vary);
-  const wanted = [];
-  let ok = true;
-  for (const t of $("values").value.split(",").map((s) => s.trim()).filter((s) => s)) {
-    const v = valueOf(a, t);
-    if (v === null) { ok = false; continue; }
-    wanted.push({ label: `${a.alias} ${a.integer ? v : N.shortest(v)}`, inputs: { ...inputs, [vary]: v } });
-  }
-  mark($("values"), ok && wanted.length > 0 && wanted.length <= 8, "up to eight values, separated by commas");
-  return ok && wanted.length > 0 && wanted.length <= 8 ? wanted : null;
+  const vary = $("vary").value, a = argumentFact(vary);
+  let values = [undefined];
+  if (a) {
+    const texts = valueList($("values").value);
+    const read = texts.map((t) => ({ t, n: readArgument(a, t) }));
+    const bad = read.find((x) => x.n.error);
+    const error = bad ? bad.n.error :
+      texts.length === 0 ? "no value" : texts.length > 8 ? "more than eight values" : null;
+    if (!mark($("values"), $("values-error"), "values", error)) return null;
+    values = read.map((x) => x.n.value);
+  } else mark($("values"), $("values-error"), "values", null);
+  const out = values.map((v) => ({ label: curveLabel(explorer.plugin, a, v), plugin: explorer.plugin, inputs: a ? { ...inputs, [vary]: v } : inputs }));
+  if (explorer.other) out.push(...otherCurves(inputs, a, values));
+  return out;
+}
+
+function otherCurves(inputs, a, values) {
+  const p = explorer.other, own = {};
+  for (const x of p.arguments) own[x.argument] = readsOf(explorer.plugin, x.argument) ? inputs[x.argument] : x.default;
+  const varied = a && readsOf(p, a.argument);
+  return (varied ? values : [undefined]).map((v) => ({
+    label: curveLabel(p, varied ? a : null, v), plugin: p, inputs: varied ? { ...inputs, ...own, [a.argument]: v } : { ...inputs, ...own } }));
 }
 
 function computeCurves(wanted, grid) {
-  const readsBase = reads("baseTime"), calc = calcOf();
   return wanted.map((s) => {
     const args = calcArguments(s.inputs), n = grid.values.length, base = s.inputs.baseTime;
+    const calc = explorer.calcs[s.plugin.project];
     const results = new Float64Array(n), statuses = new Array(n);
     for (let i = 0; i < n; ++i) {
       args[VOLUME_POSITION] = grid.values[i];
       results[i] = call19(calc, args);
-      statuses[i] = statusOf(results[i], readsBase, base);
+      statuses[i] = H.status(s.plugin, results[i], base);
     }
-    return { label: s.label, inputs: s.inputs, results, statuses };
+    return { ...s, results, statuses };
   });
 }
 
 const drawable = (status) => status === "ok" || status === "below_base_time";
+// What a result that is not drawn is: out of range (1e11 or above), NaN or infinite.
+const KINDS = { out_of_range: "out", above_out_of_range: "out", nan: "nan", infinite: "inf" };
+const KIND_WORDS = { out: "out of range", nan: "NaN", inf: "infinite" };
 
 function chartData(log) {
   const data = [Array.from(explorer.grid.values)];
@@ -219,48 +345,75 @@ function chartData(log) {
 
 // ---- Chart ----------------------------------------------------------------------------------
 
-// Index ranges of a curve where it is not drawn: out of range, NaN, infinite.
+// Index ranges of a curve where it is not drawn, each of one kind: [first, last, kind].
 function stretches(curve) {
   const out = [];
-  let start = -1;
+  let start = -1, kind = null;
   curve.statuses.forEach((s, i) => {
-    const bad = !drawable(s);
-    if (bad && start < 0) start = i;
-    if (!bad && start >= 0) { out.push([start, i - 1]); start = -1; }
+    const k = KINDS[s] || null;
+    if (k !== kind) {
+      if (kind) out.push([start, i - 1, kind]);
+      start = i; kind = k;
+    }
   });
-  if (start >= 0) out.push([start, curve.statuses.length - 1]);
+  if (kind) out.push([start, curve.statuses.length - 1, kind]);
   return out;
 }
 
-function volumeSwitchPoints() {
-  const points = [];
-  explorer.curves.forEach((c, k) => {
-    for (const s of explorer.plugin.switchPoints) {
-      if (s.argument !== "volume") continue;
-      const [lo, hi] = s.integerValue;
-      if (reads("integerValue") && (c.inputs.integerValue < lo || c.inputs.integerValue > hi)) continue;
-      points.push({ volume: s.value, what: s.what, curve: k });
-    }
-  });
-  return points;
+// A curve that is drawn nowhere in the window: said in words, not shaded over the whole chart.
+function nowhereDrawn(c) {
+  if (c.statuses.some(drawable)) return null;
+  const kinds = new Set(c.statuses.map((s) => KINDS[s]));
+  return kinds.size === 1 ? KIND_WORDS[[...kinds][0]] : "out of range, NaN or infinite";
+}
+
+// A small tile of the kind's hatching in the curve's colour: / out of range, dots NaN, \ infinite.
+const patterns = {};
+function pattern(ctx, colour, kind) {
+  const key = colour + kind;
+  if (patterns[key]) return patterns[key];
+  const tile = document.createElement("canvas");
+  tile.width = tile.height = 8;
+  const t = tile.getContext("2d");
+  t.strokeStyle = t.fillStyle = colour + "99";
+  t.lineWidth = 1.5;
+  if (kind === "nan") { t.beginPath(); t.arc(4, 4, 1.6, 0, 2 * Math.PI); t.fill(); }
+  else {
+    t.beginPath();
+    if (kind === "out") { t.moveTo(0, 8); t.lineTo(8, 0); t.moveTo(-2, 2); t.lineTo(2, -2); t.moveTo(6, 10); t.lineTo(10, 6); }
+    else { t.moveTo(0, 0); t.lineTo(8, 8); t.moveTo(-2, 6); t.lineTo(2, 10); t.moveTo(6, -2); t.lineTo(10, 2); }
+    t.stroke();
+  }
+  return (patterns[key] = ctx.createPattern(tile, "repeat"));
+}
+
+// Pixel spans [x0, x1, kind] of a curve's stretches in the window, clipped to the plot.
+function stretchSpans(u, c, left, right) {
+  const v = explorer.grid.values, out = [];
+  for (const [a, b, kind] of stretches(c)) {
+    const x0 = Math.max(left, u.valToPos(v[a], "x", true)), x1 = Math.min(right, u.valToPos(v[b], "x", true));
+    if (x1 >= x0) out.push([x0, Math.max(x1, x0 + 2), kind]);
+  }
+  return out;
 }
 
 function drawMarks(u) {
-  const ctx = u.ctx, { top, height } = u.bbox;
+  const ctx = u.ctx, { left, top, width, height } = u.bbox;
   ctx.save();
+  ctx.beginPath(); ctx.rect(left, top, width, height); ctx.clip();
   explorer.curves.forEach((c, k) => {
-    ctx.fillStyle = COLOURS[k % COLOURS.length] + "22";
-    for (const [a, b] of stretches(c)) {
-      const x0 = u.valToPos(explorer.grid.values[a], "x", true), x1 = u.valToPos(explorer.grid.values[b], "x", true);
-      ctx.fillRect(Math.min(x0, x1), top, Math.max(Math.abs(x1 - x0), 2), height);
+    if (nowhereDrawn(c) || !u.series[k + 1].show) return;
+    for (const [x0, x1, kind] of stretchSpans(u, c, left, left + width)) {
+      ctx.fillStyle = pattern(ctx, COLOURS[k % COLOURS.length], kind);
+      ctx.fillRect(x0, top, x1 - x0, height);
     }
   });
   ctx.setLineDash([6, 4]);
   ctx.lineWidth = 1.5;
   for (const p of volumeSwitchPoints()) {
+    if (!u.series[p.curve + 1].show) continue;
     const x = u.valToPos(p.volume, "x", true);
-    if (x < u.bbox.left || x > u.bbox.left + u.bbox.width) continue;
-    ctx.strokeStyle = "#555";
+    ctx.strokeStyle = COLOURS[p.curve % COLOURS.length];
     ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + height); ctx.stroke();
   }
   ctx.restore();
@@ -271,43 +424,145 @@ function drawMarks(u) {
   }
 }
 
+function volumeSwitchPoints() {
+  const points = [];
+  explorer.curves.forEach((c, k) => {
+    for (const s of c.plugin.switchPoints) {
+      if (s.argument !== "volume") continue;
+      const [lo, hi] = s.integerValue;
+      if (readsOf(c.plugin, "integerValue") && (c.inputs.integerValue < lo || c.inputs.integerValue > hi)) continue;
+      points.push({ volume: s.value, what: s.what, curve: k });
+    }
+  });
+  return points;
+}
+
 function observedSeries() {
   return { label: "observed", stroke: "#111", width: 0, points: { show: true, size: 7, fill: "#111" } };
 }
 
+// Tick labels as the axis needs them; the legend's values with every digit come from the readout.
 function makeChart() {
   const box = $("chart");
   if (explorer.chart) explorer.chart.destroy();
   const log = $("log").checked;
-  const unit = explorer.plugin.unit;
-  const series = [{ label: "volume [veh/h]" }].concat(explorer.curves.map((c, k) => ({
-    label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false,
-    points: { show: false }, value: (u, v) => (v === null ? "—" : N.shortest(v)) })));
+  const series = [{ label: "volume" + (volumeUnit() ? ` [${volumeUnit()}]` : ""), value: (u, v) => (v == null ? "—" : H.format(v)) }]
+    .concat(explorer.curves.map((c, k) => ({
+      label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false,
+      points: { show: false }, value: (u, v) => (v === null || v === undefined ? "—" : H.format(v)) })));
   const data = chartData(log);
   if (explorer.observed.length) {
-    // Observed points on their own x values: uPlot joins them by volume in one table.
     series.push(observedSeries());
-    const joined = joinObserved(data);
-    data.splice(0, data.length, ...joined);
+    data.splice(0, data.length, ...joinObserved(data));
   }
+  const same = (u, min, max) => [min, max];
+  settingScale = true;
   explorer.chart = new uPlot({
-    width: Math.max(480, box.clientWidth || 800), height: 420,
-    series, legend: { show: true },
-    scales: { x: { time: false }, y: { distr: log ? 3 : 1, log: 10, range: yRange } },
-    axes: [{ label: "volume [veh/h]", stroke: "#111" }, { label: impedanceLabel(unit), stroke: "#111", size: 70 }],
-    cursor: { drag: { x: true, y: false, setScale: true } },
-    hooks: { draw: [drawMarks], setCursor: [showCursor] },
+    ...chartSize(), series, legend: { show: true, live: false },
+    scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
+    axes: [{ label: series[0].label, stroke: "#111" },
+      { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
+        values: log ? decades : undefined }],
+    cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
+    hooks: { draw: [drawMarks], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
+  settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
+  explorer.chart.over.addEventListener("mousedown", () => { userScaling = true; });
+  explorer.chart.over.addEventListener("mouseup", byUser);
 }
 
-// The impedance axis: up to the field's value when it holds one, else fitted to the curves.
-function yRange(u, min, max) {
-  const top = N.parseDouble($("ymax").value);
-  const log = $("log").checked;
-  if (top !== null && Number.isFinite(top) && top > 0) return [log ? Math.max(min, top * 1e-6) : Math.min(0, min), top];
-  if (log) return uPlot.rangeLog(min, max, 10, true);
-  return uPlot.rangeNum(Math.min(0, min), max, 0.1, true);
+const volumeUnit = () => argumentFact("volume").unit;
+
+// A log axis labels its powers of ten only, in vdfhost's notation ("1e+06", not "1,000,000").
+function decades(u, splits) {
+  return splits.map((v) => (v > 0 && Math.abs(Math.log10(v) - Math.round(Math.log10(v))) < 1e-9 ? H.format(v) : ""));
+}
+
+// The impedance axis as wide as its widest tick label needs, beside its title, ticks and gap.
+let measurer = null;
+function axisSize(u, values, axis) {
+  if (!values) return 70;
+  measurer = measurer || document.createElement("canvas").getContext("2d");
+  measurer.font = u.axes[axis].font[0];
+  const widest = Math.max(0, ...values.map((v) => measurer.measureText(v).width));
+  return Math.ceil(widest) + 30 + 10 + 5 + 8; // title 30, ticks 10, gap 5, a margin
+}
+
+function chartSize() {
+  const width = Math.max(200, $("chart-box").clientWidth || 800);
+  return { width, height: Math.round(Math.min(420, Math.max(240, window.innerHeight * 0.55, width * 0.45))) };
+}
+
+// ---- Scales and zoom ------------------------------------------------------------------------
+
+// The drawn values' least and greatest (above 0 on a log axis), or null when none is drawn.
+function visibleExtent(log) {
+  let lo = Infinity, hi = -Infinity;
+  for (const c of explorer.curves)
+    for (let i = 0; i < c.results.length; ++i) {
+      const r = c.results[i];
+      if (!drawable(c.statuses[i]) || (log && !(r > 0))) continue;
+      if (r < lo) lo = r;
+      if (r > hi) hi = r;
+    }
+  return lo <= hi ? [lo, hi] : null;
+}
+
+// The impedance axis: a y zoom, else up to the field's value, else fitted to the curves from 0.
+function yRange() {
+  if (explorer.yZoom) return explorer.yZoom;
+  const log = $("log").checked, e = visibleExtent(log), top = (readYMax() || { top: null }).top;
+  if (top !== null) return [log ? (e && e[0] < top ? e[0] : top * 1e-3) : Math.min(0, e ? e[0] : 0), top];
+  if (!e) return log ? [1, 10] : [0, 1];
+  if (log) return uPlot.rangeLog(e[0], e[1], 10, true);
+  return uPlot.rangeNum(Math.min(0, e[0]), e[1] === e[0] && e[0] === 0 ? 1 : e[1], 0.1, true);
+}
+
+let settingScale = false;
+function applyScales() {
+  const u = explorer.chart, v = explorer.grid.values;
+  settingScale = true;
+  u.setScale("x", { min: v[0], max: v[v.length - 1] });
+  const [min, max] = yRange();
+  u.setScale("y", { min, max });
+  settingScale = false;
+}
+
+// A zoom by drag or key: kept until reset, and the curves re-sampled on the new window. uPlot
+// tells a scale's change after the call that made it, so only a change the modeller started
+// (a drag on the chart, a key) is a zoom; the page's own scales are not.
+let userScaling = false;
+function byUser() { userScaling = true; setTimeout(() => { userScaling = false; }, 0); }
+
+function scaleSet(u, key) {
+  if (settingScale || !userScaling) return;
+  const { min, max } = u.scales[key];
+  if (!(min < max)) return;
+  if (key === "x") { explorer.zoom = [min, max]; requestAnimationFrame(() => changed("curves")); }
+  else explorer.yZoom = [min, max];
+  showZoom();
+}
+
+function resetZoom() {
+  explorer.zoom = explorer.yZoom = null;
+  changed("curves");
+}
+
+function fitY() {
+  const e = visibleExtent($("log").checked);
+  if (!e) return;
+  const pad = (e[1] - e[0]) * 0.02 || 1;
+  explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] >= 0 ? Math.max(0, e[0] - pad) : e[0] - pad, e[1] + pad];
+  changed("curves");
+}
+
+function showZoom() {
+  const z = explorer.zoom, y = explorer.yZoom, parts = [];
+  if (z) parts.push(`volume ${H.format(z[0])} to ${H.format(z[1])}`);
+  if (y) parts.push(`impedance ${H.format(y[0])} to ${H.format(y[1])}`);
+  $("zoom-state").textContent = parts.length ? `zoomed: ${parts.join(", ")}` : "";
+  $("reset-zoom").disabled = !parts.length;
 }
 
 function joinObserved(data) {
@@ -326,18 +581,24 @@ function joinObserved(data) {
 
 // ---- Readout --------------------------------------------------------------------------------
 
+// An input as vdfhost writes it: the integer in decimal, a double as its shortest round trip.
+function inputText(r, v) { return r.integer ? String(v) : H.format(v); }
+
 // What `vdfhost calc` prints for these inputs, with the result's 64 bits and its status.
-function calcText(inputs) {
-  const { r, status } = evaluate(inputs);
-  const described = FACTS.readInputs.filter((r) => reads(r.name)).map((r) => `${r.name} ${inputText(r, inputs[r.name])}`);
-  return `${explorer.plugin.id}: Calc(${described.join(", ")})\n` +
-    `result  ${N.shortest(r)}\nhex     ${N.hexFloat(r)}\nbits    ${N.hexBits(r)}\nstatus  ${status}` +
+function calcText(inputs, p = explorer.plugin) {
+  const { r, status } = evaluate(p, inputs);
+  const described = FACTS.readInputs.filter((x) => readsOf(p, x.name)).map((x) => `${x.name} ${inputText(x, inputs[x.name])}`);
+  return `${p.id}: Calc(${described.join(", ")})\n` +
+    `result  ${H.format(r)}\nhex     ${H.hexFloat(r)}\nbits    ${H.hexBits(r)}\nstatus  ${status}` +
     (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "");
 }
 
 function showReadout() {
   const inputs = fieldInputs();
   $("readout").textContent = inputs ? calcText(inputs) : "a field does not hold a value: see the marked field";
+  if (!inputs) { $("summary").textContent = "a field does not hold a value"; return; }
+  const { r, status } = evaluate(explorer.plugin, inputs), unit = explorer.plugin.unit;
+  $("summary").textContent = `${explorer.plugin.title} at volume ${H.format(inputs.volume)}: ${H.format(r)}${unit ? " " + unit : ""}, ${status.replace(/_/g, " ")}`;
 }
 
 function cursorVolume(u) {
@@ -346,19 +607,35 @@ function cursorVolume(u) {
   return u.data[0][idx];
 }
 
+// One line a curve in a box of fixed height: the page below it does not move.
 function showCursor(u) {
   const v = cursorVolume(u);
   if (v === null || v === undefined) return;
-  $("cursor-readout").textContent = "at the cursor:\n" +
-    explorer.curves.map((c) => `${c.label}\n${calcText({ ...c.inputs, volume: v })}`).join("\n\n");
+  $("cursor-readout").textContent = `at volume ${H.format(v)}:\n` + explorer.curves.map((c) => {
+    const { r, status } = evaluate(c.plugin, { ...c.inputs, volume: v });
+    return `${c.label}: ${H.format(r)} (${status})`;
+  }).join("\n");
 }
 
 function pinCursor() {
   const v = cursorVolume(explorer.chart);
   if (v === null || v === undefined || !reads("volume")) return;
-  $("field-volume").value = N.shortest(v);
+  $("field-volume").value = H.format(v);
   $("slider-volume").value = v;
   changed("readout");
+}
+
+// The chart's text alternative: the drawn values, built only while it is open.
+function showValuesTable() {
+  const t = $("values-table");
+  if (!$("values-details").open || !explorer.curves.length) { t.innerHTML = ""; return; }
+  const g = explorer.grid.values, every = Math.max(1, Math.ceil(g.length / 200));
+  let html = `<caption>Every ${every === 1 ? "" : every + "th "}drawn volume</caption><thead><tr><th scope="col">volume</th>` +
+    explorer.curves.map((c) => `<th scope="col">${c.label}</th>`).join("") + "</tr></thead><tbody>";
+  for (let i = 0; i < g.length; i += every)
+    html += `<tr><th scope="row">${H.format(g[i])}</th>` + explorer.curves.map((c) =>
+      `<td>${drawable(c.statuses[i]) ? H.format(c.results[i]) : c.statuses[i].replace(/_/g, " ")}</td>`).join("") + "</tr>";
+  t.innerHTML = html + "</tbody>";
 }
 
 // ---- Observed points and the fit ------------------------------------------------------------
@@ -366,7 +643,7 @@ function pinCursor() {
 function rmseOf(inputs) {
   let sum = 0, n = 0;
   for (const p of explorer.observed) {
-    const { r, status } = evaluate({ ...inputs, volume: p.volume });
+    const { r, status } = evaluate(explorer.plugin, { ...inputs, volume: p.volume });
     if (!drawable(status)) continue;
     sum += (r - p.impedance) * (r - p.impedance); ++n;
   }
@@ -378,14 +655,15 @@ function showRmse() {
   body.innerHTML = "";
   if (!explorer.observed.length) return;
   for (const c of explorer.curves) {
+    if (c.plugin !== explorer.plugin) continue;
     const { n, rmse } = rmseOf(c.inputs);
-    body.insertAdjacentHTML("beforeend", `<tr><td>${c.label}</td><td>${n} of ${explorer.observed.length}</td><td>${n ? N.shortest(rmse) + " " + explorer.plugin.unit : "—"}</td></tr>`);
+    body.insertAdjacentHTML("beforeend", `<tr><td>${c.label}</td><td>${n} of ${explorer.observed.length}</td><td>${n ? H.format(rmse) + " " + explorer.plugin.unit : "—"}</td></tr>`);
   }
 }
 
 function loadObserved() {
   try {
-    const { points } = N.parseObserved($("observed").value);
+    const { points } = H.parseObserved($("observed").value);
     explorer.observed = points;
     $("observed-status").textContent = `${points.length} points`;
     $("observed-status").className = "";
@@ -397,15 +675,18 @@ function loadObserved() {
   changed("curves");
 }
 
+// The most whole values one fit tries: a fit ends well within a second on the slowest plug-in.
+const MAX_INTEGER_FIT = 20000;
+
 // A plain one-dimensional search for the value of `name` with the least RMSE against the observed
-// points, the other inputs as in the fields: every whole value of an integer's bounds; for a
-// double, a scan of 400 values from LOW to HIGH and a golden-section search around the best.
+// points, the other inputs as in the fields: every whole value from LOW to HIGH; for a double, a
+// scan of 400 values from LOW to HIGH and a golden-section search around the best.
 function fit(name, low, high) {
   const a = argumentFact(name), base = fieldInputs();
   const cost = (v) => { const { n, rmse } = rmseOf({ ...base, [name]: v }); return n ? rmse : Infinity; };
   let best = low, bestCost = Infinity;
   if (a.integer) {
-    for (let v = Math.max(low, a.min); v <= Math.min(high, a.max); ++v) {
+    for (let v = low; v <= high; ++v) {
       const c = cost(v);
       if (c < bestCost) { best = v; bestCost = c; }
     }
@@ -427,70 +708,92 @@ function fit(name, low, high) {
   return c <= bestCost ? { value: v, rmse: c } : { value: best, rmse: bestCost };
 }
 
+// The search's bounds from their fields, or null with the fields marked: finite, LOW below
+// HIGH, and for an integer inside its bounds with at most MAX_INTEGER_FIT values.
+function fitBounds(a) {
+  explorer.problems = [];
+  const lo = readArgument(a, $("fit-low").value), hi = readArgument(a, $("fit-high").value);
+  const okLow = mark($("fit-low"), null, "from", lo.error || (Number.isFinite(lo.value) ? null : `'${H.format(lo.value)}' is not finite`));
+  const wide = a.integer && hi.value - lo.value >= MAX_INTEGER_FIT;
+  const okHigh = mark($("fit-high"), null, "to", hi.error || (!Number.isFinite(hi.value) ? `'${H.format(hi.value)}' is not finite` :
+    okLow && !(hi.value > lo.value) ? `'${valueText(a, hi.value)}' is not above from` : wide ? `from to to spans more than ${MAX_INTEGER_FIT} whole values` : null));
+  if (!okLow || !okHigh) { $("fit-result").textContent = explorer.problems.join("; "); return null; }
+  return [lo.value, hi.value];
+}
+
 function runFit() {
-  const name = $("fit-argument").value, a = argumentFact(name);
-  const low = valueOf(a, $("fit-low").value), high = valueOf(a, $("fit-high").value);
-  const ok = mark($("fit-low"), low !== null && Number.isFinite(low), "a number") &
-    mark($("fit-high"), high !== null && Number.isFinite(high) && (low === null || high > low), "a number above FROM");
-  if (!ok || !fieldInputs()) return;
+  const name = $("fit-argument").value, a = argumentFact(name), bounds = fitBounds(a);
+  if (!bounds || !fieldInputs()) return;
   if (!explorer.observed.length) { $("fit-result").textContent = "load observed points first"; return; }
-  explorer.fitted = { name, ...fit(name, low, high) };
-  $("fit-result").textContent = `best ${a.alias}: ${a.integer ? explorer.fitted.value : N.shortest(explorer.fitted.value)}` +
-    `\nRMSE ${N.shortest(explorer.fitted.rmse)} ${explorer.plugin.unit} over ${explorer.observed.length} points`;
+  explorer.fitted = { name, ...fit(name, bounds[0], bounds[1]) };
+  $("fit-result").textContent = `best ${a.alias}: ${valueText(a, explorer.fitted.value)}` +
+    `\nRMSE ${H.format(explorer.fitted.rmse)} ${explorer.plugin.unit} over ${explorer.observed.length} points`;
   $("fit-apply").disabled = false;
 }
 
 function applyFit() {
   const f = explorer.fitted, a = argumentFact(f.name);
-  $("field-" + f.name).value = a.integer ? String(f.value) : N.shortest(f.value);
+  $("field-" + f.name).value = valueText(a, f.value);
   changed("curves");
 }
 
 function fitDefaults() {
   const a = argumentFact($("fit-argument").value);
   if (!a) return;
-  $("fit-low").value = a.integer ? String(a.min) : "0";
-  $("fit-high").value = a.integer ? String(a.max) : N.shortest(4 * (Math.abs(a.default) || 1));
+  $("fit-low").value = valueText(a, a.explore[0]);
+  $("fit-high").value = valueText(a, a.explore[1]);
 }
 
 // ---- Export ---------------------------------------------------------------------------------
 
 // The read inputs in the order vdfhost shows and stores them, volume first: sweep's columns.
 if (FACTS.readInputs[0].name !== "volume") throw new Error("sweep's first column is the volume");
-const SWEEP_HEADER = FACTS.readInputs.map((r) => r.name).join(",") + ",result,result_hex,result_bits\n";
 
-// An input as vdfhost writes it: the integer in decimal, a double as its shortest round trip.
-function inputText(r, v) { return r.integer ? String(v) : N.shortest(v); }
+// The columns a CSV of these curves has: the inputs one of their plug-ins reads.
+function csvColumns(curves) {
+  const plugins = [...new Set(curves.map((c) => c.plugin))];
+  return FACTS.readInputs.filter((r) => plugins.some((p) => readsOf(p, r.name))).map((r) => {
+    const a = plugins.map((p) => p.arguments.find((x) => x.argument === r.name)).find((x) => x);
+    return { ...r, title: a.alias + (a.unit ? ` [${a.unit}]` : "") };
+  });
+}
 
-// The rows `vdfhost sweep` writes for the shown curves.
-function csvText() {
-  const g = explorer.grid, s = N.shortest;
-  let out = SWEEP_HEADER;
-  for (const c of explorer.curves) {
-    const i = c.inputs;
-    const tail = "," + FACTS.readInputs.slice(1).map((r) => inputText(r, i[r.name])).join(",") + ",";
+// The curves of the fields' volumes (not a zoom's), as `vdfhost sweep` writes them, in one of two
+// notations: "," between values and "." in numbers, or ";" and ",". Columns by the modeller's
+// names and units, only the read inputs; with several plug-ins a first column names each row's.
+function csvText(mark = $("notation").value) {
+  const r = readRange(), curves = computeCurves(explorer.curves.map((c) => c), makeGrid(r.from, r.to, r.points));
+  const g = makeGrid(r.from, r.to, r.points), sep = mark === "," ? ";" : ",", unit = explorer.plugin.unit;
+  const columns = csvColumns(curves), several = explorer.other !== null;
+  const impedance = "impedance" + (unit ? ` [${unit}]` : "");
+  let out = (several ? ["plug-in"] : []).concat(columns.map((c) => c.title), [impedance, `${impedance} hex float`, `${impedance} bits`]).join(sep) + "\n";
+  for (const c of curves) {
+    const head = several ? c.plugin.id + sep : "";
+    const tail = columns.slice(1).map((x) => (readsOf(c.plugin, x.name) ? inputText(x, c.inputs[x.name]).replace(".", mark) : "")).join(sep);
     for (let k = 0; k < g.values.length; ++k) {
-      const r = c.results[k];
-      out += N.gridText(g.values[k], g.fixed) + tail + `${s(r)},${N.hexFloat(r)},${N.hexBits(r)}\n`;
+      const v = c.results[k];
+      out += head + H.gridText(g.values[k], g.fixed).replace(".", mark) + sep + tail + sep +
+        `${H.format(v).replace(".", mark)}${sep}${H.hexFloat(v)}${sep}${H.hexBits(v)}\n`;
     }
   }
   return out;
 }
 
-// The `vdfhost sweep` command line(s) that write csvText(): one, with --integer listing the
-// curves' values when they differ in nothing else; one a curve otherwise, whose outputs after the
-// first without their header row make the same table.
+const platformFile = (p) => `${p.output}x64.${/Win/.test(navigator.platform) ? "dll" : "so"}`;
+
+// The `vdfhost sweep` command line(s) that write the CSV's numbers: one, with --integer listing
+// the curves' values when they differ in nothing else; one a curve otherwise.
 function commandText() {
   const p = explorer.plugin, r = readRange(), opts = FACTS.sweepOptions;
-  const file = `${p.output}x64.dll`;
+  const files = [p].concat(explorer.other ? [explorer.other] : []).map(platformFile).join(" ");
   const line = (inputs, integers) => {
-    let t = `vdfhost sweep ${file} ${opts.volume} ${N.shortest(r.from)}:${N.shortest(r.to)} --points ${r.points}`;
+    let t = `vdfhost sweep ${files} ${opts.volume} ${H.format(r.from)}:${H.format(r.to)} --points ${r.points}`;
     if (reads("integerValue")) t += ` ${opts.integerValue} ${integers.join(",")}`;
     for (const a of p.arguments)
-      if (a.argument !== "volume" && a.argument !== "integerValue") t += ` ${opts[a.argument]} ${N.shortest(inputs[a.argument])}`;
+      if (a.argument !== "volume" && a.argument !== "integerValue") t += ` ${opts[a.argument]} ${H.format(inputs[a.argument])}`;
     return t;
   };
-  const c = explorer.curves;
+  const c = explorer.curves.filter((x) => x.plugin === p);
   if ($("vary").value === "integerValue" || !$("vary").value)
     return line(c[0].inputs, c.map((x) => x.inputs.integerValue));
   return c.map((x) => line(x.inputs, [x.inputs.integerValue])).join("\n");
@@ -503,31 +806,117 @@ function download(name, type, data) {
   document.body.appendChild(a); a.click(); a.remove();
 }
 
-// The chart as SVG: each curve a polyline per drawn stretch, in the chart's current window.
-function svgText() {
-  const u = explorer.chart, W = 900, H = 500, L = 80, R = 20, T = 20, B = 50;
-  const xs = u.scales.x, ys = u.scales.y, log = $("log").checked;
-  const fy = (v) => (log ? Math.log10(v) : v);
-  const px = (v) => L + (v - xs.min) / (xs.max - xs.min) * (W - L - R);
-  const py = (v) => H - B - (fy(v) - fy(ys.min)) / (fy(ys.max) - fy(ys.min)) * (H - T - B);
+const escapeXml = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+// The fixed inputs of the chart: every read input but the volume and the varied argument.
+function fixedInputsText() {
+  const inputs = explorer.curves.length ? explorer.curves[0].inputs : {};
+  return explorer.plugin.arguments.filter((a) => a.argument !== "volume" && a.argument !== $("vary").value)
+    .map((a) => `${a.alias} ${valueText(a, inputs[a.argument])}${unitText(a)}`).join(", ");
+}
+
+function chartTitle() {
+  const p = explorer.plugin, o = explorer.other;
+  return `${p.title} (${p.id})` + (o ? ` and ${o.title} (${o.id})` : "");
+}
+
+// The chart as the screen shows it, standing alone: title and fixed inputs, grid and ticks of the
+// screen's axes, titles with units, the hatching, the curves clipped at the frame, the legend.
+const SVG = { W: 960, H: 620, L: 90, R: 20, T: 64, B: 60 };
+
+function svgPatterns() {
+  let defs = "";
+  explorer.curves.forEach((c, k) => {
+    const colour = COLOURS[k % COLOURS.length];
+    defs += `<pattern id="out${k}" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 8L8 0M-2 2L2 -2M6 10L10 6" stroke="${colour}" stroke-opacity="0.6" stroke-width="1.5"/></pattern>` +
+      `<pattern id="inf${k}" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M-2 6L2 10M6 -2L10 2" stroke="${colour}" stroke-opacity="0.6" stroke-width="1.5"/></pattern>` +
+      `<pattern id="nan${k}" width="8" height="8" patternUnits="userSpaceOnUse"><circle cx="4" cy="4" r="1.6" fill="${colour}" fill-opacity="0.6"/></pattern>\n`;
+  });
+  return defs;
+}
+
+function svgAxes(u, px, py) {
+  const { W, H, L, R, T, B } = SVG, log = $("log").checked;
+  let out = "";
+  u.axes[0]._splits.forEach((v, i) => {
+    const x = px(v).toFixed(2);
+    out += `<line x1="${x}" y1="${T}" x2="${x}" y2="${H - B}" stroke="#ddd"/><text x="${x}" y="${H - B + 18}" text-anchor="middle">${escapeXml(u.axes[0]._values[i])}</text>\n`;
+  });
+  u.axes[1]._splits.forEach((v, i) => {
+    const y = py(v).toFixed(2);
+    out += `<line x1="${L}" y1="${y}" x2="${W - R}" y2="${y}" stroke="#ddd"/><text x="${L - 6}" y="${y}" dy="4" text-anchor="end">${escapeXml(u.axes[1]._values[i])}</text>\n`;
+  });
+  return out + `<rect x="${L}" y="${T}" width="${W - L - R}" height="${H - T - B}" fill="none" stroke="#111"/>
+<text x="${(L + W - R) / 2}" y="${H - B + 40}" text-anchor="middle">${escapeXml(u.series[0].label)}</text>
+<text x="18" y="${(T + H - B) / 2}" transform="rotate(-90 18 ${(T + H - B) / 2})" text-anchor="middle">${escapeXml(impedanceLabel(explorer.plugin.unit))}${log ? " (log)" : ""}</text>\n`;
+}
+
+function svgCurves(u, px, py) {
+  const log = $("log").checked, v = explorer.grid.values, { L, R, T, B, W, H } = SVG;
+  const clampPx = (y) => Math.max(-1e5, Math.min(1e5, y)).toFixed(2); // far outside: clipped all the same
   let body = "";
   explorer.curves.forEach((c, k) => {
+    if (!u.series[k + 1].show) return;
+    if (!nowhereDrawn(c))
+      for (const [a, b, kind] of stretches(c)) {
+        const x0 = Math.max(L, px(v[a])), x1 = Math.min(W - R, px(v[b]));
+        if (x1 >= x0) body += `<rect x="${x0.toFixed(2)}" y="${T}" width="${Math.max(x1 - x0, 2).toFixed(2)}" height="${H - T - B}" fill="url(#${kind}${k})"/>\n`;
+      }
     let pts = [];
     const flush = () => { if (pts.length > 1) body += `<polyline fill="none" stroke="${COLOURS[k % COLOURS.length]}" stroke-width="2" points="${pts.join(" ")}"/>\n`; pts = []; };
     c.results.forEach((r, i) => {
-      const v = explorer.grid.values[i];
-      if (!drawable(c.statuses[i]) || (log && r <= 0) || v < xs.min || v > xs.max) { flush(); return; }
-      pts.push(`${px(v).toFixed(2)},${Math.min(Math.max(py(r), T), H - B).toFixed(2)}`);
+      if (!drawable(c.statuses[i]) || (log && r <= 0)) { flush(); return; }
+      pts.push(`${px(v[i]).toFixed(2)},${clampPx(py(r))}`);
     });
     flush();
-    body += `<text x="${L + 10}" y="${T + 18 * (k + 1)}" fill="${COLOURS[k % COLOURS.length]}">${c.label}</text>\n`;
   });
-  const axis = `<rect x="${L}" y="${T}" width="${W - L - R}" height="${H - T - B}" fill="none" stroke="#111"/>
-<text x="${L}" y="${H - B + 18}">${N.shortest(xs.min)}</text><text x="${W - R}" y="${H - B + 18}" text-anchor="end">${N.shortest(xs.max)}</text>
-<text x="${W / 2}" y="${H - 10}" text-anchor="middle">volume [veh/h]</text>
-<text x="${L - 6}" y="${H - B}" text-anchor="end">${N.shortest(ys.min)}</text><text x="${L - 6}" y="${T + 12}" text-anchor="end">${N.shortest(ys.max)}</text>
-<text x="16" y="${H / 2}" transform="rotate(-90 16 ${H / 2})" text-anchor="middle">${impedanceLabel(explorer.plugin.unit)}${log ? " (log)" : ""}</text>`;
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}" font-family="sans-serif" font-size="13">\n<rect width="100%" height="100%" fill="#fff"/>\n${axis}\n${body}</svg>\n`;
+  for (const p of volumeSwitchPoints()) {
+    const x = px(p.volume).toFixed(2);
+    body += `<line x1="${x}" y1="${T}" x2="${x}" y2="${H - B}" stroke="${COLOURS[p.curve % COLOURS.length]}" stroke-dasharray="6 4" stroke-width="1.5"/>\n`;
+  }
+  return body;
+}
+
+function svgLegend() {
+  const { H, L } = SVG;
+  let out = "", x = L, y = H + 8;
+  const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }));
+  items.forEach((it) => {
+    const w = 40 + 7.6 * it.text.length;
+    if (x + w > SVG.W - 10 && x > L) { x = L; y += 20; }
+    out += `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/><text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
+    x += w;
+  });
+  y += 22;
+  out += `<text x="${L}" y="${y}" font-size="12">hatched: / out of range (1e11 or above), dots NaN, \\ infinite; dashed: switch points</text>\n`;
+  return { out, height: y + 14 };
+}
+
+function svgText() {
+  const u = explorer.chart, { W, H, L, R, T, B } = SVG, log = $("log").checked;
+  const xs = u.scales.x, ys = u.scales.y, fy = (v) => (log ? Math.log10(v) : v);
+  const px = (v) => L + (v - xs.min) / (xs.max - xs.min) * (W - L - R);
+  const py = (v) => H - B - (fy(v) - fy(ys.min)) / (fy(ys.max) - fy(ys.min)) * (H - T - B);
+  const legend = svgLegend();
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${legend.height}" font-family="sans-serif" font-size="13">\n` +
+    `<rect width="100%" height="100%" fill="#fff"/>\n<defs><clipPath id="plot"><rect x="${L}" y="${T}" width="${W - L - R}" height="${H - T - B}"/></clipPath>\n${svgPatterns()}</defs>\n` +
+    `<text x="${L}" y="24" font-size="17" font-weight="bold">${escapeXml(chartTitle())}</text>\n` +
+    `<text x="${L}" y="46">${escapeXml(fixedInputsText())}</text>\n` +
+    svgAxes(u, px, py) + `<g clip-path="url(#plot)">\n${svgCurves(u, px, py)}</g>\n` + legend.out + "</svg>\n";
+}
+
+// The PNG: the SVG drawn on white, so that it stands alone on any background.
+async function pngData() {
+  const svg = svgText(), img = new Image();
+  img.src = "data:image/svg+xml;base64," + btoa(unescape(encodeURIComponent(svg)));
+  await img.decode();
+  const c = document.createElement("canvas");
+  c.width = img.width; c.height = img.height;
+  const ctx = c.getContext("2d");
+  ctx.fillStyle = "#fff";
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.drawImage(img, 0, 0);
+  return c.toDataURL("image/png");
 }
 
 // ---- State in the URL -----------------------------------------------------------------------
@@ -542,6 +931,7 @@ function saveState() {
 function saveStateNow() {
   const s = new URLSearchParams();
   s.set("plugin", explorer.plugin.project);
+  if (explorer.other) s.set("compare", explorer.other.project);
   for (const a of explorer.plugin.arguments) s.set(a.argument, $("field-" + a.argument).value);
   for (const id of ["vary", "values", "from", "to", "points", "ymax"]) s.set(id, $(id).value);
   if ($("log").checked) s.set("log", "1");
@@ -550,80 +940,120 @@ function saveStateNow() {
 
 function readState() {
   const s = new URLSearchParams(location.hash.slice(1));
-  const p = FACTS.plugins.find((x) => x.project === s.get("plugin")) || FACTS.plugins[0];
+  const p = pluginOf(s.get("plugin")) || FACTS.plugins[0];
   return { plugin: p, s };
 }
 
 // ---- Updates --------------------------------------------------------------------------------
 
-let pending = null;
 // "curves": recompute and redraw; "readout": the field readout only.
 function changed(what) {
-  if (what === "readout") { showReadout(); saveState(); return; }
+  clearTimeout(typingTimer);
+  explorer.problems = [];
+  if (what === "readout") { showReadout(); showNotice(); saveState(); return; }
   explorer.redrawStart = performance.now();
   update();
 }
 
+// The chart hidden behind a notice while a field is refused: never curves of other inputs.
+function showNotice() {
+  const list = [...new Set(explorer.problems)], box = $("chart-box");
+  box.classList.toggle("stale", list.length > 0);
+  $("chart-notice").hidden = list.length === 0;
+  $("chart-notice").textContent = list.length ? `not updated: ${list.join("; ")}` : "";
+}
+
 function update() {
-  const inputs = fieldInputs(), range = readRange();
   showReadout();
-  if (!inputs || !range) return;
-  const wanted = requestedCurves(inputs);
-  if (!wanted) return;
-  explorer.grid = makeGrid(range.from, range.to, range.points);
+  const inputs = fieldInputs(), range = readRange(), ymax = readYMax();
+  const wanted = inputs && range && ymax ? requestedCurves(inputs) : null;
+  showNotice();
+  if (!wanted) { explorer.redrawStart = 0; return; }
+  const z = explorer.zoom;
+  explorer.grid = z ? makeGrid(z[0], z[1], range.points) : makeGrid(range.from, range.to, range.points);
   explorer.curves = computeCurves(wanted, explorer.grid);
-  const sameShape = explorer.chart && explorer.chart.series.length === wanted.length + 1 + (explorer.observed.length ? 1 : 0) &&
-    explorer.chartLog === $("log").checked && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
-  if (sameShape) {
-    explorer.chart.setData(chartData($("log").checked));
-  } else {
-    makeChart();
-  }
-  explorer.chartLog = $("log").checked;
+  const u = explorer.chart, log = $("log").checked;
+  settingScale = true; // the page's own scales, not a zoom
+  const sameShape = u && u.series.length === wanted.length + 1 + (explorer.observed.length ? 1 : 0) &&
+    explorer.chartLog === log && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
+  if (sameShape) explorer.chart.setData(chartData(log), false);
+  else makeChart();
+  explorer.chartLog = log;
   explorer.chartPlugin = explorer.plugin.project;
-  explorer.chart.series.forEach((s, k) => { if (k > 0 && k <= explorer.curves.length) s.label = explorer.curves[k - 1].label; });
-  document.querySelectorAll(".u-legend .u-series th .u-label").forEach((e, k) => {
-    if (k > 0 && k <= explorer.curves.length) e.textContent = explorer.curves[k - 1].label;
+  settingScale = false;
+  relabel();
+  applyScales();
+  afterDraw();
+}
+
+function relabel() {
+  const u = explorer.chart, rows = u.root.querySelectorAll(".u-legend .u-series");
+  u.series.forEach((s, k) => {
+    if (k === 0 || k > explorer.curves.length) return;
+    s.label = explorer.curves[k - 1].label;
+    const row = rows.length === u.series.length ? rows[k] : rows[k - 1]; // the volume's row is left out
+    const label = row && row.querySelector(".u-label");
+    if (label) label.textContent = s.label;
   });
-  showSwitchNotes();
+}
+
+function afterDraw() {
+  showVaried();
+  $("chart-title").textContent = chartTitle();
+  $("chart-inputs").textContent = fixedInputsText();
+  showChartNotes();
   showRmse();
+  showZoom();
+  showValuesTable();
   $("command").textContent = commandText();
   saveState();
 }
 
-function showSwitchNotes() {
-  const list = $("switch-notes");
+// Switch points by their curve, and the curves drawn nowhere in the window, in words.
+function showChartNotes() {
+  const list = $("chart-notes");
   list.innerHTML = "";
-  for (const s of explorer.plugin.switchPoints) {
-    if (s.argument === "volume" && reads("integerValue") && !explorer.curves.some((c) => c.inputs.integerValue >= s.integerValue[0] && c.inputs.integerValue <= s.integerValue[1])) continue;
-    const a = argumentFact(s.argument);
-    const where = s.argument === "volume" ? `volume ${N.shortest(s.value)}` : `${a ? a.alias : s.argument} ${s.value}`;
-    const li = document.createElement("li");
-    li.textContent = `${where}: ${s.what}`;
-    list.appendChild(li);
-  }
+  const add = (text) => { const li = document.createElement("li"); li.textContent = text; list.appendChild(li); };
+  explorer.curves.forEach((c) => { const w = nowhereDrawn(c); if (w) add(`${c.label}: ${w} at every volume shown, so not drawn`); });
+  for (const p of volumeSwitchPoints()) add(`${explorer.curves[p.curve].label}: volume ${H.format(p.volume)}: ${p.what}`);
+  for (const s of explorer.plugin.switchPoints)
+    if (s.argument !== "volume") add(`${explorer.plugin.title}: ${argumentFact(s.argument).alias} ${s.value}: ${s.what}`);
+}
+
+function domainText(p) {
+  const unit = p.unit ? `in ${p.unit}` : "without a unit";
+  return `${p.description}; the result ${unit}; domain: ${p.domain}.`;
 }
 
 function choosePlugin(p, s) {
   explorer.plugin = p;
   explorer.text = {};
   explorer.fitted = null;
+  explorer.zoom = explorer.yZoom = null;
   $("fit-apply").disabled = true;
   $("fit-result").textContent = "";
   for (const a of p.arguments) if (s && s.has(a.argument)) explorer.text[a.argument] = s.get(a.argument);
   $("plugin").value = p.project;
-  $("domain").textContent = `${p.description}; result in ${p.unit}; domain: ${p.domain}.`;
+  $("domain").textContent = domainText(p);
   buildArguments();
   buildCurveControls();
   const integers = (p.picture && p.picture.integerValues) || [];
   $("vary").value = s && s.has("vary") ? s.get("vary") : (integers.length && reads("integerValue") ? "integerValue" : "");
-  $("values").value = s && s.has("values") ? s.get("values") : integers.join(",");
-  $("from").value = s && s.has("from") ? s.get("from") : N.shortest(p.volumeRange[0]);
-  $("to").value = s && s.has("to") ? s.get("to") : N.shortest(p.volumeRange[1]);
-  $("points").value = s && s.has("points") ? s.get("points") : "2000";
+  const a = argumentFact($("vary").value);
+  $("values").value = s && s.has("values") ? s.get("values") : a ? defaultValues(a).join(",") : "";
+  $("from").value = s && s.has("from") ? s.get("from") : H.format(p.volumeRange[0]);
+  $("to").value = s && s.has("to") ? s.get("to") : H.format(p.volumeRange[1]);
+  $("points").value = s && s.has("points") ? s.get("points") : "2001";
   $("log").checked = s ? s.get("log") === "1" : !!(p.picture && p.picture.log);
   $("ymax").value = s && s.has("ymax") ? s.get("ymax") : (p.picture && p.picture.yMax) || "";
+  showVaried();
   fitDefaults();
+  if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
+  changed("curves");
+}
+
+function chooseOther(project) {
+  explorer.other = pluginOf(project) || null;
   if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
   changed("curves");
 }
@@ -634,15 +1064,24 @@ function chartKeys(e) {
   const u = explorer.chart;
   if (!u) return;
   const { min, max } = u.scales.x, w = max - min;
-  const set = (a, b) => u.setScale("x", { min: a, max: b });
+  const set = (a, b) => { byUser(); u.setScale("x", { min: a, max: b }); };
   if (e.key === "ArrowLeft") set(min - w / 10, max - w / 10);
   else if (e.key === "ArrowRight") set(min + w / 10, max + w / 10);
   else if (e.key === "+" || e.key === "=") set(min + w / 4, max - w / 4);
   else if (e.key === "-") set(min - w / 2, max + w / 2);
-  else if (e.key === "0" || e.key === "Home") set(explorer.grid.values[0], explorer.grid.values[explorer.grid.values.length - 1]);
-  else if (e.key === "Enter") { pinCursor(); }
+  else if (e.key === "0" || e.key === "Home") resetZoom();
+  else if (e.key === "Enter") pinCursor();
   else return;
   e.preventDefault();
+}
+
+// The chart follows the width of its box (a window resize, a narrow screen turned).
+function followResize() {
+  let frame = 0;
+  new ResizeObserver(() => {
+    cancelAnimationFrame(frame);
+    frame = requestAnimationFrame(() => { if (explorer.chart) { settingScale = true; explorer.chart.setSize(chartSize()); settingScale = false; } });
+  }).observe($("chart-box"));
 }
 
 // ---- Start ----------------------------------------------------------------------------------
@@ -653,36 +1092,32 @@ function decode(base64) {
   return bytes;
 }
 
-async function start() {
+async function loadModules() {
   for (const p of FACTS.plugins) {
     const { instance } = await WebAssembly.instantiate(decode(TALVO_CALC_MODULES[p.project]), {});
     const e = instance.exports;
     const id = new TextDecoder().decode(new Uint8Array(e.memory.buffer, e.GetID(), p.id.length + 1));
     if (id !== p.id + "\0") throw new Error(`the module of ${p.project} is not ${p.id}`);
     explorer.calcs[p.project] = e.Calc;
+    if (p === FACTS.plugins[0]) H.attach(e); // the rules are the same library in every module
   }
-  const select = $("plugin");
-  for (const p of FACTS.plugins) select.insertAdjacentHTML("beforeend", `<option value="${p.project}">${p.title} (${p.id})</option>`);
-  select.addEventListener("change", () => choosePlugin(FACTS.plugins.find((p) => p.project === select.value), null));
-  for (const id of ["vary", "values", "from", "to", "points", "log"]) $(id).addEventListener("input", () => changed("curves"));
-  $("ymax").addEventListener("input", () => changed("curves"));
-  $("add-curve").addEventListener("click", () => {
-    const a = argumentFact($("vary").value);
-    if (!a) return;
-    const current = $("values").value.split(",").map((x) => x.trim()).filter((x) => x);
-    const taken = new Set(current.map((x) => valueOf(a, x)));
-    const last = (current.length ? valueOf(a, current[current.length - 1]) : null) ?? a.default;
-    // The next whole value not shown yet (from the lowest once past the highest); a double 1.5 times the last.
-    let next = a.integer ? last + 1 : last * 1.5 || 1;
-    if (a.integer) {
-      if (next > a.max) next = a.min;
-      while (taken.has(next) && next < a.max) ++next;
-      if (taken.has(next)) return;
-    }
-    current.push(a.integer ? String(next) : N.shortest(next));
-    $("values").value = current.join(",");
-    changed("curves");
-  });
+}
+
+function listen() {
+  const select = $("plugin"), compare = $("compare");
+  for (const p of FACTS.plugins) {
+    select.insertAdjacentHTML("beforeend", `<option value="${p.project}">${p.title} (${p.id})</option>`);
+    compare.insertAdjacentHTML("beforeend", `<option value="${p.project}">${p.title} (${p.id})</option>`);
+  }
+  select.addEventListener("change", () => choosePlugin(pluginOf(select.value), null));
+  compare.addEventListener("change", () => chooseOther(compare.value));
+  $("vary").addEventListener("change", varyChanged);
+  for (const id of ["values", "from", "to", "points", "ymax"]) watchTyping($(id), "curves");
+  $("log").addEventListener("change", () => { explorer.yZoom = null; changed("curves"); });
+  $("add-curve").addEventListener("click", addCurve);
+  $("fit-y").addEventListener("click", fitY);
+  $("reset-zoom").addEventListener("click", resetZoom);
+  $("values-details").addEventListener("toggle", showValuesTable);
   $("load-observed").addEventListener("click", loadObserved);
   $("observed-file").addEventListener("change", async (e) => {
     const f = e.target.files[0];
@@ -693,13 +1128,20 @@ async function start() {
   $("fit-apply").addEventListener("click", applyFit);
   $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
   $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
-  $("export-png").addEventListener("click", () => download(`${explorer.plugin.project}.png`, "image/png", explorer.chart.ctx.canvas.toDataURL("image/png")));
+  $("export-png").addEventListener("click", async () => download(`${explorer.plugin.project}.png`, "image/png", await pngData()));
   $("copy-link").addEventListener("click", () => { saveStateNow(); navigator.clipboard && navigator.clipboard.writeText(location.href).catch(() => {}); });
   $("chart").addEventListener("keydown", chartKeys);
+}
+
+async function start() {
+  await loadModules();
+  listen();
+  followResize();
   const { plugin, s } = readState();
+  if (s.has("compare")) { explorer.other = pluginOf(s.get("compare")) || null; $("compare").value = explorer.other ? explorer.other.project : ""; }
   choosePlugin(plugin, location.hash.length > 1 ? s : null);
   explorer.ready = true;
 }
 
-Object.assign(explorer, { csvText, svgText, commandText, calcText });
+Object.assign(explorer, { csvText, svgText, pngData, commandText, calcText, stretches });
 start().catch((e) => { explorer.errors.push(String(e)); console.error(e); $("readout").textContent = "the page could not start: " + e; });

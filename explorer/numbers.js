@@ -1,8 +1,6 @@
-// Doubles as vdfhost writes them, and tables of observed points as vdfhost table reads them:
-// the page's readout and its CSV must be the same text as `vdfhost calc` and `vdfhost sweep`.
-//   shortest(v)   the shortest decimal that reads back to v, in %f or %e form, whichever is
-//                 shorter (%f on a tie); a whole number of 1e16 or more in %e ("1e+11",
-//                 "5.686216913944135e+18", "1e-07", "-0", "nan", "inf")
+// The texts of a double the host library's exports do not serve (host.js serves the shortest
+// decimal, the reading of a typed number and a result's status), and the observed points'
+// table until the fit panel reads it with the library's table reader:
 //   hexFloat(v)   "0x1.59bd5052b3567p+3", subnormals "0x0.8p-1022", "-0x0p+0"
 //   hexBits(v)    the 64-bit pattern, "0x40259bd5052b3567"
 //   gridText(v, fixed)  a sweep's volume column: the shortest digits in %f (fixed) or %e form
@@ -43,17 +41,6 @@ const TalvoNumbers = (() => {
   }
 
   function sign(v) { return v < 0 || Object.is(v, -0) ? "-" : ""; }
-
-  function shortest(v) {
-    const s = special(v);
-    if (s !== null) return s;
-    if (v === 0) return sign(v) + "0";
-    const { digits, exponent } = digitsOf(Math.abs(v));
-    const e = scientific(digits, exponent), f = fixed(digits, exponent);
-    let text = e.length < f.length ? e : f;
-    if (Math.abs(v) >= 1e16 && !/[.e]/.test(text)) text = e;
-    return sign(v) + text;
-  }
 
   function gridText(v, inFixed) {
     const s = special(v);
@@ -135,7 +122,7 @@ const TalvoNumbers = (() => {
     return { separator, points };
   }
 
-  return { shortest, gridText, hexBits, hexFloat, parseDouble, parseObserved };
+  return { gridText, hexBits, hexFloat, parseObserved };
 })();
 
 if (typeof module !== "undefined") module.exports = TalvoNumbers;

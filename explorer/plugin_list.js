@@ -177,7 +177,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "integerValue",
@@ -190,7 +194,11 @@ const TALVO_FACTS = {
      "min": 13,
      "max": 40,
      "above": null,
-     "defaultText": "20"
+     "defaultText": "20",
+     "explore": [
+      13,
+      40
+     ]
     },
     {
      "argument": "volumeDivisor",
@@ -203,7 +211,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1"
+     "defaultText": "1",
+     "explore": [
+      0.0,
+      4.0
+     ]
     },
     {
      "argument": "periodLength",
@@ -216,7 +228,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.25"
+     "defaultText": "0.25",
+     "explore": [
+      0.0,
+      1.0
+     ]
     },
     {
      "argument": "delayParameter",
@@ -229,7 +245,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.5"
+     "defaultText": "0.5",
+     "explore": [
+      0.0,
+      2.0
+     ]
     },
     {
      "argument": "baseTime",
@@ -242,7 +262,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "10"
+     "defaultText": "10",
+     "explore": [
+      0.0,
+      40.0
+     ]
     }
    ],
    "switchPoints": [
@@ -482,7 +506,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "integerValue",
@@ -495,7 +523,11 @@ const TALVO_FACTS = {
      "min": 13,
      "max": 40,
      "above": null,
-     "defaultText": "20"
+     "defaultText": "20",
+     "explore": [
+      13,
+      40
+     ]
     },
     {
      "argument": "volumeDivisor",
@@ -508,7 +540,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1"
+     "defaultText": "1",
+     "explore": [
+      0.0,
+      4.0
+     ]
     },
     {
      "argument": "periodLength",
@@ -521,7 +557,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.25"
+     "defaultText": "0.25",
+     "explore": [
+      0.0,
+      1.0
+     ]
     },
     {
      "argument": "delayParameter",
@@ -534,7 +574,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.5"
+     "defaultText": "0.5",
+     "explore": [
+      0.0,
+      2.0
+     ]
     },
     {
      "argument": "baseTime",
@@ -547,7 +591,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "10"
+     "defaultText": "10",
+     "explore": [
+      0.0,
+      40.0
+     ]
     }
    ],
    "switchPoints": [
@@ -787,7 +835,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "capacity",
@@ -800,7 +852,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "integerValue",
@@ -813,7 +869,11 @@ const TALVO_FACTS = {
      "min": -2147483648,
      "max": 2147483647,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      1,
+      5000
+     ]
     },
     {
      "argument": "volumeDivisor",
@@ -826,7 +886,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1"
+     "defaultText": "1",
+     "explore": [
+      0.0,
+      4.0
+     ]
     },
     {
      "argument": "periodLength",
@@ -839,7 +903,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.25"
+     "defaultText": "0.25",
+     "explore": [
+      0.0,
+      1.0
+     ]
     },
     {
      "argument": "delayParameter",
@@ -852,7 +920,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "0.5"
+     "defaultText": "0.5",
+     "explore": [
+      0.0,
+      2.0
+     ]
     },
     {
      "argument": "baseTime",
@@ -865,7 +937,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "10"
+     "defaultText": "10",
+     "explore": [
+      0.0,
+      40.0
+     ]
     }
    ],
    "switchPoints": [],
@@ -902,7 +978,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "volumeDivisor",
@@ -915,7 +995,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1"
+     "defaultText": "1",
+     "explore": [
+      0.0,
+      4.0
+     ]
     }
    ],
    "switchPoints": [
@@ -962,7 +1046,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": null,
-     "defaultText": "1000"
+     "defaultText": "1000",
+     "explore": [
+      0.0,
+      4000.0
+     ]
     },
     {
      "argument": "volumeDivisor",
@@ -975,7 +1063,11 @@ const TALVO_FACTS = {
      "min": null,
      "max": null,
      "above": 0.0,
-     "defaultText": "1"
+     "defaultText": "1",
+     "explore": [
+      0.0,
+      4.0
+     ]
     }
    ],
    "switchPoints": [

@@ -138,6 +138,7 @@ def load(data=None):
                          "a number bounding a double")
             if integer and not lo <= a["value"] <= hi:
                 sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
+            a["span"] = explore_span(p["id"], a, integer, lo, hi)
         for s in p["switchPoints"]:
             float.fromhex(s["value"]) if s["value"].startswith("0x") else int(s["value"])
         picture = p.get("picture", {})
@@ -147,6 +148,25 @@ def load(data=None):
         for v in picture.get("zoom", []) + ([picture["yMax"]] if "yMax" in picture else []):
             float(v)
     return plugins
+
+
+def explore_span(pid, a, integer, lo, hi):
+    """The span a modeller explores an argument over (the page's slider, its sets of curves and
+    the search of a fit): "explore" when given, else an integer's bounds, else 0 to four times the
+    default. An integer whose bounds are the 32-bit limits needs "explore": no search or slider
+    spans four billion values."""
+    if "explore" in a:
+        span = [parse_default(v, integer) for v in a["explore"]]
+        if len(span) != 2 or None in span or not lo <= span[0] < span[1] <= hi:
+            sys.exit(f"plugins.json: {pid}: {a['argument']}: explore {a['explore']!r} is not two "
+                     f"{'integers' if integer else 'numbers'} low < high inside {lo}..{hi}")
+        return span
+    if integer:
+        if (lo, hi) == (-2**31, 2**31 - 1):
+            sys.exit(f"plugins.json: {pid}: {a['argument']}: an integer with the 32-bit limits "
+                     "as its bounds needs \"explore\": [LOW, HIGH]")
+        return [lo, hi]
+    return [0.0, 4 * (abs(a["value"]) or 1.0)]
 
 
 def c_string(s):
@@ -391,6 +411,7 @@ def js_module(plugins):
         f = python_facts(p)
         for a, source in zip(f["arguments"], p["arguments"]):
             a["defaultText"] = source["default"]
+            a["explore"] = source["span"]
         for s in f["switchPoints"]:
             s["integerValue"] = list(s["integerValue"])
         f["volumeRange"] = list(f["volumeRange"])

@@ -119,12 +119,13 @@ async function choose(page, project) {
   await page.waitForFunction((p) => window.talvoExplorer.plugin.project === p, {}, project);
 }
 
-// Types `text` into a field as a modeller does: select what it holds, type over it.
-async function typeInto(page, selector, text) {
+// Types `text` into a field as a modeller does: select what it holds, type over it, press Enter.
+async function typeInto(page, selector, text, enter = true) {
   await page.click(selector, { clickCount: 3 });
   await page.keyboard.press("End");
   await page.keyboard.down("Shift"); await page.keyboard.press("Home"); await page.keyboard.up("Shift");
   await page.keyboard.type(text);
+  if (enter) await page.keyboard.press("Enter");
 }
 
 const readout = (page) => page.$eval("#readout", (e) => e.textContent);
@@ -132,6 +133,7 @@ const line = (text, key) => ((text.match(new RegExp(`^${key} +(\\S+)$`, "m")) ||
 
 async function setInputs(page, project, inputs) {
   const p = FACTS.plugins.find((x) => x.project === project);
+  await page.select("#vary", "");
   for (const a of p.arguments) await typeInto(page, `#field-${a.argument}`, String(inputs[a.argument]));
 }
 
@@ -199,7 +201,7 @@ async function readoutChecks(browser, o, problems) {
     expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
-    if (o.picture) await page.screenshot({ path: o.picture });
+    if (o.picture) { await page.evaluate(() => window.scrollTo(0, 0)); await page.screenshot({ path: o.picture }); }
   });
   for (const p of FACTS.plugins) {
     const c = cases[p.project];
@@ -217,14 +219,33 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
+// sweep's rows as the page's CSV writes them: the columns of the inputs the plug-in reads, named
+// by its aliases and units, the numbers in the notation of `mark` ("." or ",").
+function sweepAsPage(project, sweep, mark) {
+  const p = FACTS.plugins.find((x) => x.project === project), sep = mark === "," ? ";" : ",";
+  const lines = sweep.trim().split("\n"), header = lines[0].split(",");
+  const read = FACTS.readInputs.filter((r) => p.arguments.some((a) => a.argument === r.name));
+  const title = (a) => a.alias + (a.unit ? ` [${a.unit}]` : "");
+  const imp = "impedance" + (p.unit ? ` [${p.unit}]` : "");
+  const several = header[0] === "plugin";
+  const names = (several ? ["plug-in"] : []).concat(read.map((r) => title(p.arguments.find((a) => a.argument === r.name))), [imp, `${imp} hex float`, `${imp} bits`]);
+  const pick = (several ? [0] : []).concat(read.map((r) => header.indexOf(r.name)), ["result", "result_hex", "result_bits"].map((c) => header.indexOf(c)));
+  const hex = pick.length - 2;
+  const rows = lines.slice(1).map((l) => { const f = l.split(","); return pick.map((i, k) => (k >= hex ? f[i] : f[i].replace(".", mark))).join(sep); });
+  return [names.join(sep)].concat(rows).join("\n") + "\n";
+}
+
 // The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
-async function sameCsv(page, o) {
+async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
+  await page.select("#notation", mark);
   const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
-  const want = sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent));
-  expect(want.split("\n").length === 4 * 2000 + 2, "not four curves of 2,000 volumes");
+  const want = sweepAsPage("Kreisverkehr_4armig", sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent)), mark);
+  expect(want.split("\n").length === 4 * 2001 + 2, "not four curves of 2,001 volumes");
+  expect(!/capacity|integerValue/.test(want.split("\n")[0]), `a roundabout's header with an input it does not read: ${want.split("\n")[0]}`);
   const differ = csv.split("\n").filter((l, k) => l !== want.split("\n")[k]).length;
-  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines`);
+  expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines: ${csv.slice(0, 300)}`);
+  await page.select("#notation", ".");
 }
 
 async function pageChecks(browser, o, problems, page) {
@@ -258,7 +279,10 @@ async function pageChecks(browser, o, problems, page) {
     expect((await readout(page)) !== r0, "the readout did not change");
   });
 
-  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints", () => sameCsv(page, o));
+  await check("exported CSV of the 4-arm roundabout's curves is what the page's vdfhost sweep prints, in both notations", async () => {
+    await sameCsv(page, o, ".");
+    await sameCsv(page, o, ",");
+  });
 
   await check("exported CSV of Akcelik curves varying J, one command a curve, is vdfhost sweep's", async () => {
     await choose(page, "Akcelik_ZWert3_UserVDF");
@@ -270,8 +294,9 @@ async function pageChecks(browser, o, problems, page) {
     const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
-    const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
+    const want = sweepAsPage("Akcelik_ZWert3_UserVDF", sweepOf(o, "Akcelik_ZWert3_UserVDF", command), ".");
     expect(csv.toString("utf8") === want, "the CSV differs from vdfhost sweep's");
+    expect(/^volume \[veh\/h\],divisor,Q \[veh\/h\],capacity \[veh\/h\],/.test(want), `header ${want.split("\n")[0]}`);
   });
 
   await check("observed points (semicolon, decimal comma) made with J 0.8: the fit returns J 0.8", async () => {
@@ -314,7 +339,7 @@ async function pageChecks(browser, o, problems, page) {
     await typeInto(page, "#values", "20,21");
     await page.click("#add-curve");
     const labels = await page.evaluate(() => window.talvoExplorer.curves.map((c) => c.label));
-    expect(labels.join(", ") === "diameter 20, diameter 21, diameter 22", `curves ${labels.join(", ")}`);
+    expect(labels.join(", ") === "3-arm roundabout, diameter 20 m, 3-arm roundabout, diameter 21 m, 3-arm roundabout, diameter 22 m", `curves ${labels.join(", ")}`);
   });
 
   await check("a malformed table of observed points is refused naming line, column and value", async () => {
@@ -327,6 +352,7 @@ async function pageChecks(browser, o, problems, page) {
 
   await check("a bad field is marked and refused, not guessed", async () => {
     await choose(page, "Kreisverkehr_4armig");
+    await page.select("#vary", "");
     await typeInto(page, "#field-integerValue", "20.5");
     const marked = await page.$eval("#field-integerValue", (e) => e.getAttribute("aria-invalid"));
     expect(marked === "true", "20.5 taken as a diameter");
@@ -344,6 +370,7 @@ async function pageChecks(browser, o, problems, page) {
     expect((await readout(again)) === r, "another readout");
     expect((await again.$eval("#command", (e) => e.textContent)) === command, "another command line");
     await again.close();
+    await page.bringToFront(); // a page behind another draws no frame
   });
 
   await check("SVG and PNG exports", async () => {
@@ -361,6 +388,247 @@ async function pageChecks(browser, o, problems, page) {
     const x1 = await page.evaluate(() => [window.talvoExplorer.chart.scales.x.min, window.talvoExplorer.chart.scales.x.max]);
     expect(x1[1] - x1[0] < x0[1] - x0[0] && x1[0] > x0[0], `x ${x0} -> ${x1}`);
   });
+}
+
+// Figures taken on the way, written by the benchmark.
+const measured = { fitQ: null };
+
+// The faults a modeller met within minutes, each fed in as they would meet it.
+async function modellerChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("a refused field hides the chart behind a notice until fixed; a typed value is drawn once, after the pause", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-periodLength", "abc", false);
+    const notice = await page.$eval("#chart-notice", (e) => [e.hidden, e.textContent]);
+    const stale = await ex(() => document.getElementById("chart-box").classList.contains("stale"));
+    expect(!notice[0] && /^not updated: T: 'abc' is not a number/.test(notice[1]) && stale, `notice ${JSON.stringify(notice)}, chart hidden ${stale}`);
+    const before = await ex(() => window.talvoExplorer.redraws);
+    await typeInto(page, "#field-periodLength", "0.5", false);
+    const during = await ex(() => window.talvoExplorer.redraws);
+    await new Promise((r) => setTimeout(r, 1000));
+    const after = await ex(() => [window.talvoExplorer.redraws, window.talvoExplorer.curves[0].inputs.periodLength,
+      document.getElementById("chart-notice").hidden, document.getElementById("chart-box").classList.contains("stale")]);
+    expect(during === before && after[0] === before + 1 && after[1] === 0.5 && after[2] && !after[3],
+      `redraws ${before} -> ${during} while typing -> ${after[0]} after the pause; T ${after[1]}; notice hidden ${after[2]}`);
+    await typeInto(page, "#values", "12,20,41");
+    expect(/values: '12' is not a whole number from 13 to 40/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "12 among the diameters drawn");
+    await typeInto(page, "#values", "20,23,30,40");
+    await typeInto(page, "#to", "-5");
+    expect(/volume to: '-5' is not above volume from, 0/.test(await page.$eval("#chart-notice", (e) => e.textContent)), "to < from drawn");
+    await typeInto(page, "#to", "7000");
+    await typeInto(page, "#field-periodLength", "0.25");
+  });
+
+  await check("a decimal comma where it means one thing, refused with both readings where it means two", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-periodLength", "0,25");
+    expect(/periodLength 0\.25,/.test(await readout(page)), `readout:\n${await readout(page)}`);
+    expect((await ex(() => [window.talvoExplorer.curves[0].inputs.periodLength, document.getElementById("chart-notice").hidden])).join() === "0.25,true", "0,25 not drawn as 0.25");
+    await typeInto(page, "#field-volume", "1,000");
+    const said = await page.$eval("#error-volume", (e) => e.textContent);
+    expect(/1,000/.test(said) && /\b1000\b/.test(said) && /\b1\b.*decimal comma/.test(said), `volume 1,000: ${said}`);
+    await typeInto(page, "#field-volume", "1000");
+    await page.select("#vary", "delayParameter");
+    await typeInto(page, "#values", "0,5; 1,5");
+    expect((await ex(() => window.talvoExplorer.curves.map((c) => c.inputs.delayParameter))).join() === "0.5,1.5", "values 0,5; 1,5");
+  });
+
+  await check("the default grid is round (2,001 points over 0 to 7000: step 3.5) and a zoom survives a slider move, re-sampled", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    expect((await ex(() => window.talvoExplorer.grid.values[1])) === 3.5, "step is not 3.5");
+    expect((await page.$eval("#zoom-state", (e) => e.textContent)) === "", "zoomed before any zoom");
+    await page.focus("#chart");
+    await page.keyboard.press("+"); // the middle half: 1750 to 5250
+    await new Promise((r) => setTimeout(r, 100));
+    await page.focus("#slider-delayParameter");
+    await page.keyboard.press("ArrowRight");
+    const s = await ex(() => { const e = window.talvoExplorer; return [e.chart.scales.x.min, e.chart.scales.x.max, e.grid.values[0], e.grid.values.length, e.grid.values[e.grid.values.length - 1]]; });
+    expect(s[0] === 1750 && s[1] === 5250 && s[2] === 1750 && s[3] === 2001 && s[4] === 5250, `after the move: x ${s[0]}..${s[1]}, drawn ${s[3]} volumes ${s[2]}..${s[4]}`);
+    await page.click("#reset-zoom");
+    expect((await ex(() => window.talvoExplorer.chart.scales.x.max)) === 7000, "reset did not return to 0..7000");
+    // RvL 3-arm zoomed to its middle (300 to 900, the step at 600): y fitted to it, 0 left out.
+    await choose(page, "RvL_3armig");
+    await page.focus("#chart");
+    await page.keyboard.press("+");
+    await new Promise((r) => setTimeout(r, 100));
+    await page.click("#fit-y");
+    const [y, lo, hi] = await ex(() => { const e = window.talvoExplorer, r = e.curves[0].results; return [[e.chart.scales.y.min, e.chart.scales.y.max], r[0], r[r.length - 1]]; });
+    const span = hi - lo;
+    expect(y[0] > 0 && y[0] <= lo && y[0] >= lo - 0.05 * span && y[1] >= hi && y[1] <= hi + 0.05 * span,
+      `y fitted to ${y} for the curve's ${lo} to ${hi}`);
+    await page.click("#reset-zoom");
+  });
+
+  await check("Vary: the varied field is disabled and a change of Vary takes that argument's own values", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    expect(await page.$eval("#field-integerValue", (e) => e.disabled), "the diameter field takes values while varied");
+    await page.select("#vary", "delayParameter");
+    const v = await page.$eval("#values", (e) => e.value);
+    expect(v === "0.5,1,1.5,2", `J's values: ${v}`);
+    expect(!(await page.$eval("#field-integerValue", (e) => e.disabled)) && (await page.$eval("#field-delayParameter", (e) => e.disabled)), "the disabled field did not follow Vary");
+    await page.click("#add-curve");
+    expect((await page.$eval("#values", (e) => e.value)) === "0.5,1,1.5,2,2.5", "Add a curve did not add a quarter of the span");
+  });
+
+  await check("a fit of Akcelik's Q searches its bounded span to explore; the 32-bit range is refused", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    const sweep = vdfhost(o, ["sweep", soOf(o, "Akcelik_ZWert3_UserVDF"), "--volume", "100:1500:100", "--integer", "700"]);
+    const table = "volume,delay\n" + sweep.trim().split("\n").slice(1).map((l) => { const f = l.split(","); return `${f[0]},${f[7]}`; }).join("\n") + "\n";
+    await page.$eval("#observed", (e, t) => { e.value = t; }, table);
+    await page.click("#load-observed");
+    await page.select("#fit-argument", "integerValue");
+    const bounds = [await page.$eval("#fit-low", (e) => e.value), await page.$eval("#fit-high", (e) => e.value)];
+    expect(bounds.join("..") === "1..5000", `Q's search ${bounds.join("..")}`);
+    const t0 = Date.now();
+    await page.click("#fit");
+    const text = await page.$eval("#fit-result", (e) => e.textContent);
+    measured.fitQ = Date.now() - t0; // a figure of the benchmark, not a limit of the test
+    expect(/best Q: 700\n/.test(text), text);
+    await typeInto(page, "#fit-low", "-2147483648");
+    await typeInto(page, "#fit-high", "2147483647");
+    await page.click("#fit");
+    expect(/spans more than/.test(await page.$eval("#fit-result", (e) => e.textContent)), "the 32-bit range was searched");
+    await page.$eval("#observed", (e) => { e.value = ""; });
+    await ex(() => { window.talvoExplorer.observed = []; });
+  });
+
+  await check("a curve drawn nowhere is said in words; switch points named by their curve", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    await page.select("#vary", "");
+    await typeInto(page, "#field-integerValue", "0");
+    const notes = await page.$$eval("#chart-notes li", (l) => l.map((e) => e.textContent));
+    expect(notes.some((n) => /^Akcelik delay: (infinite|NaN|out of range, NaN or infinite) at every volume shown/.test(n)), `notes: ${notes.join(" | ")}`);
+    await choose(page, "Kreisverkehr_4armig");
+    const sw = await page.$$eval("#chart-notes li", (l) => l.map((e) => e.textContent));
+    expect(sw.includes("4-arm roundabout, diameter 20 m: volume 5008.695652173914: entry capacity reaches zero"), `notes: ${sw.join(" | ")}`);
+  });
+
+  await check("SVG and PNG stand alone: title, inputs, grid, ticks, units, hatching, clipped curves, legend; PNG on white", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig.svg")).toString("utf8");
+    for (const [what, re] of [["title", />4-arm roundabout \(KV_4armig\)</], ["fixed inputs", />divisor 1, T 0.25 h, J 0.5, t0 10 s</],
+      ["clip path", /<g clip-path="url\(#plot\)">/], ["hatching", /fill="url\(#out0\)"/], ["axis unit", />volume \[veh\/h\]</],
+      ["impedance unit", />impedance \[s\]</], ["round ticks", />3,000</], ["legend", />4-arm roundabout, diameter 40 m</]])
+      expect(re.test(svg), `the SVG has no ${what}`);
+    expect((svg.match(/stroke="#ddd"/g) || []).length >= 8, "no grid");
+    const ys = [...svg.matchAll(/<polyline [^>]*points="([^"]*)"/g)].flatMap((m) => m[1].split(" ").map((p) => Number(p.split(",")[1])));
+    expect(ys.some((y) => y < 64), "curves clamped at the frame (none above it, clipped)");
+    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig.png");
+    const corner = await pixelAt(browser, png, 2, 2);
+    expect(corner.join(",") === "255,255,255,255", `PNG corner ${corner}`);
+    expect((await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no curve in the PNG");
+  });
+}
+
+async function pixelAt(browser, png, x, y) {
+  const page = await browser.newPage();
+  const p = await page.evaluate(async (data, x, y) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(img, 0, 0);
+    return Array.from(ctx.getImageData(x, y, 1, 1).data);
+  }, png.toString("base64"), x, y);
+  await page.close();
+  return p;
+}
+
+// Several plug-ins on one chart, the names and units a modeller reads, the command line for this
+// machine's vdfhost, the page's text alternative and its printout.
+async function readingChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("two plug-ins on one chart: the legend names each curve's plug-in, the CSV is vdfhost sweep's of both", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.select("#compare", "Kreisverkehr_3armig");
+    const labels = await page.$$eval(".u-legend .u-series .u-label", (l) => l.map((e) => e.textContent));
+    expect(labels.includes("4-arm roundabout, diameter 20 m") && labels.includes("3-arm roundabout, diameter 40 m") && labels.length >= 8, `legend: ${labels.join(" | ")}`);
+    const command = await page.$eval("#command", (e) => e.textContent);
+    expect(/^vdfhost sweep TalvoVDF_Kreisverkehr_4armigx64\.so TalvoVDF_Kreisverkehr_3armigx64\.so /.test(command), `command: ${command}`);
+    const args = command.trim().split(/ +/);
+    args.splice(2, 2, soOf(o, "Kreisverkehr_4armig"), soOf(o, "Kreisverkehr_3armig"));
+    const want = sweepAsPage("Kreisverkehr_4armig", vdfhost(o, args.slice(1)), ".");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+    expect(csv === want, `CSV of two plug-ins differs from vdfhost sweep's: ${csv.slice(0, 200)} | ${want.slice(0, 200)}`);
+    await page.select("#compare", "");
+  });
+
+  await check("names and units: a result without a unit said so, help by alias, linked to its field", async () => {
+    await choose(page, "RvL_3armig");
+    const domain = await page.$eval("#domain", (e) => e.textContent);
+    expect(/the result without a unit/.test(domain) && !/in ;/.test(domain), `domain: ${domain}`);
+    const help = await page.$eval("#help-volumeDivisor", (e) => e.textContent);
+    expect(/^divisor: /.test(help), `help: ${help}`);
+    const linked = await ex(() => [...document.querySelectorAll("input[type=text], input[type=range]")].filter((i) => i.offsetParent)
+      .filter((i) => !(i.getAttribute("aria-describedby") || "").split(" ").some((id) => id && document.getElementById(id))).map((i) => i.id));
+    expect(linked.filter((id) => !/^(fit-|observed)/.test(id)).length === 0, `fields without a linked help: ${linked.join(", ")}`);
+  });
+
+  await check("the live summary, the fixed hover readout and the table of drawn values", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-volume", "1000");
+    const summary = await page.$eval("#summary", (e) => [e.textContent, e.getAttribute("aria-live")]);
+    expect(summary[1] === "polite" && summary[0] === "4-arm roundabout at volume 1000: 10.804359590076912 s, ok", `summary: ${summary}`);
+    const below = async () => ex(() => document.querySelector("#readout").getBoundingClientRect().top);
+    const y0 = await below();
+    const box = await (await page.$("#chart .u-over")).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const hover = await page.$eval("#cursor-readout", (e) => e.textContent);
+    expect(/^at volume \S+:\n4-arm roundabout, diameter 20 m: /.test(hover), `hover: ${hover}`);
+    expect((await below()) === y0, `the readout moved from ${y0} to ${await below()} px on hover`);
+    await ex(() => { document.getElementById("values-details").open = true; });
+    await new Promise((r) => setTimeout(r, 100));
+    const rows = await page.$$eval("#values-table tbody tr", (l) => l.length);
+    const [volume, cell] = await page.$eval("#values-table tbody tr:nth-child(2)", (e) => [e.querySelector("th").textContent, e.querySelector("td").textContent]);
+    const want = line(vdfhost(o, ["calc", soOf(o, "Kreisverkehr_4armig"), "--volume", volume, "--integer", "20"]), "result");
+    expect(rows > 50 && cell === want, `table: ${rows} rows, volume ${volume}'s D 20 cell ${cell}, vdfhost calc ${want}`);
+    await ex(() => { document.getElementById("values-details").open = false; });
+  });
+
+  await check("the printout holds the chart, its title and inputs, without the controls", async () => {
+    await page.emulateMediaType("print");
+    const shown = await ex(() => ["controls", "chart", "chart-title", "chart-inputs", "export-area"].map((id) => getComputedStyle(document.getElementById(id)).display !== "none"));
+    await page.emulateMediaType("screen");
+    expect(shown.join() === "false,true,true,true,false", `shown in print (controls, chart, title, inputs, export): ${shown}`);
+  });
+}
+
+// The page at three screens: no horizontal overflow, the chart's top inside the first screen at
+// 1024x700, the chart following a resize, the y axis's title clear of its tick labels.
+async function layoutChecks(browser, o, problems) {
+  for (const [w, h] of [[1400, 900], [1024, 700], [414, 800]]) {
+    await check(`layout at ${w}x${h}: no horizontal overflow, chart in the first screen, axis title clear`, async () => {
+      const page = await openPage(browser, o, problems);
+      await page.setViewport({ width: w, height: h });
+      await new Promise((r) => setTimeout(r, 300));
+      for (const project of ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "RvL_3armig"]) {
+        await choose(page, project);
+        await new Promise((r) => setTimeout(r, 200));
+        const m = await page.evaluate(() => {
+          const u = window.talvoExplorer.chart, box = u.root.getBoundingClientRect();
+          const ax = u.axes[1], ctx = document.createElement("canvas").getContext("2d");
+          ctx.font = ax.font ? ax.font[0] : "12px system-ui, sans-serif";
+          const widest = Math.max(...ax._values.map((t) => ctx.measureText(t).width));
+          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, top: box.top + window.scrollY,
+            right: box.right, widest, room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0) };
+        });
+        expect(m.scroll <= m.inner && m.right <= m.inner, `${project}: page ${m.scroll} px wide, chart to ${m.right}, screen ${m.inner}`);
+        expect(w !== 1024 || m.top < h - 100, `${project}: the chart starts at ${m.top} px`);
+        expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
+        await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
+      }
+      const widths = () => page.evaluate(() => [window.talvoExplorer.chart.width, document.getElementById("chart-box").clientWidth]);
+      const before = await widths();
+      await page.setViewport({ width: Math.round(w * 0.8), height: h });
+      await new Promise((r) => setTimeout(r, 300));
+      const after = await widths();
+      expect(before[0] === before[1] && after[0] === after[1] && after[0] !== before[0],
+        `chart and its box: ${before} px, in a window 0.8 as wide ${after} px`);
+      await page.close();
+    });
+  }
 }
 
 // Five curves of 2,000 points: the time from a slider move to the end of the redraw.
@@ -399,8 +667,9 @@ async function benchmark(browser, o, problems, page) {
     `| the same, slowest of 40 | ${max.toFixed(2)} ms |\n` +
     `| one WebAssembly \`Calc\` from JavaScript (100,000 calls) | ${calls.full.toFixed(1)} ns |\n` +
     `| the same loop without the call | ${calls.empty.toFixed(1)} ns |\n` +
-    `| the timer itself: one \`performance.now()\` | ${(timer * 1e6).toFixed(0)} ns |\n\n` +
-    `A redraw computes 10,000 results and draws them on the chart's canvas (the browser's compositing of the frame comes after and is not in the figure); the goal is one frame, 16 ms. Headless chromium's timer is coarsened to 0.1 ms. The figures are measured, not asserted.\n`;
+    `| the timer itself: one \`performance.now()\` | ${(timer * 1e6).toFixed(0)} ns |\n` +
+    `| a fit of Akcelik's Q over its span to explore, 1 to 5000, against 15 observed points, click to result | ${measured.fitQ === null ? "not measured" : measured.fitQ + " ms"} |\n\n` +
+    `A redraw computes 10,000 results, takes each one's status from the host library's export in the module, and draws them on the chart's canvas (the browser's compositing of the frame comes after and is not in the figure); the goal is one frame, 16 ms. Headless chromium's timer is coarsened to 0.1 ms. The figures are measured, not asserted.\n`;
   fs.writeFileSync(path.join(o.log, "explorer-benchmark.md"), text);
   if (o.bench) fs.writeFileSync(o.bench, text);
   console.log(`benchmark: five curves of 2,000 points redraw in ${median.toFixed(2)} ms (median), ${max.toFixed(2)} ms at most`);
@@ -423,6 +692,10 @@ async function main() {
     } else {
       const page = await readoutChecks(browser, o, problems);
       await pageChecks(browser, o, problems, page);
+      await modellerChecks(browser, o, problems, page);
+      await readingChecks(browser, o, problems, page);
+      await layoutChecks(browser, o, problems);
+      await page.bringToFront();
       await benchmark(browser, o, problems, page);
       await check("no console error, failed or network request", async () => expect(problems.length === 0, problems.join("\n")));
     }

@@ -1,11 +1,11 @@
 #!/usr/bin/env node
-// The page's number texts (explorer/numbers.js) against vdfhost's own, as a modeller sees both:
+// The page's hex and sweep-column texts (explorer/numbers.js) against vdfhost's own, as a modeller sees both:
 //
 //   node tests/explorer/numbers_test.js --native BUILD
 //
-// For each double of a table of awkward ones and of random bit patterns, `vdfhost calc` echoes the
-// volume it read (its shortest decimal) and prints the result as decimal and hex float; a sweep
-// prints a volume column in fixed or in scientific notation. The page must write the same text.
+// For each double of a table of awkward ones and of random bit patterns, `vdfhost calc` prints the
+// result as decimal and hex float; a sweep prints a volume column in fixed or in scientific
+// notation. The page must write the same text.
 // Ends with "explorer-numbers: N passed, N failed".
 "use strict";
 
@@ -52,15 +52,10 @@ function check(what, want, got) {
 const run = (args) => execFileSync(vdfhost, args, { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
 
 for (const v of table) {
-  const hex = N.hexFloat(v);
-  // Hex in: vdfhost reads exactly the double; its echo of the volume is its shortest decimal.
-  const volume = run(["calc", rvl4, "--volume", hex]).match(/Calc\(volume (\S+),/)[1];
-  check(`shortest(${hex})`, volume, N.shortest(v));
   // A result: RvL 3-arm at volume v / 1e3 spreads results over many magnitudes.
   const out = run(["calc", rvl3, "--volume", N.hexFloat(Math.abs(v) % 1e6)]);
   const r = fromHex(out.match(/^hex +(\S+)$/m)[1]);
-  check(`result ${out.match(/^hex +(\S+)$/m)[1]}`, out.match(/^result +(\S+)$/m)[1], N.shortest(r));
-  check(`hexFloat of ${N.shortest(r)}`, out.match(/^hex +(\S+)$/m)[1], N.hexFloat(r));
+  check(`hexFloat of ${out.match(/^result +(\S+)$/m)[1]}`, out.match(/^hex +(\S+)$/m)[1], N.hexFloat(r));
 }
 
 // A sweep's volume column: fixed when FROM, TO and the step lie in [1e-6, 1e16), else scientific.
@@ -73,12 +68,14 @@ for (const [from, to, points] of [[0, 7000, 7], [0.5, 2500.25, 5], [1e-7, 1, 4],
   rows.forEach((text, i) => check(`sweep ${from}:${to} row ${i}`, text, N.gridText(i === points - 1 ? to : from + i * step, fixed)));
 }
 
-// The hex floats vdfhost prints read back to the same double.
+// The hex floats vdfhost prints as the doubles they are, read here on their own.
 function fromHex(text) {
   if (text === "inf") return Infinity;
-  const v = N.parseDouble(text);
-  if (v === null) throw new Error(`numbers.js cannot read ${text}`);
-  return v;
+  if (text === "nan") return NaN;
+  const m = /^(-?)0x([01])(?:\.([0-9a-f]+))?p([+-]\d+)$/.exec(text);
+  const frac = m[3] || "";
+  const v = Number(BigInt("0x" + m[2] + frac)) * Math.pow(2, Number(m[4]) - 4 * frac.length);
+  return m[1] ? -v : v;
 }
 
 console.log(`explorer-numbers: ${passed} passed, ${failed} failed`);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """plugins/generate.py refuses a plug-in list that the tools could not read as written: a
 default that is no number as vdfhost reads one, an argument that describes neither the junction
-nor the model, a readInputs list that is not Calc's read inputs once each.
+nor the model, a span to explore outside its bounds or missing where the bounds are the 32-bit
+limits, a readInputs list that is not Calc's read inputs once each.
 
     generate_test.py [VDFHOST PLUGIN]   with vdfhost and a plug-in file, every text of the table
                                         is also given to `vdfhost calc PLUGIN --divisor TEXT`
@@ -86,6 +87,12 @@ REFUSALS = [
      "plugins.json: KV_3armig: default 41 outside 13..40"),
     (set_field("Akcelik_ZWert3", "capacity", "describes", "node"),
      "plugins.json: Akcelik_ZWert3: capacity: \"describes\" must be \"junction\" or \"model\", not 'node'"),
+    (lambda d: argument(d, "Akcelik_ZWert3", "integerValue").pop("explore"),
+     "plugins.json: Akcelik_ZWert3: integerValue: an integer with the 32-bit limits as its bounds needs \"explore\""),
+    (set_field("Akcelik_ZWert3", "integerValue", "explore", ["5000", "1"]),
+     "plugins.json: Akcelik_ZWert3: integerValue: explore ['5000', '1'] is not two integers low < high"),
+    (set_field("KV_4armig", "integerValue", "explore", ["10", "30"]),
+     "plugins.json: KV_4armig: integerValue: explore ['10', '30'] is not two integers low < high inside 13..40"),
     (lambda d: d["readInputs"].pop(), "plugins.json: readInputs ['volume', 'volumeDivisor', "
      "'integerValue', 'capacity', 'baseTime', 'periodLength'] is not Calc's read inputs"),
 ]
