@@ -57,5 +57,5 @@ const TalvoHost = (() => {
   }
 
   return { attach, status, readNumber, format, hexFloat: N.hexFloat, hexBits: N.hexBits,
-    gridText: N.gridText, parseObserved: N.parseObserved };
+    gridText: N.gridText };
 })();

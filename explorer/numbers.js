@@ -1,6 +1,6 @@
 // The texts of a double the host library's exports do not serve (host.js serves the shortest
-// decimal, the reading of a typed number and a result's status), and the observed points'
-// table until the fit panel reads it with the library's table reader:
+// decimal, the reading of a typed number and a result's status; the fit module reads the
+// observed points' table):
 //   hexFloat(v)   "0x1.59bd5052b3567p+3", subnormals "0x0.8p-1022", "-0x0p+0"
 //   hexBits(v)    the 64-bit pattern, "0x40259bd5052b3567"
 //   gridText(v, fixed)  a sweep's volume column: the shortest digits in %f (fixed) or %e form
@@ -70,59 +70,7 @@ const TalvoNumbers = (() => {
       (exponent < 0 ? "-" : "+") + Math.abs(exponent);
   }
 
-  // A double as a modeller types it: a decimal or hex float, "inf", "-inf", "nan"; the whole
-  // text must be the number, else null.
-  function parseDouble(text) {
-    const t = text.trim();
-    if (/^[+-]?(inf|infinity)$/i.test(t)) return t[0] === "-" ? -Infinity : Infinity;
-    if (/^[+-]?nan$/i.test(t)) return NaN;
-    const hex = /^([+-]?)0x([0-9a-f]*)(?:\.([0-9a-f]*))?p([+-]?\d+)$/i.exec(t);
-    if (hex) {
-      const whole = hex[2], frac = hex[3] || "";
-      if (whole + frac === "") return null;
-      const m = BigInt("0x" + whole + frac);
-      if (m > 2n ** 53n) return null; // more bits than a double holds: not read as typed
-      const v = Number(m) * Math.pow(2, Number(hex[4]) - 4 * frac.length);
-      return hex[1] === "-" ? -v : v;
-    }
-    if (!/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(t)) return null;
-    const v = Number(t);
-    return Number.isFinite(v) ? v : null;
-  }
-
-  // Observed points: a header row, then rows of volume and measured impedance in the first two
-  // columns. The separator is the one the header row holds most of (comma, semicolon, tab; a
-  // comma when it holds none); in a semicolon file a value with one comma and no point reads the
-  // comma as the decimal point. Throws Error naming line, column and value.
-  function parseObserved(text) {
-    const lines = text.replace(/^\ufeff/, "").split(/\r?\n/);
-    const separators = [",", ";", "\t"];
-    const counts = separators.map((s) => lines[0].split(s).length - 1);
-    let best = 0;
-    for (let k = 1; k < separators.length; ++k) if (counts[k] > counts[best]) best = k;
-    const separator = separators[best];
-    const points = [];
-    lines.forEach((line, i) => {
-      if (i === 0 || line.trim() === "") return;
-      const fields = line.split(separator);
-      if (fields.length < 2)
-        throw new Error(`line ${i + 1}: expected volume${separator === "\t" ? "<tab>" : separator}impedance, got '${line}'`);
-      const values = fields.slice(0, 2).map((f, column) => {
-        let s = f.trim().replace(/^"(.*)"$/, "$1");
-        if (separator === ";" && !s.includes(".") && s.indexOf(",") === s.lastIndexOf(","))
-          s = s.replace(",", ".");
-        const v = parseDouble(s);
-        if (v === null || !Number.isFinite(v))
-          throw new Error(`line ${i + 1}, column ${column + 1}: '${f}' is not a number`);
-        return v;
-      });
-      points.push({ volume: values[0], impedance: values[1] });
-    });
-    if (points.length === 0) throw new Error("no rows of volume and impedance after the header row");
-    return { separator, points };
-  }
-
-  return { gridText, hexBits, hexFloat, parseObserved };
+  return { gridText, hexBits, hexFloat };
 })();
 
 if (typeof module !== "undefined") module.exports = TalvoNumbers;
