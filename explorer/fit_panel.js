@@ -174,19 +174,20 @@ onmessage = (m) => {
 
   function showResult(r) {
     const unit = explorer.plugin.unit ? " " + explorer.plugin.unit : "";
-    let html = `<table id="fit-estimates"><caption>Estimates</caption><thead><tr><th scope="col">parameter</th><th scope="col">estimate</th>` +
-      `<th scope="col">std. error</th><th scope="col">95% interval</th></tr></thead><tbody>`;
+    // Each parameter's 95% interval on a row of its own: three numbers of 17 digits fit the column.
+    let html = `<div class="fit-wide"><table id="fit-estimates"><caption>Estimates</caption><thead><tr><th scope="col">parameter</th>` +
+      `<th scope="col">estimate</th><th scope="col">std. error</th></tr></thead><tbody>`;
     for (const [name, e] of Object.entries(r.parameters)) {
       const a = explorer.plugin.arguments.find((x) => x.argument === name);
-      html += `<tr><th scope="row">${a.alias}</th><td>${num(e.estimate)}</td><td>${num(e.stderr)}</td>` +
-        `<td>${e.ci95 ? `${num(e.ci95[0])} to ${num(e.ci95[1])}` : "—"}</td></tr>`;
+      html += `<tr><th scope="row" rowspan="2">${a.alias}</th><td>${num(e.estimate)}</td><td>${num(e.stderr)}</td></tr>` +
+        `<tr class="ci"><td colspan="2">95% interval ${e.ci95 ? `${num(e.ci95[0])} to ${num(e.ci95[1])}` : "—"}</td></tr>`;
     }
-    html += `</tbody></table><p id="fit-summary">RMSE ${num(r.rmse)}${unit}, R² ${num(r.r2)}, ${r.used} of ${r.rows} rows used</p>`;
+    html += `</tbody></table></div><p id="fit-summary">RMSE ${num(r.rmse)}${unit}, R² ${num(r.r2)}, ${r.used} of ${r.rows} rows used</p>`;
     html += `<ul id="fit-findings">${r.findings.map((f) => `<li>${escape(f)}</li>`).join("")}</ul>`;
-    html += `<details id="fit-residuals-details"><summary>Residuals per point (observed − fitted)</summary><table id="fit-residuals"><thead><tr>` +
+    html += `<details id="fit-residuals-details"><summary>Residuals per point (observed − fitted)</summary><div class="fit-wide"><table id="fit-residuals"><thead><tr>` +
       `<th scope="col">line</th><th scope="col">volume</th><th scope="col">observed</th><th scope="col">residual</th></tr></thead><tbody>` +
       r.points.map((p, i) => `<tr><td>${p[0]}</td><td>${num(p[1])}</td><td>${num(p[2])}</td><td>${r.residuals[i] === null ? "left out" : num(r.residuals[i])}</td></tr>`).join("") +
-      `</tbody></table></details>`;
+      `</tbody></table></div></details>`;
     $("fit-result").innerHTML = html;
     $("fit-apply").disabled = false;
   }
