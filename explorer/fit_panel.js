@@ -91,8 +91,8 @@ onmessage = (m) => {
       <th scope="row"><label for="fit-use-${n}">${a.alias}${unit}</label></th>
       <td><input id="fit-lo-${n}" type="text" size="7" spellcheck="false" aria-label="${a.alias} from" aria-describedby="fit-error-${n}"></td>
       <td><input id="fit-hi-${n}" type="text" size="7" spellcheck="false" aria-label="${a.alias} to" aria-describedby="fit-error-${n}"></td>
-      <td><input id="fit-set-${n}" type="text" size="7" spellcheck="false" aria-label="${a.alias} for every row" aria-describedby="fit-error-${n}"></td>
-      <td class="error" id="fit-error-${n}"></td></tr>`;
+      <td><input id="fit-set-${n}" type="text" size="7" spellcheck="false" aria-label="${a.alias} for every row" aria-describedby="fit-error-${n}"></td></tr>
+      <tr><td class="error" colspan="5" id="fit-error-${n}"></td></tr>`;
   }
 
   function build() {

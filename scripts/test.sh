@@ -134,9 +134,9 @@ release_check() {
 }
 
 # The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/), the
-# same page with a drifted 4-arm roundabout, which it must refuse, and the page's number texts
-# against vdfhost's. The redraw time goes to
-# build/explorer-log/explorer-benchmark.md.
+# same page with a drifted 4-arm roundabout, which it must refuse, its fit panel against vdfhost
+# fit, and the page's number texts against vdfhost's. The redraw time goes to
+# build/explorer-log/explorer-benchmark.md, the fit's to fit-panel-benchmark.md.
 explorer_tests() {
   local out
   echo "== explorer"
@@ -146,6 +146,9 @@ explorer_tests() {
   out=$(node tests/explorer/explorer_test.js --page build/wasm/explorer-drift --native build/linux-x64 \
         --log build/explorer-log --expect-drift 2>&1); echo "$out"
   tally explorer-drift "$out"
+  out=$(node tests/explorer/fit_panel_test.js --page build/wasm/explorer --native build/linux-x64 \
+        --log build/explorer-log 2>&1); echo "$out"
+  tally explorer-fit "$out"
   out=$(node tests/explorer/numbers_test.js --native build/linux-x64 2>&1); echo "$out"
   tally explorer-numbers "$out"
 }
