@@ -193,6 +193,7 @@ function showVaried() {
   for (const a of explorer.plugin.arguments) {
     const off = a.argument === vary;
     $("field-" + a.argument).disabled = off;
+    $("error-" + a.argument).className = off ? "note" : "error";
     $("slider-" + a.argument).disabled = off;
     if (off) {
       $("field-" + a.argument).value = valueText(a, firstValue(a));
@@ -461,8 +462,7 @@ function makeChart() {
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
-  explorer.chart.over.addEventListener("mousedown", () => { userScaling = true; });
-  explorer.chart.over.addEventListener("mouseup", byUser);
+  explorer.chart.over.addEventListener("mouseup", byUser); // before uPlot's own, on the document
 }
 
 const volumeUnit = () => argumentFact("volume").unit;

@@ -202,7 +202,11 @@ async function readoutChecks(browser, o, problems) {
     expect(line(r, "result") === "10.804359590076912" && line(r, "bits") === "0x40259bd5052b3567" && line(r, "status") === "ok",
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
-    if (o.picture) { await page.evaluate(() => window.scrollTo(0, 0)); await page.screenshot({ path: o.picture }); }
+    if (o.picture) {
+      await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+      await new Promise((r) => setTimeout(r, 200));
+      await page.screenshot({ path: o.picture, clip: { x: 0, y: 0, width: 1400, height: 1000 } }); // the page's top
+    }
   });
   for (const p of FACTS.plugins) {
     const c = cases[p.project];
@@ -402,6 +406,11 @@ async function modellerChecks(browser, o, problems, page) {
     expect((await ex(() => window.talvoExplorer.curves.map((c) => c.inputs.delayParameter))).join() === "0.5,1.5", "values 0,5; 1,5");
   });
 
+}
+
+// The chart's window, Vary, the fit's bounds, a curve drawn nowhere and the exports.
+async function viewChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
   await check("the default grid is round (2,001 points over 0 to 7000: step 3.5) and a zoom survives a slider move, re-sampled", async () => {
     await choose(page, "Kreisverkehr_4armig");
     expect((await ex(() => window.talvoExplorer.grid.values[1])) === 3.5, "step is not 3.5");
@@ -415,6 +424,18 @@ async function modellerChecks(browser, o, problems, page) {
     expect(s[0] === 1750 && s[1] === 5250 && s[2] === 1750 && s[3] === 2001 && s[4] === 5250, `after the move: x ${s[0]}..${s[1]}, drawn ${s[3]} volumes ${s[2]}..${s[4]}`);
     await page.click("#reset-zoom");
     expect((await ex(() => window.talvoExplorer.chart.scales.x.max)) === 7000, "reset did not return to 0..7000");
+    // A drag sideways across the middle fifth of the plot zooms into those volumes.
+    const box = await (await page.$("#chart .u-over")).boundingBox(), my = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width * 0.4, my);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.5, my + 2, { steps: 5 });
+    await page.mouse.move(box.x + box.width * 0.6, my + 2, { steps: 5 });
+    await page.mouse.up();
+    await new Promise((r) => setTimeout(r, 200));
+    const d = await ex(() => { const e = window.talvoExplorer; return [e.zoom, e.grid.values[0], e.grid.values.length, e.chart.scales.x.min]; });
+    expect(d[0] && Math.abs(d[0][0] - 2800) < 100 && Math.abs(d[0][1] - 4200) < 100 && d[1] === d[0][0] && d[2] === 2001 && d[3] === d[0][0],
+      `after a drag: zoom ${d[0]}, drawn from ${d[1]} (${d[2]} volumes), axis from ${d[3]}`);
+    await page.click("#reset-zoom");
     // RvL 3-arm zoomed to its middle (300 to 900, the step at 600): y fitted to it, 0 left out.
     await choose(page, "RvL_3armig");
     await page.focus("#chart");
@@ -640,6 +661,7 @@ async function main() {
       const page = await readoutChecks(browser, o, problems);
       await pageChecks(browser, o, problems, page);
       await modellerChecks(browser, o, problems, page);
+      await viewChecks(browser, o, problems, page);
       await readingChecks(browser, o, problems, page);
       await layoutChecks(browser, o, problems);
       await page.bringToFront();
