@@ -248,12 +248,15 @@ async function fitChecks(browser, o, problems, page) {
     await page.click("#fit");
     await new Promise((r) => setTimeout(r, 700));
     expect(/^fitting/.test(await page.$eval("#fit-state", (e) => e.textContent)), "the fit ended before Cancel: make it longer");
+    expect(page.workers().length === 1, `${page.workers().length} workers while the fit runs`);
     const t = Date.now();
     await page.evaluate(() => 1);
     const answered = Date.now() - t;
     await page.click("#fit-cancel");
     const after = await page.evaluate(() => [document.getElementById("fit-state").textContent, document.getElementById("fit").disabled, window.talvoExplorer.fitResult]);
     expect(after[0] === "cancelled" && after[1] === false && after[2] === null, `after Cancel: ${JSON.stringify(after)}`);
+    for (let k = 0; k < 40 && page.workers().length; ++k) await new Promise((r) => setTimeout(r, 50));
+    expect(page.workers().length === 0, "the fit's worker still runs after Cancel");
     await page.focus("#slider-delayParameter");
     const before = await page.$eval("#readout", (e) => e.textContent);
     await page.keyboard.press("ArrowRight");
