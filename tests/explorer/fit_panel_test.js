@@ -238,6 +238,7 @@ async function fitChecks(browser, o, problems, page) {
     const field = await page.$eval("#field-delayParameter", (e) => e.value);
     expect(Number(field) === result.parameters.delayParameter.estimate, `J field ${field}`);
     expect(/J/.test(await page.$eval("#chart-inputs", (e) => e.textContent)), "the chart's inputs do not name J");
+    await (await page.$("#chart-box")).screenshot({ path: path.join(o.log, "fit-chart.png") });
   });
 
   await check("Cancel stops a running fit and the page stays responsive", async () => {
