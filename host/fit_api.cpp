@@ -54,10 +54,6 @@ void ReadOptions(const std::string& options, ObservationSettings& s, std::vector
     }
 }
 
-} // namespace
-
-namespace {
-
 // A table's text read as vdfhost fit reads a file of it, with the parameters its options fit.
 struct TextTable {
     ObservationTable table;
