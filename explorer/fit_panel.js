@@ -3,8 +3,8 @@
 // goes to the module as it stands: the library's table reader reads it (or refuses it, with its
 // message next to the input) and its fit answers, with the same bits as `vdfhost fit --json`.
 // Every call runs in a Worker of its own, so the page never waits on it; Cancel terminates it.
-// Loaded before explorer.js, whose globals ($, H, explorer, readArgument, changed) it uses only
-// when called.
+// Loaded before explorer.js, whose globals ($, H, explorer, readArgument, changed, platformFile)
+// it uses only when called.
 "use strict";
 
 const FitPanel = (() => {
