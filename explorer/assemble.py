@@ -3,12 +3,12 @@
 
     explorer/assemble.py --modules DIR --node-modules DIR -o OUT [--module PROJECT=FILE.wasm]
 
-copies the page (index.html, explorer.js, explorer.css, observed.js, host.js and plugin_list.js, which
+copies the page (index.html, explorer.js, fit_panel.js, explorer.css, host.js and plugin_list.js, which
 plugins/generate.py writes), the chart library from the pinned npm package (uplot's
 uPlot.iife.min.js and uPlot.min.css, installed by npm ci) and writes calc_modules.js: each
 plug-in's WebAssembly module <output>.wasm from DIR, as base64, under its project name (--module
-puts another file in a project's place: the tests' page with a drifted build). A missing file is
-an error naming it.
+puts another file in a project's place: the tests' page with a drifted build), and its fit module
+<output>.fit.wasm the same way. A missing file is an error naming it.
 """
 import argparse
 import base64
@@ -18,7 +18,7 @@ import shutil
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-PAGE = ["index.html", "explorer.js", "explorer.css", "observed.js", "host.js", "plugin_list.js"]
+PAGE = ["index.html", "explorer.js", "fit_panel.js", "explorer.css", "host.js", "plugin_list.js"]
 CHART = ["uPlot.iife.min.js", "uPlot.min.css"]
 
 
@@ -45,13 +45,16 @@ def main():
             sys.exit(f"assemble.py: --module {m}: no plug-in {project}")
         files[project] = pathlib.Path(file)
     modules = {project: base64.b64encode(need(f).read_bytes()).decode() for project, f in files.items()}
+    fits = {p["project"]: base64.b64encode(need(args.modules / (p["output"] + ".fit.wasm")).read_bytes()).decode()
+            for p in plugins}
     sources = [need(HERE / f) for f in PAGE] + [need(args.node_modules / "uplot" / "dist" / f) for f in CHART]
     args.output.mkdir(parents=True, exist_ok=True)
     for f in sources:
         shutil.copyfile(f, args.output / f.name)
     (args.output / "calc_modules.js").write_text(
-        "// Written by explorer/assemble.py: each plug-in's WebAssembly module, base64.\n"
-        "\"use strict\";\nconst TALVO_CALC_MODULES = " + json.dumps(modules, indent=1) + ";\n")
+        "// Written by explorer/assemble.py: each plug-in's WebAssembly module and its fit module, base64.\n"
+        "\"use strict\";\nconst TALVO_CALC_MODULES = " + json.dumps(modules, indent=1) + ";\n"
+        "const TALVO_FIT_MODULES = " + json.dumps(fits, indent=1) + ";\n")
 
 
 if __name__ == "__main__":

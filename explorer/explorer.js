@@ -21,8 +21,8 @@ const explorer = {
   zoom: null,           // [min, max] of the volume axis while zoomed, else null
   yZoom: null,          // [min, max] of the impedance axis while zoomed, else null
   problems: [],         // why the chart is not drawn: ["T is not a number ('abc')"]
-  observed: [],
-  fitted: null,
+  observed: [],         // {volume, impedance} as the fit module's table reader read them
+  fitResult: null,      // the last fit's answer (fit_panel.js)
   chart: null,
   lastRedrawMs: null, redraws: 0, redrawStart: 0,
   errors: [],
@@ -167,19 +167,12 @@ function buildArguments() {
 }
 
 function buildCurveControls() {
-  const vary = $("vary"), fit = $("fit-argument");
+  const vary = $("vary");
   vary.innerHTML = `<option value="">nothing (one curve)</option>`;
-  fit.innerHTML = "";
   for (const a of explorer.plugin.arguments) {
     if (a.argument === "volume") continue;
     vary.insertAdjacentHTML("beforeend", `<option value="${a.argument}">${a.alias}</option>`);
   }
-  // The model's arguments first; a junction's own attribute only when chosen, for all points.
-  for (const describes of ["model", "junction"])
-    for (const a of explorer.plugin.arguments)
-      if (a.argument !== "volume" && a.describes === describes)
-        fit.insertAdjacentHTML("beforeend", `<option value="${a.argument}">${a.alias}${describes === "junction" ? " (the junction's own)" : ""}</option>`);
-  $("fit").disabled = fit.options.length === 0;
 }
 
 // The values of the varied argument: separated by ";" when the text holds one (so that a
@@ -628,7 +621,7 @@ function showValuesTable() {
   t.innerHTML = html + "</tbody>";
 }
 
-// ---- Observed points and the fit ------------------------------------------------------------
+// ---- Observed points (read by the fit module, fit_panel.js) ---------------------------------
 
 function rmseOf(inputs) {
   let sum = 0, n = 0;
@@ -649,89 +642,6 @@ function showRmse() {
     const { n, rmse } = rmseOf(c.inputs);
     body.insertAdjacentHTML("beforeend", `<tr><td>${c.label}</td><td>${n} of ${explorer.observed.length}</td><td>${n ? H.format(rmse) + " " + explorer.plugin.unit : "—"}</td></tr>`);
   }
-}
-
-function loadObserved() {
-  try {
-    const { points } = H.parseObserved($("observed").value);
-    explorer.observed = points;
-    $("observed-status").textContent = `${points.length} points`;
-    $("observed-status").className = "";
-  } catch (e) {
-    explorer.observed = [];
-    $("observed-status").textContent = e.message;
-    $("observed-status").className = "error";
-  }
-  changed("curves");
-}
-
-// The most whole values one fit tries: a fit ends well within a second on the slowest plug-in.
-const MAX_INTEGER_FIT = 20000;
-
-// A plain one-dimensional search for the value of `name` with the least RMSE against the observed
-// points, the other inputs as in the fields: every whole value from LOW to HIGH; for a double, a
-// scan of 400 values from LOW to HIGH and a golden-section search around the best.
-function fit(name, low, high) {
-  const a = argumentFact(name), base = fieldInputs();
-  const cost = (v) => { const { n, rmse } = rmseOf({ ...base, [name]: v }); return n ? rmse : Infinity; };
-  let best = low, bestCost = Infinity;
-  if (a.integer) {
-    for (let v = low; v <= high; ++v) {
-      const c = cost(v);
-      if (c < bestCost) { best = v; bestCost = c; }
-    }
-    return { value: best, rmse: bestCost };
-  }
-  const steps = 400, width = (high - low) / steps;
-  for (let k = 0; k <= steps; ++k) {
-    const v = low + k * width, c = cost(v);
-    if (c < bestCost) { best = v; bestCost = c; }
-  }
-  let lo = Math.max(low, best - width), hi = Math.min(high, best + width);
-  const g = (Math.sqrt(5) - 1) / 2;
-  let x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), c1 = cost(x1), c2 = cost(x2);
-  for (let k = 0; k < 200 && hi - lo > 0; ++k) {
-    if (c1 <= c2) { hi = x2; x2 = x1; c2 = c1; x1 = hi - g * (hi - lo); c1 = cost(x1); }
-    else { lo = x1; x1 = x2; c1 = c2; x2 = lo + g * (hi - lo); c2 = cost(x2); }
-  }
-  const v = c1 <= c2 ? x1 : x2, c = Math.min(c1, c2);
-  return c <= bestCost ? { value: v, rmse: c } : { value: best, rmse: bestCost };
-}
-
-// The search's bounds from their fields, or null with the fields marked: finite, LOW below
-// HIGH, and for an integer inside its bounds with at most MAX_INTEGER_FIT values.
-function fitBounds(a) {
-  explorer.problems = [];
-  const lo = readArgument(a, $("fit-low").value), hi = readArgument(a, $("fit-high").value);
-  const okLow = mark($("fit-low"), null, "from", lo.error || (Number.isFinite(lo.value) ? null : `'${H.format(lo.value)}' is not finite`));
-  const wide = a.integer && hi.value - lo.value >= MAX_INTEGER_FIT;
-  const okHigh = mark($("fit-high"), null, "to", hi.error || (!Number.isFinite(hi.value) ? `'${H.format(hi.value)}' is not finite` :
-    okLow && !(hi.value > lo.value) ? `'${valueText(a, hi.value)}' is not above from` : wide ? `from to to spans more than ${MAX_INTEGER_FIT} whole values` : null));
-  if (!okLow || !okHigh) { $("fit-result").textContent = explorer.problems.join("; "); return null; }
-  return [lo.value, hi.value];
-}
-
-function runFit() {
-  const name = $("fit-argument").value, a = argumentFact(name), bounds = fitBounds(a);
-  if (!bounds || !fieldInputs()) return;
-  if (!explorer.observed.length) { $("fit-result").textContent = "load observed points first"; return; }
-  explorer.fitted = { name, ...fit(name, bounds[0], bounds[1]) };
-  $("fit-result").textContent = `best ${a.alias}: ${valueText(a, explorer.fitted.value)}` +
-    `\nRMSE ${H.format(explorer.fitted.rmse)} ${explorer.plugin.unit} over ${explorer.observed.length} points`;
-  $("fit-apply").disabled = false;
-}
-
-function applyFit() {
-  const f = explorer.fitted, a = argumentFact(f.name);
-  $("field-" + f.name).value = valueText(a, f.value);
-  changed("curves");
-}
-
-function fitDefaults() {
-  const a = argumentFact($("fit-argument").value);
-  if (!a) return;
-  $("fit-low").value = valueText(a, a.explore[0]);
-  $("fit-high").value = valueText(a, a.explore[1]);
 }
 
 // ---- Export ---------------------------------------------------------------------------------
@@ -1019,10 +929,7 @@ function domainText(p) {
 function choosePlugin(p, s) {
   explorer.plugin = p;
   explorer.text = {};
-  explorer.fitted = null;
   explorer.zoom = explorer.yZoom = null;
-  $("fit-apply").disabled = true;
-  $("fit-result").textContent = "";
   for (const a of p.arguments) if (s && s.has(a.argument)) explorer.text[a.argument] = s.get(a.argument);
   $("plugin").value = p.project;
   $("domain").textContent = domainText(p);
@@ -1038,7 +945,7 @@ function choosePlugin(p, s) {
   $("log").checked = s ? s.get("log") === "1" : !!(p.picture && p.picture.log);
   $("ymax").value = s && s.has("ymax") ? s.get("ymax") : (p.picture && p.picture.yMax) || "";
   showVaried();
-  fitDefaults();
+  FitPanel.choose();
   if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
   changed("curves");
 }
@@ -1109,14 +1016,7 @@ function listen() {
   $("fit-y").addEventListener("click", fitY);
   $("reset-zoom").addEventListener("click", resetZoom);
   $("values-details").addEventListener("toggle", showValuesTable);
-  $("load-observed").addEventListener("click", loadObserved);
-  $("observed-file").addEventListener("change", async (e) => {
-    const f = e.target.files[0];
-    if (f) { $("observed").value = await f.text(); loadObserved(); }
-  });
-  $("fit-argument").addEventListener("change", fitDefaults);
-  $("fit").addEventListener("click", runFit);
-  $("fit-apply").addEventListener("click", applyFit);
+  FitPanel.listen();
   $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
   $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
   $("export-png").addEventListener("click", async () => download(`${explorer.plugin.project}.png`, "image/png", await pngData()));

@@ -77,6 +77,5 @@ const TalvoHost = (() => {
     } finally { e.free(at); }
   }
 
-  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText,
-    parseObserved: TalvoObserved.parseObserved };
+  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText };
 })();

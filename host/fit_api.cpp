@@ -54,10 +54,14 @@ void ReadOptions(const std::string& options, ObservationSettings& s, std::vector
     }
 }
 
-} // namespace
+// A table's text read as vdfhost fit reads a file of it, with the parameters its options fit.
+struct TextTable {
+    ObservationTable table;
+    std::vector<FitParameter> parameters;
+};
 
-std::string FitTableJson(const FitModel& model, const std::string& id, const std::string& name,
-                         const std::string& text, const std::string& fileName, const std::string& options)
+TextTable ReadText(const FitModel& model, const std::string& id, const std::string& name, const std::string& text,
+                   const std::string& fileName, const std::string& options)
 {
     ObservationSettings settings;
     std::vector<std::string> fit, bounds;
@@ -78,11 +82,36 @@ std::string FitTableJson(const FitModel& model, const std::string& id, const std
         std::fseek(file.get(), 0, SEEK_SET) != 0)
         throw UsageError("cannot hold the table's text in a temporary file");
 #endif
-    const ObservationTable table = ReadObservations(id, name, file.get(), settings);
+    TextTable t{ReadObservations(id, name, file.get(), settings), {}};
+    t.parameters = FitParameters(model.fact, fit, bounds, t.table.binding.base);
+    return t;
+}
+
+} // namespace
+
+std::string FitTableJson(const FitModel& model, const std::string& id, const std::string& name,
+                         const std::string& text, const std::string& fileName, const std::string& options)
+{
+    const TextTable t = ReadText(model, id, name, text, fileName, options);
     FitModel bound = model;
-    bound.readsBaseTime = table.binding.readsBaseTime;
-    const std::vector<FitParameter> parameters = FitParameters(model.fact, fit, bounds, table.binding.base);
-    return FitJson(id, parameters, FitObservations(table, bound, parameters), &table.rows);
+    bound.readsBaseTime = t.table.binding.readsBaseTime;
+    return FitJson(id, t.parameters, FitObservations(t.table, bound, t.parameters), &t.table.rows);
+}
+
+std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,
+                             const std::string& text, const std::string& fileName, const std::string& options)
+{
+    const TextTable t = ReadText(model, id, name, text, fileName, options);
+    std::string s = "{\"points\": [";
+    for (size_t i = 0; i < t.table.rows.size(); ++i) {
+        const Observation& o = t.table.rows[i];
+        s += (i ? ", [" : "[") + std::to_string(o.line) + ", " + JsonNumber(o.in.volume) + ", " +
+             JsonNumber(o.observed) + "]";
+    }
+    s += "], \"notes\": [" + JsonString(t.table.notation.Statement(fileName));
+    for (const std::string& note : t.table.notes)
+        s += ", " + JsonString(note);
+    return s + "]}\n";
 }
 
 } // namespace vdfhost

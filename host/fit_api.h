@@ -23,6 +23,12 @@ std::string FitRowsJson(const FitModel& model, const std::string& id, const std:
 std::string FitTableJson(const FitModel& model, const std::string& id, const std::string& name,
                          const std::string& text, const std::string& fileName, const std::string& options);
 
+// The rows of the same table, read the same way, without a fit: {"points": [[LINE, VOLUME,
+// OBSERVED], ...], "notes": [how the numbers are read, what feeds each argument, ...]}, the
+// numbers as FitJson writes them. Throws UsageError.
+std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,
+                             const std::string& text, const std::string& fileName, const std::string& options);
+
 } // namespace vdfhost
 
 #endif

@@ -111,8 +111,6 @@ std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const std
     return out;
 }
 
-namespace {
-
 std::string JsonNumber(double v) { return std::isfinite(v) ? Shortest(v) : "null"; }
 
 std::string JsonString(const std::string& s)
@@ -131,8 +129,6 @@ std::string JsonString(const std::string& s)
     }
     return out + "\"";
 }
-
-} // namespace
 
 std::string FitJson(const std::string& id, const std::vector<FitParameter>& parameters,
                     const FitResult& result, const std::vector<Observation>* residuals)

@@ -130,6 +130,8 @@ done
 # The explorer page as the Windows archive holds it, opened from file:// in chromium.
 expect_ok "the unpacked explorer page" node tests/explorer/explorer_test.js --page "$windows/explorer" \
   --native build/linux-x64 --log build/explorer-log-release
+expect_ok "the unpacked explorer page's fit panel" node tests/explorer/fit_panel_test.js --page "$windows/explorer" \
+  --native build/linux-x64 --log build/explorer-log-release
 
 # 3. Each plug-in, for every target, as the archive holds it.
 while IFS=$'\t' read -r project id _ _ output _; do

@@ -116,10 +116,11 @@ release_check() {
   tally release "$out"
 }
 
-# The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/) and the
-# same page with a drifted 4-arm roundabout, which it must refuse. (The page's number texts are
-# the host library's, checked against vdfhost's by the wasm build's tests.) The redraw time goes
-# to build/explorer-log/explorer-benchmark.md.
+# The explorer page of the wasm build from file:// in Debian's chromium (tests/explorer/), the
+# same page with a drifted 4-arm roundabout, which it must refuse, and its fit panel against
+# vdfhost fit. (The page's number texts are the host library's, checked against vdfhost's by the
+# wasm build's tests.) The redraw time goes to build/explorer-log/explorer-benchmark.md, the
+# fit's to fit-panel-benchmark.md.
 explorer_tests() {
   local out
   echo "== explorer"
@@ -129,6 +130,9 @@ explorer_tests() {
   out=$(node tests/explorer/explorer_test.js --page build/wasm/explorer-drift --native build/linux-x64 \
         --log build/explorer-log --expect-drift 2>&1); echo "$out"
   tally explorer-drift "$out"
+  out=$(node tests/explorer/fit_panel_test.js --page build/wasm/explorer --native build/linux-x64 \
+        --log build/explorer-log 2>&1); echo "$out"
+  tally explorer-fit "$out"
 }
 
 # pytest_verdict LAST_LINE STATUS: "PASSED FAILED REASON" for pytest's summary line. Errors and

@@ -33,7 +33,9 @@ std::string ErrorJson(const std::string& message)
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const char* options)
+// The answer of `ask` for the linked plug-in, or {"error": MESSAGE}; valid until the next call.
+template <class Ask>
+const char* Answer(Ask ask)
 {
     static std::string answer;
     try {
@@ -42,11 +44,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const c
         if (!plugin)
             throw std::runtime_error(error);
         const talvo::PluginFact* fact = plugin->fact();
-        const vdfhost::FitModel model{LinkedCalc, plugin.get(), fact, false};
-        answer = vdfhost::FitTableJson(model, plugin->id(), plugin->name(), table ? table : "", "table",
-                                       options ? options : "");
+        answer = ask(vdfhost::FitModel{LinkedCalc, plugin.get(), fact, false}, *plugin);
     } catch (const std::exception& e) {
         answer = ErrorJson(e.what());
     }
     return answer.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const char* options)
+{
+    return Answer([&](const vdfhost::FitModel& model, const talvo::Plugin& plugin) {
+        return vdfhost::FitTableJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
+                                     options ? options : "");
+    });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_observations(const char* table, const char* options)
+{
+    return Answer([&](const vdfhost::FitModel& model, const talvo::Plugin& plugin) {
+        return vdfhost::ObservationsJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
+                                         options ? options : "");
+    });
 }

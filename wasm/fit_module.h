@@ -20,6 +20,12 @@
 **          per data row (observed - fitted, null where undefined), added; or {"error": MESSAGE}
 **          with vdfhost's one-line message (the table named 'table').
 **
+**     const char* talvo_observations(const char* table, const char* options);
+**
+** reads the same table with the same options as talvo_fit does, and fits nothing: returns
+** {"points": [[LINE, VOLUME, OBSERVED], ...], "notes": [how its numbers are read, what feeds
+** each argument]} (one point per data row, its line in the text), or {"error": MESSAGE}.
+**
 ** The work is bounded as vdfhost's is (at most 200 evaluations of all rows per solver run, 1000
 ** values of an integer argument); for a page that must not freeze, call it in a Worker and
 ** terminate the Worker to cancel. From JavaScript: write both strings with malloc into the
@@ -33,6 +39,7 @@ extern "C" {
 #endif
 
 const char* talvo_fit(const char* table, const char* options);
+const char* talvo_observations(const char* table, const char* options);
 
 #ifdef __cplusplus
 }

@@ -6,9 +6,10 @@
 //   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR [--bench FILE] [--picture FILE.png]
 //   node tests/explorer/explorer_test.js --page DIR --native BUILD --log DIR --expect-drift
 //
-// BUILD is the Linux x86-64 build: its vdfhost and plug-ins give the expected CSV and the observed
-// points. The expected readouts come from the conformance tables (tests/conformance/data/
-// exact.txt). Ends with "explorer: N passed, N failed" (or "explorer-drift: ...").
+// BUILD is the Linux x86-64 build: its vdfhost and plug-ins give the expected CSV (the fit panel
+// has a test of its own, fit_panel_test.js). The expected readouts come from the conformance
+// tables (tests/conformance/data/exact.txt). Ends with "explorer: N passed, N failed" (or
+// "explorer-drift: ...").
 "use strict";
 
 const fs = require("fs");
@@ -309,27 +310,6 @@ async function pageChecks(browser, o, problems, page) {
     expect(/^volume \[veh\/h\],divisor,Q \[veh\/h\],capacity \[veh\/h\],/.test(want), `header ${want.split("\n")[0]}`);
   });
 
-  await check("observed points (semicolon, decimal comma) made with J 0.8: the fit returns J 0.8", async () => {
-    await choose(page, "Kreisverkehr_4armig");
-    const sweep = vdfhost(o, ["sweep", soOf(o, "Kreisverkehr_4armig"), "--volume", "200:2400:200", "--integer", "20", "--delay-param", "0.8"]);
-    const rows = sweep.trim().split("\n").slice(1).map((l) => l.split(","));
-    const table = "volume;delay\n" + rows.map((r) => `${r[0].replace(".", ",")};${r[7].replace(".", ",")}`).join("\n") + "\n";
-    await page.$eval("#observed", (e, t) => { e.value = t; }, table);
-    await page.click("#load-observed");
-    expect((await page.$eval("#observed-status", (e) => e.textContent)) === `${rows.length} points`, "the points did not load");
-    const rmse = await page.$$eval("#rmse tbody tr", (trs) => trs.map((t) => t.textContent));
-    expect(rmse.length === 4, `RMSE rows: ${rmse.join(" | ")}`);
-    await page.select("#fit-argument", "delayParameter");
-    await typeInto(page, "#fit-low", "0");
-    await typeInto(page, "#fit-high", "3");
-    await page.click("#fit");
-    const text = await page.$eval("#fit-result", (e) => e.textContent);
-    const j = Number((text.match(/best J: (\S+)/) || [])[1]);
-    expect(Math.abs(j - 0.8) <= 1e-9, `fit: ${text}`);
-    await page.click("#fit-apply");
-    expect((await page.$eval("#field-delayParameter", (e) => e.value)) === text.match(/best J: (\S+)/)[1], "Use it did not set J");
-  });
-
   await check("the 4-arm roundabout's out-of-range stretch starts past the list's zero of the entry capacity", async () => {
     await choose(page, "Kreisverkehr_4armig");
     await typeInto(page, "#values", "20");
@@ -350,14 +330,6 @@ async function pageChecks(browser, o, problems, page) {
     await page.click("#add-curve");
     const labels = await page.evaluate(() => window.talvoExplorer.curves.map((c) => c.label));
     expect(labels.join(", ") === "3-arm roundabout, diameter 20 m, 3-arm roundabout, diameter 21 m, 3-arm roundabout, diameter 22 m", `curves ${labels.join(", ")}`);
-  });
-
-  await check("a malformed table of observed points is refused naming line, column and value", async () => {
-    await page.$eval("#observed", (e) => { e.value = "volume\tdelay\n100\t12.5\n200\t1e400\n"; });
-    await page.click("#load-observed");
-    const status = await page.$eval("#observed-status", (e) => e.textContent);
-    expect(status === "line 3, column 2: '1e400' is not a number", `status: ${status}`);
-    expect((await page.evaluate(() => window.talvoExplorer.observed.length)) === 0, "points kept from a refused table");
   });
 
   await check("a bad field is marked and refused, not guessed", async () => {
@@ -399,9 +371,6 @@ async function pageChecks(browser, o, problems, page) {
     expect(x1[1] - x1[0] < x0[1] - x0[0] && x1[0] > x0[0], `x ${x0} -> ${x1}`);
   });
 }
-
-// Figures taken on the way, written by the benchmark.
-const measured = { fitQ: null };
 
 // The faults a modeller met within minutes, each fed in as they would meet it.
 async function modellerChecks(browser, o, problems, page) {
@@ -495,28 +464,6 @@ async function viewChecks(browser, o, problems, page) {
     expect(!(await page.$eval("#field-integerValue", (e) => e.disabled)) && (await page.$eval("#field-delayParameter", (e) => e.disabled)), "the disabled field did not follow Vary");
     await page.click("#add-curve");
     expect((await page.$eval("#values", (e) => e.value)) === "0.5,1,1.5,2,2.5", "Add a curve did not add a quarter of the span");
-  });
-
-  await check("a fit of Akcelik's Q searches its bounded span to explore; the 32-bit range is refused", async () => {
-    await choose(page, "Akcelik_ZWert3_UserVDF");
-    const sweep = vdfhost(o, ["sweep", soOf(o, "Akcelik_ZWert3_UserVDF"), "--volume", "100:1500:100", "--integer", "700"]);
-    const table = "volume,delay\n" + sweep.trim().split("\n").slice(1).map((l) => { const f = l.split(","); return `${f[0]},${f[7]}`; }).join("\n") + "\n";
-    await page.$eval("#observed", (e, t) => { e.value = t; }, table);
-    await page.click("#load-observed");
-    await page.select("#fit-argument", "integerValue");
-    const bounds = [await page.$eval("#fit-low", (e) => e.value), await page.$eval("#fit-high", (e) => e.value)];
-    expect(bounds.join("..") === "1..5000", `Q's search ${bounds.join("..")}`);
-    const t0 = Date.now();
-    await page.click("#fit");
-    const text = await page.$eval("#fit-result", (e) => e.textContent);
-    measured.fitQ = Date.now() - t0; // a figure of the benchmark, not a limit of the test
-    expect(/best Q: 700\n/.test(text), text);
-    await typeInto(page, "#fit-low", "-2147483648");
-    await typeInto(page, "#fit-high", "2147483647");
-    await page.click("#fit");
-    expect(/spans more than/.test(await page.$eval("#fit-result", (e) => e.textContent)), "the 32-bit range was searched");
-    await page.$eval("#observed", (e) => { e.value = ""; });
-    await ex(() => { window.talvoExplorer.observed = []; });
   });
 
   await check("a curve drawn nowhere is said in words; switch points named by their curve", async () => {
@@ -679,7 +626,7 @@ async function benchmark(browser, o, problems, page) {
     `| one WebAssembly \`Calc\` from JavaScript (100,000 calls) | ${calls.full.toFixed(1)} ns |\n` +
     `| the same loop without the call | ${calls.empty.toFixed(1)} ns |\n` +
     `| the timer itself: one \`performance.now()\` | ${(timer * 1e6).toFixed(0)} ns |\n` +
-    `| a fit of Akcelik's Q over its span to explore, 1 to 5000, against 15 observed points, click to result | ${measured.fitQ === null ? "not measured" : measured.fitQ + " ms"} |\n\n` +
+    "\n" +
     `A redraw computes 10,000 results, takes each one's status from the host library's export in the module, and draws them on the chart's canvas (the browser's compositing of the frame comes after and is not in the figure); the goal is one frame, 16 ms. Headless chromium's timer is coarsened to 0.1 ms. The figures are measured, not asserted.\n`;
   fs.writeFileSync(path.join(o.log, "explorer-benchmark.md"), text);
   if (o.bench) fs.writeFileSync(o.bench, text);

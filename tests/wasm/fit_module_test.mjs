@@ -1,7 +1,9 @@
 // The page's fit modules (<output>.fit.wasm, wasm/fit_module.h) against vdfhost fit: for every
 // case of tests/fit/cases.txt, the module's answer without its "residuals" must be, byte for
 // byte, the line of tests/fit/data/expected.json that every native target prints; the residuals
-// one per data row; a bad table an error naming its line and column.
+// one per data row; a bad table an error naming its line and column. talvo_observations reads the
+// same tables: one point a data row, its line, volume and observed impedance as the table reads
+// them, and the same refusals.
 //
 //     node fit_module_test.mjs MODULE_DIR
 import fs from 'fs';
@@ -26,11 +28,11 @@ function module(project) {
   return loaded[project];
 }
 
-function call(e, table, options) {
+function call(e, table, options, f = e.talvo_fit) {
   const put = s => { const b = new TextEncoder().encode(s + '\0'); const p = e.malloc(b.length);
                      new Uint8Array(e.memory.buffer, p, b.length).set(b); return p; };
   const t = put(table), o = put(options);
-  const r = e.talvo_fit(t, o);
+  const r = f(t, o);
   const m = new Uint8Array(e.memory.buffer);
   let end = r;
   while (m[end]) end++;
@@ -59,6 +61,16 @@ cases.forEach((line, i) => {
 const bad = call(module('Kreisverkehr_4armig'), 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0');
 if (bad !== `{"error": "'table' line 3, column 'observed': 'n/a' is not a number"}\n`)
   wrong.push(`a bad table: ${bad}`);
+// The rows as the reader reads them: 1.000 is 1000 where a cell shows the thousands point, and
+// refused with both readings where none does.
+const e4 = module('Kreisverkehr_4armig');
+const semicolon = 'junction;diameter;volume;observed\nK1;20;1.000;12,5\nK1;20;1.200,5;13,25\n';
+const read = call(e4, semicolon, '--fit J,t0', e4.talvo_observations);
+if (JSON.stringify(JSON.parse(read).points) !== '[[2,1000,12.5],[3,1200.5,13.25]]') wrong.push(`points: ${read}`);
+const open = call(e4, 'junction;diameter;volume;observed\nK1;20;1.000;12,5\n', '--fit J,t0', e4.talvo_observations);
+if (!/^\{"error": "'table' line 2, column 'volume': '1.000' reads two ways, 1000 with thousands/.test(open)) wrong.push(`1.000 read one way: ${open}`);
+const badRead = call(e4, 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0', e4.talvo_observations);
+if (badRead !== bad) wrong.push(`a bad table read: ${badRead}`);
 for (const w of wrong) console.log(w);
 console.log(`fit_module_test: ${cases.length} fits, ${wrong.length} wrong`);
 process.exit(wrong.length ? 1 : 0);
