@@ -49,6 +49,12 @@ def main():
             for p in plugins}
     sources = [need(HERE / f) for f in PAGE] + [need(args.node_modules / "uplot" / "dist" / f) for f in CHART]
     args.output.mkdir(parents=True, exist_ok=True)
+    # A page file an earlier page had and this one has not would ship with it: the folder holds
+    # this page's files alone.
+    written = {f.name for f in sources} | {"calc_modules.js"}
+    for old in args.output.iterdir():
+        if old.is_file() and old.suffix in (".html", ".js", ".css") and old.name not in written:
+            old.unlink()
     for f in sources:
         shutil.copyfile(f, args.output / f.name)
     (args.output / "calc_modules.js").write_text(
