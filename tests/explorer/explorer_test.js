@@ -16,51 +16,18 @@ const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
 
-const ROOT = path.resolve(__dirname, "..", "..");
-let puppeteer;
-try {
-  puppeteer = require(path.join(ROOT, "node_modules", "puppeteer-core"));
-} catch (e) {
-  console.error("explorer_test: node_modules/puppeteer-core is missing: run npm ci");
-  process.exit(2);
-}
-const CHROMIUM = "/usr/bin/chromium";
+const { ROOT, FACTS, options: harnessOptions, launch, bitsOf, check, expect, failedCount, closingLine,
+  openPage, choose } = require("./page_harness.js");
 
-function options() {
-  const o = { bench: null, picture: null, expectDrift: false };
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    const a = argv[i];
-    if (a === "--expect-drift") o.expectDrift = true;
-    else if (["--page", "--native", "--log", "--bench", "--picture"].includes(a)) o[a.slice(2)] = path.resolve(argv[++i]);
-    else { console.error(`explorer_test: unknown argument '${a}'`); process.exit(2); }
-  }
-  for (const need of ["page", "native", "log"])
-    if (!o[need]) { console.error(`explorer_test: --${need} is required`); process.exit(2); }
-  for (const f of [CHROMIUM, path.join(o.page, "index.html"), path.join(o.native, "vdfhost", "vdfhost")])
-    if (!fs.existsSync(f)) { console.error(`explorer_test: ${f} is missing`); process.exit(2); }
-  fs.mkdirSync(o.log, { recursive: true });
-  return o;
-}
+const options = () => harnessOptions("explorer_test", ["bench", "picture"], { "expect-drift": "expectDrift" });
 
 // ---- Independent expectations -----------------------------------------------------------------
-
-const FACTS = (() => {
-  const text = fs.readFileSync(path.join(ROOT, "explorer", "plugin_list.js"), "utf8");
-  return new Function(text + "\nreturn TALVO_FACTS;")();
-})();
 
 function fromHex(text) {
   const m = /^(-?)0x([01])(?:\.([0-9a-f]+))?p([+-]\d+)$/.exec(text);
   const frac = m[3] || "";
   const v = Number(BigInt("0x" + m[2] + frac)) * Math.pow(2, Number(m[4]) - 4 * frac.length);
   return m[1] ? -v : v;
-}
-
-function bitsOf(v) {
-  const b = Buffer.alloc(8);
-  b.writeDoubleBE(v);
-  return "0x" + b.toString("hex");
 }
 
 // For each plug-in the first documented case (cases.txt's rows in exact.txt) with an ordinary
@@ -86,39 +53,6 @@ function knownInputs() {
 }
 
 // ---- The runner -------------------------------------------------------------------------------
-
-const results = [];
-async function check(name, body) {
-  try {
-    await body();
-    results.push([name, null]);
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    results.push([name, e.message]);
-    console.log(`FAIL ${name}: ${e.message}`);
-  }
-}
-function expect(cond, message) { if (!cond) throw new Error(message); }
-
-async function openPage(browser, o, problems, hash = "") {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1000 });
-  page.on("console", (m) => { if (["error", "warn", "warning"].includes(m.type())) problems.push(`console ${m.type()}: ${m.text()}`); });
-  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  page.on("requestfailed", (r) => problems.push(`failed request: ${r.url()}`));
-  page.on("request", (r) => { if (!/^(file|data|blob):/.test(r.url())) problems.push(`network request: ${r.url()}`); });
-  const url = "file://" + path.join(o.page, "index.html") + hash;
-  await page.goto(url, { waitUntil: "load" });
-  await page.waitForFunction(() => window.talvoExplorer && (window.talvoExplorer.ready || window.talvoExplorer.errors.length), { timeout: 15000 });
-  const errors = await page.evaluate(() => window.talvoExplorer.errors);
-  if (errors.length) problems.push(...errors);
-  return page;
-}
-
-async function choose(page, project) {
-  await page.select("#plugin", project);
-  await page.waitForFunction((p) => window.talvoExplorer.plugin.project === p, {}, project);
-}
 
 // Types `text` into a field as a modeller does: select what it holds, type over it, press Enter.
 async function typeInto(page, selector, text, enter = true) {
@@ -635,8 +569,7 @@ async function benchmark(browser, o, problems, page) {
 
 async function main() {
   const o = options();
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions"] });
+  const browser = await launch("explorer_test");
   const problems = [];
   try {
     if (o.expectDrift) {
@@ -661,9 +594,8 @@ async function main() {
   } finally {
     await browser.close();
   }
-  const failed = results.filter((r) => r[1] !== null).length;
-  console.log(`${o.expectDrift ? "explorer-drift" : "explorer"}: ${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  console.log(closingLine(o.expectDrift ? "explorer-drift" : "explorer"));
+  process.exit(failedCount() ? 1 : 0);
 }
 
 main().catch((e) => { console.error(e); console.log("explorer: 0 passed, 1 failed"); process.exit(1); });

@@ -15,52 +15,11 @@ const os = require("os");
 const path = require("path");
 const { execFileSync, spawnSync } = require("child_process");
 
-const ROOT = path.resolve(__dirname, "..", "..");
-let puppeteer;
-try {
-  puppeteer = require(path.join(ROOT, "node_modules", "puppeteer-core"));
-} catch (e) {
-  console.error("fit_panel_test: node_modules/puppeteer-core is missing: run npm ci");
-  process.exit(2);
-}
-const CHROMIUM = "/usr/bin/chromium";
+const { ROOT, FACTS, options: harnessOptions, launch, bitsOf, check, expect, failedCount, closingLine,
+  openPage, choose } = require("./page_harness.js");
 
-function options() {
-  const o = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    if (["--page", "--native", "--log"].includes(argv[i])) o[argv[i].slice(2)] = path.resolve(argv[++i]);
-    else { console.error(`fit_panel_test: unknown argument '${argv[i]}'`); process.exit(2); }
-  }
-  for (const need of ["page", "native", "log"])
-    if (!o[need]) { console.error(`fit_panel_test: --${need} is required`); process.exit(2); }
-  for (const f of [CHROMIUM, path.join(o.page, "index.html"), path.join(o.native, "vdfhost", "vdfhost")])
-    if (!fs.existsSync(f)) { console.error(`fit_panel_test: ${f} is missing`); process.exit(2); }
-  fs.mkdirSync(o.log, { recursive: true });
-  return o;
-}
-
-const FACTS = new Function(fs.readFileSync(path.join(ROOT, "explorer", "plugin_list.js"), "utf8") + "\nreturn TALVO_FACTS;")();
+const options = () => harnessOptions("fit_panel_test");
 const soOf = (o, project) => path.join(o.native, FACTS.plugins.find((p) => p.project === project).output + "x64.so");
-
-const results = [];
-async function check(name, body) {
-  try {
-    await body();
-    results.push([name, null]);
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    results.push([name, e.message]);
-    console.log(`FAIL ${name}: ${e.message}`);
-  }
-}
-function expect(cond, message) { if (!cond) throw new Error(message); }
-
-function bitsOf(v) {
-  const b = Buffer.alloc(8);
-  b.writeDoubleBE(v);
-  return "0x" + b.toString("hex");
-}
 
 // `vdfhost fit PLUGIN table ARGS --json` on `text`, written to a file named 'table' as the page
 // names it: {json} or {error: its message}, exit 2.
@@ -73,24 +32,6 @@ function vdfhostFit(o, project, text, args) {
   if (r.status === 0) return { json: JSON.parse(r.stdout) };
   expect(r.status === 2, `vdfhost fit exited ${r.status}: ${r.stderr}`);
   return { error: r.stderr.trim().split("\n").pop().replace(/^vdfhost: /, "") };
-}
-
-async function openPage(browser, o, problems) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1000 });
-  page.on("console", (m) => { if (["error", "warn", "warning"].includes(m.type())) problems.push(`console ${m.type()}: ${m.text()}`); });
-  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  page.on("requestfailed", (r) => problems.push(`failed request: ${r.url()}`));
-  page.on("request", (r) => { if (!/^(file|data|blob):/.test(r.url())) problems.push(`network request: ${r.url()}`); });
-  await page.goto("file://" + path.join(o.page, "index.html"), { waitUntil: "load" });
-  await page.waitForFunction(() => window.talvoExplorer && (window.talvoExplorer.ready || window.talvoExplorer.errors.length), { timeout: 15000 });
-  problems.push(...(await page.evaluate(() => window.talvoExplorer.errors)));
-  return page;
-}
-
-async function choose(page, project) {
-  await page.select("#plugin", project);
-  await page.waitForFunction((p) => window.talvoExplorer.plugin.project === p, {}, project);
 }
 
 // The panel set as a modeller sets it: the table pasted, the ticked arguments, their bounds and
@@ -282,8 +223,7 @@ async function fitChecks(browser, o, problems, page) {
 
 async function main() {
   const o = options();
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions"] });
+  const browser = await launch("fit_panel_test");
   const problems = [];
   try {
     const page = await openPage(browser, o, problems);
@@ -297,9 +237,8 @@ async function main() {
     `| | figure |\n|---|---|\n| J and t0 of the 4-arm roundabout on docs/examples/observations.csv (120 rows) | ${measured.shipped} ms |\n` +
     `| Akcelik's Q alone over 600 to 800, 15 rows | ${measured.q} ms |\n` +
     `| the page answering a script while a fit runs | ${measured.answered} ms |\n`);
-  const failed = results.filter((r) => r[1] !== null).length;
-  console.log(`explorer-fit: ${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  console.log(closingLine("explorer-fit"));
+  process.exit(failedCount() ? 1 : 0);
 }
 
 main().catch((e) => { console.error(e); console.log("explorer-fit: 0 passed, 1 failed"); process.exit(1); });
