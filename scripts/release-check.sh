@@ -201,7 +201,8 @@ fi
 # 5. The wheels.
 expect_ok "tests/release/check_wheel.py on the wheels" /usr/bin/python3 tests/release/check_wheel.py "$downloads"/*.whl
 wheel=$downloads/talvo_vdf-$version-py3-none
-/usr/bin/python3 tests/release/wheel_faults.py "$wheel-win_amd64.whl" "$wheel-win32.whl" "$work/faults" |
+/usr/bin/python3 tests/release/wheel_faults.py "$wheel-$(target windows-x64 wheel).whl" \
+  "$wheel-$(target windows-x86 wheel).whl" "$work/faults" |
 while IFS=$'\t' read -r fault words; do
   if /usr/bin/python3 tests/release/check_wheel.py "$work/faults/$fault"/*.whl >"$work/out" 2>&1; then
     echo "  FAILED: check_wheel.py passes a wheel with the fault $fault"
@@ -244,7 +245,7 @@ done
 venv=$work/venv
 clean_env=(env -u PIP_FIND_LINKS -u PIP_INDEX_URL -u PIP_EXTRA_INDEX_URL -u PYTHONPATH PIP_CONFIG_FILE=/dev/null)
 expect_ok "a fresh venv" /usr/bin/python3 -m venv --system-site-packages "$venv"
-expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-linux_x86_64.whl"
+expect_ok "pip install --no-index of the Linux x86-64 wheel" "${clean_env[@]}" "$venv/bin/python" -m pip install --no-index "$wheel-$(target linux-x64 wheel).whl"
 got=$(cd / && "${clean_env[@]}" "$venv/bin/python" -c 'import talvo_vdf; print(talvo_vdf.load("KV_4armig").calc(volume=1000, diameter=20))' 2>&1)
 if [ "$got" = 10.804359590076912 ]; then pass; else fail "the installed wheel's KV_4armig at volume 1000, D 20 gives '$got', not 10.804359590076912"; fi
 # The Windows README's Python example, run as it stands with this wheel (no Windows Python under
