@@ -28,13 +28,13 @@ double Uniform(unsigned long long& state)
     return static_cast<double>(state >> 11) * 0x1p-53;
 }
 
-std::vector<vdfhost::Observation> Rows(const talvo::Plugin& p, size_t count)
+std::vector<talvo::Observation> Rows(const talvo::Plugin& p, size_t count)
 {
     unsigned long long state = 20261226;
-    std::vector<vdfhost::Observation> rows(count);
+    std::vector<talvo::Observation> rows(count);
     for (size_t i = 0; i < count; ++i) {
-        vdfhost::Observation& o = rows[i];
-        o.in = vdfhost::DefaultInputs(p.fact());
+        talvo::Observation& o = rows[i];
+        o.in = talvo::DefaultInputs(p.fact());
         o.in.integerValue = static_cast<int32_t>(13 + i % 28);
         o.in.volume = 200.0 + 2200.0 * Uniform(state);
         o.in.delayParameter = 0.6;
@@ -64,15 +64,15 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const talvo::PluginFact* fact = p->fact();
-    const std::vector<vdfhost::Observation> rows = Rows(*p, 10000);
-    const std::vector<vdfhost::FitParameter> parameters =
-        vdfhost::FitParameters(fact, {"J,T,t0"}, {}, vdfhost::DefaultInputs(fact));
-    const vdfhost::FitModel model{PluginCalc, p.get(), fact, true};
+    const std::vector<talvo::Observation> rows = Rows(*p, 10000);
+    const std::vector<talvo::FitParameter> parameters =
+        talvo::FitParameters(fact, {"J,T,t0"}, {}, talvo::DefaultInputs(fact));
+    const talvo::FitModel model{PluginCalc, p.get(), fact, true};
     std::vector<double> ms;
-    vdfhost::FitResult r;
+    talvo::FitResult r;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        r = vdfhost::Fit(model, rows, parameters);
+        r = talvo::Fit(model, rows, parameters);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());

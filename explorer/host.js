@@ -1,5 +1,5 @@
 // The page's one door to the host library's rules, which every plug-in's WebAssembly module
-// exports (host/host_api.h): a result's status, the reading of a typed number, the texts of a
+// exports (host/capi/host_api.h): a result's status, the reading of a typed number, the texts of a
 // double and the volumes of a sweep with their column's text. The page calls these and never
 // decides a status or reads or writes a number itself.
 //   attach(exports)               the exports of one module, once, before any other call

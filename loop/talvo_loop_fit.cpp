@@ -19,7 +19,7 @@ struct Layout {
     Layout()
     {
         for (size_t k = 0; k < columnCount; ++k)
-            at[k] = vdfhost::FindInput(talvo_loop_argument_name(static_cast<int32_t>(k)));
+            at[k] = talvo::FindInput(talvo_loop_argument_name(static_cast<int32_t>(k)));
     }
 };
 
@@ -74,9 +74,9 @@ ptrdiff_t talvo_loop_fit(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* c
     try {
         static const Layout layout;
         const Model m{plugin, &layout};
-        std::vector<vdfhost::Observation> rows(static_cast<size_t>(count));
+        std::vector<talvo::Observation> rows(static_cast<size_t>(count));
         for (ptrdiff_t i = 0; i < count; ++i) {
-            vdfhost::Observation& o = rows[static_cast<size_t>(i)];
+            talvo::Observation& o = rows[static_cast<size_t>(i)];
             for (size_t k = 0; k < columnCount; ++k) {
                 const talvo::ReadInput& r = *layout.at[k];
                 if (r.isInteger)
@@ -89,9 +89,9 @@ ptrdiff_t talvo_loop_fit(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* c
             o.line = static_cast<size_t>(i);
         }
         const std::string id = talvo_loop_id(plugin);
-        const talvo::PluginFact* fact = vdfhost::FindFact(id);
-        const vdfhost::FitModel model{CalcOne, &m, fact, !fact || vdfhost::FindArgument(fact, "baseTime")};
-        return Answer(vdfhost::FitRowsJson(model, id, rows, fit, bounds ? bounds : ""), out, outSize);
+        const talvo::PluginFact* fact = talvo::FindFact(id);
+        const talvo::FitModel model{CalcOne, &m, fact, !fact || talvo::FindArgument(fact, "baseTime")};
+        return Answer(talvo::FitRowsJson(model, id, rows, fit, bounds ? bounds : ""), out, outSize);
     } catch (const std::exception& e) {
         if (outSize)
             Answer(std::string(e.what()).substr(0, outSize - 1), out, outSize);

@@ -2,7 +2,7 @@
 #ifndef TALVO_PLUGIN_LIST_H
 #define TALVO_PLUGIN_LIST_H
 
-#include "plugin.h" // CalcInputs
+#include "calc_inputs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "command.h"
 #include "plugin_facts.h"
 #include "numbers.h"
+#include "typed_value.h"
 #include "output.h"
 #include "curve_check.h"
 #include "settings.h"

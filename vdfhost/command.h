@@ -3,6 +3,7 @@
 #ifndef VDFHOST_COMMAND_H
 #define VDFHOST_COMMAND_H
 
+#include "library.h"
 #include "plugin.h"
 
 #include <CLI/CLI.hpp>

@@ -3,6 +3,7 @@
 #ifndef VDFHOST_COMPARE_H
 #define VDFHOST_COMPARE_H
 
+#include "library.h"
 #include "differences.h"
 #include "input_set.h"
 #include "plugin.h"

@@ -4,6 +4,7 @@
 #ifndef VDFHOST_CONSOLE_H
 #define VDFHOST_CONSOLE_H
 
+#include "library.h"
 #include <cstddef>
 #include <cstdio>
 

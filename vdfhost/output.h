@@ -7,6 +7,7 @@
 #ifndef VDFHOST_OUTPUT_H
 #define VDFHOST_OUTPUT_H
 
+#include "library.h"
 #include <cstdio>
 #include <memory>
 #include <ostream>

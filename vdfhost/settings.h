@@ -5,8 +5,10 @@
 #ifndef VDFHOST_SETTINGS_H
 #define VDFHOST_SETTINGS_H
 
+#include "library.h"
 #include "curve.h"
 #include "numbers.h"
+#include "typed_value.h"
 #include "plugin.h"
 #include "plugin_list.h"
 

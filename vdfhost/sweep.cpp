@@ -5,6 +5,7 @@
 #include "plugin_facts.h"
 #include "grid.h"
 #include "numbers.h"
+#include "typed_value.h"
 #include "output.h"
 #include "settings.h"
 

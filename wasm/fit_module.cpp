@@ -44,7 +44,7 @@ const char* Answer(Ask ask)
         if (!plugin)
             throw std::runtime_error(error);
         const talvo::PluginFact* fact = plugin->fact();
-        answer = ask(vdfhost::FitModel{LinkedCalc, plugin.get(), fact, false}, *plugin);
+        answer = ask(talvo::FitModel{LinkedCalc, plugin.get(), fact, false}, *plugin);
     } catch (const std::exception& e) {
         answer = ErrorJson(e.what());
     }
@@ -53,16 +53,16 @@ const char* Answer(Ask ask)
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_fit(const char* table, const char* options)
 {
-    return Answer([&](const vdfhost::FitModel& model, const talvo::Plugin& plugin) {
-        return vdfhost::FitTableJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
+    return Answer([&](const talvo::FitModel& model, const talvo::Plugin& plugin) {
+        return talvo::FitTableJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
                                      options ? options : "");
     });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* talvo_observations(const char* table, const char* options)
 {
-    return Answer([&](const vdfhost::FitModel& model, const talvo::Plugin& plugin) {
-        return vdfhost::ObservationsJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
+    return Answer([&](const talvo::FitModel& model, const talvo::Plugin& plugin) {
+        return talvo::ObservationsJson(model, plugin.id(), plugin.name(), table ? table : "", "table",
                                          options ? options : "");
     });
 }

@@ -19,12 +19,12 @@ int main(int argc, char** argv)
         std::string error;
         // The plug-in linked in: no file.
         const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("", error);
-        vdfhost::GoldenLines lines(file);
-        if (lines.Next() != vdfhost::kDenseGoldenMagic)
-            throw vdfhost::UsageError(talvo::Quoted(file) + " is not a dense golden file");
-        const uint64_t differ = vdfhost::VerifyDenseGolden(*plugin, lines, std::cout);
+        talvo::GoldenLines lines(file);
+        if (lines.Next() != talvo::kDenseGoldenMagic)
+            throw talvo::UsageError(talvo::Quoted(file) + " is not a dense golden file");
+        const uint64_t differ = talvo::VerifyDenseGolden(*plugin, lines, std::cout);
         return differ == 0 ? 0 : 1;
-    } catch (const vdfhost::UsageError& e) {
+    } catch (const talvo::UsageError& e) {
         std::cerr << "verify: " << e.what() << "\n";
         return 2;
     }

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& path = file.Hold(data, size);
     std::ostringstream report;
     try {
-        vdfhost::VerifyGolden(*plugin, path, report);
-    } catch (const vdfhost::UsageError&) {
+        talvo::VerifyGolden(*plugin, path, report);
+    } catch (const talvo::UsageError&) {
     }
     return 0;
 }

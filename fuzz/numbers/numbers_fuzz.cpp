@@ -6,6 +6,7 @@
 #include "bits.h"
 #include "notation.h"
 #include "numbers.h"
+#include "typed_value.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace {
 void SameDouble(double v, const std::string& text)
 {
     double back;
-    if (!vdfhost::ParseDouble(text, back) || talvo::BitsOf(back) != talvo::BitsOf(v))
+    if (!talvo::ParseDouble(text, back) || talvo::BitsOf(back) != talvo::BitsOf(v))
         std::abort();
 }
 
@@ -26,7 +27,7 @@ void MayRefuse(F f)
 {
     try {
         f();
-    } catch (const vdfhost::UsageError&) {
+    } catch (const talvo::UsageError&) {
     }
 }
 
@@ -36,28 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     double v;
-    if (vdfhost::ParseDouble(text, v) && !std::isnan(v)) {
-        SameDouble(v, vdfhost::Shortest(v));
-        SameDouble(v, vdfhost::HexFloat(v));
+    if (talvo::ParseDouble(text, v) && !std::isnan(v)) {
+        SameDouble(v, talvo::Shortest(v));
+        SameDouble(v, talvo::HexFloat(v));
     }
-    if (vdfhost::ReadTypedNumber(text, false, v).empty() && !std::isnan(v)) {
+    if (talvo::ReadTypedNumber(text, false, v).empty() && !std::isnan(v)) {
         double back;
-        if (!vdfhost::ReadTypedNumber(vdfhost::HexFloat(v), false, back).empty() ||
+        if (!talvo::ReadTypedNumber(talvo::HexFloat(v), false, back).empty() ||
             talvo::BitsOf(back) != talvo::BitsOf(v))
             std::abort();
-        if (vdfhost::ReadTypedNumber(vdfhost::Shortest(v), false, back).empty() &&
+        if (talvo::ReadTypedNumber(talvo::Shortest(v), false, back).empty() &&
             talvo::BitsOf(back) != talvo::BitsOf(v))
             std::abort();
     }
     int32_t i;
-    if (vdfhost::ParseInt32(text, i)) {
+    if (talvo::ParseInt32(text, i)) {
         int32_t back;
-        if (!vdfhost::ParseInt32(std::to_string(i), back) || back != i)
+        if (!talvo::ParseInt32(std::to_string(i), back) || back != i)
             std::abort();
     }
-    MayRefuse([&] { vdfhost::DoubleOption("--volume", text); });
-    MayRefuse([&] { vdfhost::IntOption("--integer", text); });
-    MayRefuse([&] { vdfhost::RangeOption("--volume", text); });
-    MayRefuse([&] { vdfhost::IntListOption("--integer", text, 1000); });
+    MayRefuse([&] { talvo::DoubleOption("--volume", text); });
+    MayRefuse([&] { talvo::IntOption("--integer", text); });
+    MayRefuse([&] { talvo::RangeOption("--volume", text); });
+    MayRefuse([&] { talvo::IntListOption("--integer", text, 1000); });
     return 0;
 }

@@ -47,12 +47,12 @@ constexpr Options optionSets[] = {
     {',', 0, false, 0}, {0, '.', true, 0},   {'.', ' ', true, 0}, {',', '.', true, 0},
     {0, 0, false, '\t'}, {',', 0, true, ';'}, {0, ',', true, '|'}, {0, ' ', true, ','}};
 constexpr size_t optionSetCount = sizeof optionSets / sizeof optionSets[0];
-constexpr vdfhost::Encoding encodings[] = {vdfhost::Encoding::Utf8, vdfhost::Encoding::Windows1252,
-                                          vdfhost::Encoding::Utf16};
+constexpr talvo::Encoding encodings[] = {talvo::Encoding::Utf8, talvo::Encoding::Windows1252,
+                                          talvo::Encoding::Utf16};
 
-vdfhost::NotationOptions NotationOf(const Options& o)
+talvo::NotationOptions NotationOf(const Options& o)
 {
-    vdfhost::NotationOptions n;
+    talvo::NotationOptions n;
     n.decimal = o.decimal;
     n.thousands = o.thousands;
     n.thousandsGiven = o.thousandsGiven;
@@ -70,15 +70,15 @@ void RoundTrip(const uint8_t* data, size_t size)
     for (const Options& o : optionSets) {
         if (!o.decimal || !o.thousandsGiven)
             continue;
-        const vdfhost::Notation n =
-            vdfhost::NotationDetector(NotationOf(o), o.delimiter ? o.delimiter : ',').Decide("f");
+        const talvo::Notation n =
+            talvo::NotationDetector(NotationOf(o), o.delimiter ? o.delimiter : ',').Decide("f");
         std::string text;
         n.Append(text, v);
         if (text.size() > 1 && text.front() == '"')
             text = text.substr(1, text.size() - 2);
         double back = 0;
         const std::string why = n.Read(text, back);
-        if (!why.empty() || !vdfhost::SameResult(v, back)) {
+        if (!why.empty() || !talvo::SameResult(v, back)) {
             std::fprintf(stderr, "%a written %s reads back as %a: %s\n", v, text.c_str(), back,
                          why.c_str());
             std::abort();
@@ -100,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const bool utf16 : {false, true}) {
         std::rewind(f);
         try {
-            vdfhost::CsvReader reader(f, 0, nullptr, utf16);
-            vdfhost::CsvRecord record;
+            talvo::CsvReader reader(f, 0, nullptr, utf16);
+            talvo::CsvRecord record;
             while (reader.Next(record)) {
             }
-        } catch (const vdfhost::UsageError&) {
+        } catch (const talvo::UsageError&) {
         }
     }
     RoundTrip(data, size);
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // of notation options, and with each encoding said.
     for (const int run : {0, 1, 2, 3, 4}) {
         std::rewind(f);
-        vdfhost::TableSettings settings;
+        talvo::TableSettings settings;
         settings.inputName = "fuzz.csv";
         settings.keepGoing = run > 0;
         if (run >= 2)
@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             settings.encoding = encodings[size % 3];
         std::ostringstream out;
         try {
-            vdfhost::EvaluateTable({plugin.get()}, f, settings, out);
-        } catch (const vdfhost::UsageError&) {
+            talvo::EvaluateTable({plugin.get()}, f, settings, out);
+        } catch (const talvo::UsageError&) {
         }
     }
     std::fclose(f);

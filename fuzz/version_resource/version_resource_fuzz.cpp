@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const vdfhost::VersionResource v =
-        vdfhost::ParseVersionResource(std::vector<unsigned char>(data, data + size));
+    const talvo::VersionResource v =
+        talvo::ParseVersionResource(std::vector<unsigned char>(data, data + size));
     if (v.found && !v.isPe)
         std::abort();
     if (!v.found && !v.strings.empty())

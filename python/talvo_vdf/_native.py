@@ -1,5 +1,5 @@
 """The native loop library (loop/talvo_loop.h) through ctypes: where it is, its functions, and
-the host library's rules it exports (host/host_api.h): a result's status and reason.
+the host library's rules it exports (host/capi/host_api.h): a result's status and reason.
 
 The package carries the library when installed; used from a checkout it is the one that
 scripts/dist.sh put in dist/. Calc itself is never declared here: the library takes the seven

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-namespace vdfhost {
+namespace talvo {
 namespace {
 
 std::string Read(std::string_view text, const talvo::ReadInput& input, talvo::CalcInputs& in)
@@ -148,4 +148,4 @@ TEST(TableBinding, UnlistedPlugin)
 }
 
 } // namespace
-} // namespace vdfhost
+} // namespace talvo

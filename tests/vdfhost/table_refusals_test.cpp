@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-namespace vdfhost {
+namespace talvo {
 namespace {
 
 struct Case {
@@ -127,4 +127,4 @@ TEST(TableRefusals, SetTakesADecimalComma)
 }
 
 } // namespace
-} // namespace vdfhost
+} // namespace talvo

@@ -1,4 +1,4 @@
-// A page's module's host exports (host/host_api.h) against vdfhost: every row of a junction
+// A page's module's host exports (host/capi/host_api.h) against vdfhost: every row of a junction
 // table that vdfhost table evaluates with the native plug-in, its cells read by
 // talvo_host_read_number, its result's status, reason and number text by the module; the
 // decimal, hex float and bits of awkward and random doubles and of a sweep's results, and a

@@ -1,0 +1,55 @@
+// A table of observations for a fit: each row one junction's attributes (bound to Calc's
+// arguments as `vdfhost table` binds them, in the file's notation as the table reads it), the
+// observed impedance and an optional weight. The rows are kept as the file has them, so the
+// residuals are written as every input row unchanged with the fit's columns added.
+#ifndef TALVO_OBSERVATIONS_H
+#define TALVO_OBSERVATIONS_H
+
+#include "fit.h"
+#include "notation.h"
+#include "table_binding.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace talvo {
+
+struct ObservationSettings : TableReading {
+    std::string observed = "observed"; // the observed impedance's column
+    std::string weight;                // the weight's column; empty: every row weighs 1
+    std::vector<const talvo::ReadInput*> fitted; // never from a column
+};
+
+struct ObservationTable {
+    std::string inputName;
+    Binding binding;
+    Notation notation;
+    std::vector<Observation> rows;
+    char separator = ',';
+    bool byteOrderMark = false;
+    std::string header, headerEnd;             // the header's bytes and line end
+    std::vector<std::string> raw, lineEnds;    // each row's cells as the file has them
+    std::string observedColumn;                // as the header names it
+    std::vector<std::string> columns;          // the header's names
+    std::vector<std::string> notes;            // for standard error: what feeds each argument
+};
+
+// Reads the whole table for the plug-in with this GetID and GetName. Throws UsageError, naming
+// the file, line, column and value, for a mistake: no observed column (naming the columns
+// there are), a column for a fitted argument, a cell that is no number.
+ObservationTable ReadObservations(const std::string& id, const std::string& name, std::FILE* input,
+                                  const ObservationSettings& settings);
+
+// Fit() over the table, its refusals naming the file, the line and the observed column.
+FitResult FitObservations(const ObservationTable& table, const FitModel& model,
+                          const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
+
+// Every input row unchanged, then fitted, residual (observed - fitted; empty for a row left out),
+// status and reason, the numbers in the file's notation.
+void WriteResiduals(const ObservationTable& table, const FitResult& result, std::ostream& out);
+
+} // namespace talvo
+
+#endif
