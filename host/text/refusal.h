@@ -1,0 +1,59 @@
+// Why the library refuses what it was given, as a value that each front end words in its own
+// terms: vdfhost names its options ("--bounds"), Python its keywords ("bounds="), the page its
+// fields. The library itself names no option and prints nothing.
+//
+//   Refusal r = Refusal::Field("bounds", "t0=0:1", "{arg} is not fitted ({fit})", "baseTime");
+//   Word(r, vdfhostNames) == "--bounds 't0=0:1': baseTime is not fitted (--fit)"
+//   Word(r, pythonNames)  == "bounds='t0=0:1': baseTime is not fitted (fit=)"
+//
+// A refusal of a file's content names the file, and the line and column where they are known:
+// "'obs.csv' line 3, column 2: '12,5,0' is not a number".
+#ifndef TALVO_TEXT_REFUSAL_H
+#define TALVO_TEXT_REFUSAL_H
+
+#include <cstddef>
+#include <functional>
+#include <exception>
+#include <string>
+
+namespace talvo {
+
+// Thrown by the library; what() is the refusal with each field under its own name (PlainName).
+struct Refusal : std::exception {
+    std::string field;    // the request's field the value came in ("bounds"); empty for a file's
+    std::string value;    // the value as given, shown quoted; empty when there is none to show
+    std::string argument; // the plug-in list's name of the argument concerned, or empty
+    std::string file;     // the file the value came from, or empty
+    size_t line = 0, column = 0; // 1-based where known, else 0
+    // Why, naming no option: "{arg}" stands for `argument`, "{NAME}" for the front end's name of
+    // the request's field NAME ("{fit}" is vdfhost's "--fit" and Python's "fit=").
+    std::string reason;
+
+    // A refusal already in words that name no option (a file's, or the library's own).
+    explicit Refusal(const std::string& words);
+    // A refusal of the value given in the request's field `field`.
+    static Refusal Field(std::string field, std::string value, std::string reason,
+                         std::string argument = "");
+    // A refusal of a file's content at a line and column (0: not known).
+    static Refusal InFile(std::string file, size_t line, size_t column, std::string value,
+                          std::string reason);
+
+    const char* what() const noexcept override { return plain_.c_str(); }
+
+private:
+    Refusal() = default;
+    std::string plain_;
+};
+
+// A front end's name of a request's field: vdfhost's "--bounds", Python's "bounds=".
+using FieldNames = std::function<std::string(const std::string& field)>;
+
+// The refusal in one line, the fields named by `names`: "[FILE[ line L[, column C]]: ]
+// [FIELD ][VALUE: ]REASON".
+std::string Word(const Refusal& r, const FieldNames& names);
+// The library's own naming of a field, for what(): the field's name as it stands.
+std::string PlainName(const std::string& field);
+
+} // namespace talvo
+
+#endif
