@@ -1,7 +1,8 @@
 // The inputs of one call of Calc by name: the seven positions it reads, and what a host puts in
-// the twelve it does not. The plug-in list (plugin_list.h) points into CalcInputs by member.
-#ifndef TALVO_FACTS_CALC_INPUTS_H
-#define TALVO_FACTS_CALC_INPUTS_H
+// the twelve it does not. The plug-in list beside it (plugin_list.h) points into CalcInputs by
+// member; the hosts fill it by name and call Calc with it (host/loader/plugin.h).
+#ifndef TALVO_CALC_INPUTS_H
+#define TALVO_CALC_INPUTS_H
 
 #include <cstdint>
 
