@@ -35,8 +35,13 @@ struct CommandEntry {
     std::unique_ptr<Command> (*make)();
 };
 
-// Loads a plug-in or throws UsageError with the loader's one-line reason.
+// Loads a plug-in or throws UsageError with the loader's one-line reason. `path` may be a
+// plug-in's identifier or name instead (PluginPath).
 std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path);
+// The file `word` names: itself, or for a plug-in's identifier or name that is no file the file
+// of this build beside vdfhost's own plug-ins (said on standard error); a UsageError naming the
+// folders looked in when it is in none.
+std::string PluginPath(const std::string& word);
 
 } // namespace vdfhost
 

@@ -139,7 +139,7 @@ int Run(int argc, char** argv)
 std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
 {
     talvo::LoadFault fault;
-    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(path, fault);
+    std::unique_ptr<talvo::Plugin> p = talvo::Plugin::Load(PluginPath(path), fault);
     if (!p)
         throw UsageError(talvo::FaultMessage(fault));
     return p;

@@ -119,3 +119,23 @@ vdfhost_case(calc-help-divisor EXIT 0 ARGS calc --help
   STDOUT "--divisor,--volumeDivisor[^\n]*\n?[^\n]*KV_4armig, KV_3armig: divides the saturation \\(not the conflicting flow\\)"
          "RvL_3armig, RvL_4armig: divides the volume"
          "--integer,--diameter,--Q,--integerValue")
+
+# A plug-in named by its identifier or name is the file of this build beside vdfhost's own
+# plug-ins, two folders up as the release and dist/ lay them out; the file taken is said, and
+# with none there the folders looked in.
+set(kv4_name $<TARGET_FILE_NAME:Kreisverkehr_4armig>)
+set(shipped ${out}/by-name/shipped)
+vdfhost_case(calc-by-identifier EXIT 0 PROGRAM ${shipped}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost>
+  COPY $<TARGET_FILE:vdfhost> ${shipped}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${shipped}/${kv4_name}
+  ARGS calc KV_4armig --volume 1000 --integer 20
+  STDOUT "^KV_4armig: Calc\\(volume 1000,"
+  STDERR "^vdfhost: taking '[^\n]*by-name[/\\\\]shipped[/\\\\]${kv4_name}' for KV_4armig\n$")
+vdfhost_case(calc-by-name EXIT 0 PROGRAM ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost>
+  COPY $<TARGET_FILE:vdfhost> ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${shipped}/${kv4_name}
+  ARGS calc Kreisverkehr_4armig --volume 1000 --integer 20
+  STDERR "^vdfhost: taking '[^\n]*${kv4_name}' for Kreisverkehr_4armig\n$")
+set(alone ${out}/by-name/alone)
+vdfhost_case(calc-by-identifier-missing EXIT 2 PROGRAM ${alone}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost>
+  COPY $<TARGET_FILE:vdfhost> ${alone}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost>
+  ARGS calc RvL_3armig --volume 1000
+  STDERR "^vdfhost: 'RvL_3armig' is no file; as the plug-in RvL_3armig \\(RvL_3armig\\) it is $<TARGET_FILE_NAME:RvL_3armig>, which is in none of '[^\n]*alone[/\\\\]', '[^\n]*alone[/\\\\]vdfhost[/\\\\]', '[^\n]*target[/\\\\]': give its path\n$")
