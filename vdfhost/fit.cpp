@@ -60,7 +60,7 @@ public:
         settings_.inputName = input_;
         std::FILE* file = talvo::OpenPath(input_, "rb");
         if (!file)
-            throw UsageError("cannot read " + Quoted(input_) + ": " + std::strerror(errno));
+            throw UsageError("cannot read " + Quoted(input_) + ": " + talvo::WhyNot(errno));
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
         const ObservationTable table = ReadObservations(plugin->id(), plugin->name(), file, settings_);
         const std::vector<FitParameter> parameters = FitParameters(fact, fit_, bounds_, table.binding.base);

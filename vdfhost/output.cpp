@@ -106,8 +106,20 @@ bool Replace(const std::string& from, const std::string& to)
     SetFileAttributesW(talvo::Widened(from).c_str(), FILE_ATTRIBUTE_NORMAL);
     if (MoveFileExW(talvo::Widened(from).c_str(), talvo::Widened(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    const DWORD e = GetLastError();
-    errno = e == ERROR_ACCESS_DENIED ? EACCES
+    DWORD e = GetLastError();
+    if (e == ERROR_ACCESS_DENIED) {
+        // A target that another program holds open refuses the move as access denied: ask it
+        // directly, so that WhyNot can say so.
+        HANDLE h = CreateFileW(talvo::Widened(to).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+            e = ERROR_SHARING_VIOLATION;
+        SetLastError(e);
+    }
+    errno = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EACCES
           : e == ERROR_PATH_NOT_FOUND || e == ERROR_FILE_NOT_FOUND ? ENOENT : EIO;
     return false;
 }
@@ -310,9 +322,10 @@ void Output::Discard()
 
 void Output::Fail(int error)
 {
+    const std::string why = talvo::WhyNot(error != 0 ? error : EIO); // before Discard's calls
     Discard();
     const std::string what = IsStandardOutput(path_) ? "standard output" : Quoted(path_);
-    throw UsageError("cannot write " + what + ": " + std::strerror(error != 0 ? error : EIO));
+    throw UsageError("cannot write " + what + ": " + why);
 }
 
 void Output::Finish()

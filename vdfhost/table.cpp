@@ -41,7 +41,7 @@ std::FILE* OpenTable(const std::string& path)
         throw UsageError(Quoted(path) + " is a directory, not a table");
     std::FILE* input = talvo::OpenPath(path, "rb");
     if (!input)
-        throw UsageError("cannot read " + Quoted(path) + ": " + std::strerror(errno));
+        throw UsageError("cannot read " + Quoted(path) + ": " + talvo::WhyNot(errno));
     return input;
 }
 

@@ -4,6 +4,7 @@
 #define TALVO_LOADER_OPEN_FILE_H
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -46,6 +47,19 @@ inline std::FILE* OpenPath(const std::string& path, const char* mode)
 #else
     return std::fopen(path.c_str(), mode);
 #endif
+}
+
+// Why a file could not be opened or replaced, asked right after the call that failed with
+// `error` (errno): the system's reason, or on Windows, where another program holds the file open
+// without sharing it (a table open in Excel), that and what to do.
+inline std::string WhyNot(int error)
+{
+#ifdef _WIN32
+    const DWORD e = GetLastError();
+    if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION)
+        return "another program holds it open (Excel?): close it there, then run again";
+#endif
+    return std::strerror(error);
 }
 
 // std::remove with the path read as UTF-8.

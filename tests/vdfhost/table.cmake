@@ -211,3 +211,24 @@ add_test(NAME vdfhost.suggested-fixes-catch
 set_tests_properties(vdfhost.suggested-fixes-catch PROPERTIES
   ENVIRONMENT TALVO_FIXES_MUTANT=unquoted
   PASS_REGULAR_EXPRESSION "delimiter-option: the suggested fix does not run: [^\n]*--delimiter \\|\n.*suggested_fixes: [0-9]+ cases, [1-9][0-9]* wrong")
+
+# A table that another program holds open without sharing it (Excel does so with a file it
+# shows) is named as such, when read and when written, on Windows where that happens.
+if(WIN32)
+  enable_language(C)
+  add_executable(vdfhost_hold_open hold_open.c)
+  target_link_options(vdfhost_hold_open PRIVATE -municode)
+  set(held ${out}/held)
+  foreach(side read write)
+    set(args table ${KV4} ${held}/${side}/volumes.csv)
+    set(file ${held}/${side}/volumes.csv)
+    if(side STREQUAL write)
+      set(args table ${KV4} ${tables}/spreadsheet.csv -o ${held}/${side}/out.csv)
+      set(file ${held}/${side}/out.csv)
+    endif()
+    vdfhost_case(table-held-open-${side} EXIT 2 PROGRAM $<TARGET_FILE:vdfhost_hold_open>
+      COPY ${tables}/spreadsheet.csv ${file}
+      ARGS ${file} $<TARGET_FILE:vdfhost> ${args}
+      STDERR "^vdfhost: cannot (read|write) '[^\n]*': another program holds it open \\(Excel\\?\\): close it there, then run again\n$")
+  endforeach()
+endif()
