@@ -2,14 +2,16 @@
 """Runs the vdfhost examples of a Markdown document and compares their output with the text.
 
 An example is docs/md_examples.py's whose command is "$ vdfhost ARGS"; the other commands are
-left as written. The commands run in a scratch directory where dist/ is the folder of the
-plug-ins and docs/ the repository's docs/, as they do in a checkout after scripts/dist.sh.
+left as written. The commands run as typed, by sh, in a scratch directory where dist/ is the
+folder of the plug-ins, docs/ the repository's docs/ and vdfhost the program on the PATH, as
+they do in a checkout after scripts/dist.sh. One that exits otherwise than its fence says, or
+should succeed and shows an error, fails with status 1 (docs/md_examples.py, refusal).
 
     doc_examples.py DOC VDFHOST PLUGIN_DIR            exit 1, showing each example that differs
     doc_examples.py DOC VDFHOST PLUGIN_DIR --write    rewrite the outputs in DOC
 """
 import pathlib
-import shlex
+import os
 import sys
 import tempfile
 
@@ -18,12 +20,19 @@ sys.path.insert(0, str(ROOT / "docs"))
 import md_examples  # noqa: E402
 
 
-def run(example, vdfhost, cwd):
-    """What a vdfhost example prints, as lines; None for another command."""
+def run(example, bin_dir, cwd):
+    """What a vdfhost example prints, run as typed by sh with vdfhost on the PATH, as lines; None
+    for another command. An example that exits otherwise than its fence says (exit=N, 0
+    without), or should succeed and shows an error, stops the run."""
     if example.prompt != "$ " or not example.command[0].startswith("$ vdfhost "):
         return None
-    args = shlex.split(md_examples.command_text(example))
-    return md_examples.capture([vdfhost] + args[1:], cwd)[1].splitlines()
+    env = dict(os.environ, PATH=os.pathsep.join([bin_dir, os.environ.get("PATH", "")]))
+    status, text = md_examples.run_typed(example, cwd, env)
+    wrong = md_examples.refusal(example, status, text)
+    if wrong:
+        sys.exit(f"doc_examples: line {example.start + 1}: {example.command[0]}\n"
+                 f"  {wrong}; it printed:\n{text}")
+    return text.splitlines()
 
 
 def main(argv):
@@ -35,10 +44,13 @@ def main(argv):
     with tempfile.TemporaryDirectory() as tmp:
         (pathlib.Path(tmp) / "dist").symlink_to(pathlib.Path(plugins).resolve())
         (pathlib.Path(tmp) / "docs").symlink_to(ROOT / "docs")
+        bin_dir = pathlib.Path(tmp) / "bin"
+        bin_dir.mkdir()
+        (bin_dir / "vdfhost").symlink_to(vdfhost)
 
         def counted(e):
             nonlocal count
-            got = run(e, vdfhost, tmp)
+            got = run(e, str(bin_dir), tmp)
             count += got is not None
             return got
 
