@@ -105,6 +105,18 @@ if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
     PASS_REGULAR_EXPRESSION "line 7: [$] vdfhost table [^\n]* [|] head -n 3\n  should succeed and shows an error: vdfhost: 'docs/examples/durchmesser.csv' ")
 endif()
 
+# The guides' examples as the Windows archive types them in cmd, run by cmd under Wine: each
+# exits as its fence says and none that should succeed shows an error (a quote read twice,
+# --thousands '"."', would).
+if(WIN32 AND TALVO_BITS EQUAL 64)
+  foreach(doc docs/modelling.md docs/installing.md)
+    get_filename_component(tag ${doc} NAME_WE)
+    add_test(NAME vdfhost.doc-examples-${tag}-cmd
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                     ${PROJECT_SOURCE_DIR}/${doc} $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig> --cmd)
+  endforeach()
+endif()
+
 # The output is never the input it reads.
 set(work ${out}/table-same)
 vdfhost_case(table-bad-output-is-input EXIT 2 ARGS table ${KV4} ${work}/t.csv -o ${work}/t.csv
