@@ -35,8 +35,8 @@ import tempfile
 
 WINE = pathlib.Path(__file__).resolve().parents[1] / "cmake" / "wine-run"
 # What a command that went wrong prints: vdfhost's refusals ("vdfhost: ..."; not its notes,
-# "vdfhost: note: ..." and "vdfhost table: ..."), Python's tracebacks, and the shells' and cmd's word for
-# a command they cannot run or a file they cannot find.
+# "vdfhost: note: ..." and "vdfhost table: ..."), Python's tracebacks and errors, and the
+# shells' and cmd's words for a command they cannot run or a file they cannot find.
 ERROR = re.compile(r"^vdfhost(\.exe)?: (?!note: )|^Traceback \(most recent call last\)|"
                    r"^\S+Error: |not found$|No such file or directory|"
                    r"is not recognized as an internal or external command|"
@@ -137,8 +137,12 @@ def run_typed(example, cwd, env):
     lines = typed_lines(example)
     if example.prompt == "$ ":
         return capture(["/bin/sh", "-c", "\n".join(lines)], cwd, env)
-    if example.prompt == "PS> " and len(lines) > 1 or any("%" in l for l in lines):
-        sys.exit(f"{example.command[0]}: cmd would not read this line as PowerShell or its prompt does")
+    if example.prompt == "PS> " and len(lines) > 1:
+        sys.exit(f"{example.command[0]}: a PowerShell command on more than one line, which cmd "
+                 "does not read as PowerShell does")
+    if any("%" in l or not l.isascii() for l in lines):
+        sys.exit(f"{example.command[0]}: a '%' or a letter outside ASCII, which a batch file "
+                 "reads otherwise than cmd's prompt")
     with tempfile.TemporaryDirectory() as tmp:
         batch = pathlib.Path(tmp) / "example.bat"
         batch.write_bytes("\r\n".join(["@echo off"] + lines + [""]).encode("ascii"))

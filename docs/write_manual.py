@@ -12,8 +12,8 @@ stands as written; the manual's fences drop those words.
 COMMAND runs as typed, by sh in the copy of DIST, "vdfhost" being the Linux x86-64 build (on the
 PATH) and a path such as vdfhost/linux-x86/vdfhost the copy's. A command that exits otherwise,
 or should succeed and shows an error (md_examples.refusal), stops the run with status 1, naming
-the template line. "@curves" becomes one picture line per
-SVG in the folder curves/ beside OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
+the template line. "@curves" becomes one picture line per SVG in the folder curves/ beside
+OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
 is TEXT here, one "@windows TEXT" is dropped (md_examples.for_platform): that is the Windows
 archive's manual (docs/release/ship_docs.py).
 """
@@ -36,7 +36,8 @@ def run(example, work, dist, where):
     status, text = md_examples.run_typed(example, work, dict(os.environ, LC_ALL="C", PATH=path))
     wrong = md_examples.refusal(example, status, text)
     if wrong:
-        sys.exit("%s: %s\n  %s; it printed:\n%s" % (where, md_examples.command_text(example), wrong, text))
+        sys.exit("%s: %s\n  %s; it printed:\n%s"
+                 % (where, md_examples.command_text(example), wrong, text))
     return text.splitlines()
 
 

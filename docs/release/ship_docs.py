@@ -39,6 +39,7 @@ sys.path.insert(0, str(ROOT / "docs"))
 import md_examples  # noqa: E402
 import plugin_model  # noqa: E402
 import sha256sums  # noqa: E402
+import write_manual  # noqa: E402
 # The guides of docs/ whose examples are typed as in the archive (the others ship as they stand).
 GUIDES = ("modelling.md", "installing.md")
 # The archives whose vdfhost manual is written for them; the others ship the checkout's.
@@ -157,8 +158,6 @@ def manual(platform):
 
 
 def finish_manual(lines):
-    sys.path.insert(0, str(ROOT / "docs"))
-    import write_manual
     return write_manual.finish(lines, ROOT / "docs" / "vdfhost.md.in", ROOT / "docs" / "vdfhost.md")
 
 

@@ -37,13 +37,14 @@ REFUSALS = [
     ("```", 0, "result  13.683298242474702\nvdfhost: note: the result is out_of_range\n", False),
     ("```", 0, "vdfhost table: 5 rows: 4 ok, 1 out_of_range\n", False),
     ("```exit=2", 2, "vdfhost: 'a.csv' line 3, column 'volume': '1.900' reads two ways\n", False),
-    ("```", 0, "node,impedance\nvdfhost: --thousands '\"'.'\"': write NONE, \".\", \",\" or space\n", True),
-    ("```", 2, "vdfhost: --thousands '\"'.'\"': write NONE, \".\", \",\" or space\n", True),
+    ("```", 0, "node,impedance\nvdfhost: --thousands '\".\"': write NONE, \".\", \",\"\n", True),
+    ("```", 2, "vdfhost: --thousands '\".\"': write NONE, \".\", \",\" or space\n", True),
     ("```exit=2", 0, "node,impedance\n", True),
     ("```", 0, "Traceback (most recent call last):\n  File \"<string>\", line 1\n", True),
     ("```", 0, "ModuleNotFoundError: No module named 'talvo_vdf'\n", True),
     ("```", 0, "sh: 1: vdfhst: not found\n", True),
-    ("```", 0, "Can't recognize 'vdfhst.exe info' as an internal or external command, or batch script.\n", True),
+    ("```", 0, "Can't recognize 'vdfhst.exe' as an internal or external command, or batch "
+               "script.\n", True),
 ]
 
 # (the example's lines, what it prints): sh and cmd read the quotes and the continuation.
@@ -59,7 +60,8 @@ def refusals():
         e = md_examples.examples([fence, "$ vdfhost x", "```"], "test")[0]
         got = md_examples.refusal(e, status, text)
         if (got is not None) != refused:
-            print(f"refusal({fence!r}, {status}, {text!r}): {got}, wanted {'a' if refused else 'no'} refusal")
+            want = "a refusal" if refused else "none"
+            print(f"refusal({fence!r}, {status}, {text!r}): {got}, wanted {want}")
             failed += 1
     return failed
 

@@ -57,7 +57,8 @@ def run_cmd(example, cwd):
     import ship_docs
     typed = [ship_docs.shipped_command("windows", l, i == 0) for i, l in enumerate(example.command)]
     print("\n".join(typed))
-    checked(example, *md_examples.run_typed(example._replace(prompt="> ", command=typed), cwd, None))
+    typed_example = example._replace(prompt="> ", command=typed)
+    checked(example, *md_examples.run_typed(typed_example, cwd, None))
     return None
 
 
