@@ -20,8 +20,9 @@ that holds the downloads, the archive's parent. Every command runs as the user t
 (md_examples.run_typed): the sh ones by /bin/sh, "python3" being Debian's /usr/bin/python3; the
 cmd and PowerShell ones by cmd under Wine from a batch file of their lines as they stand,
 PowerShell's ".\\" being cmd's too. Writing, an example that exits otherwise than its fence
-says (exit=N, 0 without) or should succeed and shows an error stops with status 1; checking,
-the Windows manual, whose fences lost those words, is held to its text alone. In the template,
+says (exit=N, 0 without) or should succeed and shows an error stops with status 1, writing and
+checking (the Windows manual's fences lose those words: its check takes them from its
+template). In the template,
 "@version" is the release's version and a line "@plugins" the table of the plug-in files.
 """
 import os
@@ -59,31 +60,41 @@ SHIPPED_WHERE = {
 }
 
 
-def run(example, cwd, where, strict=True):
+def run(example, cwd, where):
     """What the example's command prints, typed as a user types it (md_examples.run_typed), as
-    lines. Strict, an example that exits otherwise than its fence says or should succeed and
-    shows an error stops the run; otherwise (a document whose fences lost their words, the
-    Windows manual) only an exit status vdfhost never gives does (a program not found, not
-    started, a crash), its output then compared with the text."""
+    lines. An example that exits otherwise than its fence says, or should succeed and shows an
+    error, stops the run (md_examples.refusal)."""
     # pip as a user has it: none of this machine's settings; "python3" is Debian's.
     env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
     env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1",
                PATH=os.pathsep.join(["/usr/bin", env.get("PATH", "")]))
     status, text = md_examples.run_typed(example, cwd, env)
-    wrong = md_examples.refusal(example, status, text) if strict else \
-        (None if status in (0, 1, 2) else f"exited with {status}")
+    wrong = md_examples.refusal(example, status, text)
     if wrong:
         sys.exit(f"ship_docs.py: {where} line {example.start + 1}: {example.command[0]}\n"
                  f"  {wrong}; it printed:\n{text}")
     return text.splitlines()
 
 
-def run_all(lines, where, folder, downloads, wrong=None, strict=True):
+def run_all(lines, where, folder, downloads, wrong=None, words=None):
     """The lines with every example's output as it runs now; with wrong, a list, the examples
-    whose output differs are added to it instead."""
-    return md_examples.fill(
-        lines, where,
-        lambda e: run(e, downloads if "downloads" in e.words else folder, where, strict), wrong)
+    whose output differs are added to it instead. words, one list an example, stands for the
+    fences' own (those the shipped manual's fences lost)."""
+    given = iter(words) if words is not None else None
+
+    def one(e):
+        e = e if given is None else e._replace(words=next(given))
+        return run(e, downloads if "downloads" in e.words else folder, where)
+    return md_examples.fill(lines, where, one, wrong)
+
+
+def manual_words(platform, lines, where):
+    """The fence words of the shipped manual's examples, example by example, from its template;
+    exits where the two do not hold the same commands."""
+    template = md_examples.examples(manual(platform), "docs/vdfhost.md.in")
+    if [e.command for e in template] != [e.command for e in md_examples.examples(lines, where)]:
+        sys.exit(f"ship_docs.py: {where}: not the examples of docs/vdfhost.md.in for {platform}")
+    return [e.words for e in template]
 
 
 def scratch(folder, downloads_from):
@@ -197,7 +208,8 @@ def main(argv):
                     (["docs/vdfhost.md"] if platform in MANUAL_FOR else []):
             lines = (folder / name).read_text(encoding="utf-8").split("\n")
             count += len(md_examples.examples(lines, folder / name))
-            run_all(lines, folder / name, copy, downloads, wrong, strict=name != "docs/vdfhost.md")
+            words = manual_words(platform, lines, name) if name == "docs/vdfhost.md" else None
+            run_all(lines, folder / name, copy, downloads, wrong, words)
     finally:
         shutil.rmtree(downloads)
     for w in wrong:
