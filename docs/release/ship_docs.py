@@ -19,11 +19,11 @@ archive's folder; a block whose fence says "downloads" (```sh downloads) runs fr
 that holds the downloads, the archive's parent. Every command runs as the user types it
 (md_examples.run_typed): the sh ones by /bin/sh, "python3" being Debian's /usr/bin/python3; the
 cmd and PowerShell ones by cmd under Wine from a batch file of their lines as they stand,
-PowerShell's ".\\" being cmd's too. Writing, an example that exits otherwise than its fence
-says (exit=N, 0 without) or should succeed and shows an error stops with status 1, writing and
-checking (the Windows manual's fences lose those words: its check takes them from its
-template). In the template,
-"@version" is the release's version and a line "@plugins" the table of the plug-in files.
+PowerShell's ".\\" being cmd's too. An example that exits otherwise than its fence says
+(exit=N, 0 without), or should succeed and shows an error, stops the writing or the check with
+status 1; the Windows manual's fences lose those words, and its check takes them from its
+template. In the template, "@version" is the release's version and a line "@plugins" the table
+of the plug-in files.
 """
 import os
 import pathlib
