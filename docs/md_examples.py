@@ -8,8 +8,13 @@ the lines after it up to the next prompt or the fence's end: what the command pr
 output first, then standard error. The words after the opening fence say how its examples run:
 
     downloads    from the folder that holds the downloads (a release's README)
-    exit=N       the commands exit with N, not 0 (the manual)
+    exit=N       the commands exit with N, not 0 (a refusal shown on purpose)
     shown        not run: the output stands as written (a shortened or made-up one)
+
+A command runs as a user types it (run_typed): a "$ " one by a POSIX shell, a "> " or "PS> " one
+by cmd under Wine, its lines as they stand, quotes and continuations included. An example that
+exits otherwise than its fence says, or that should succeed and shows an error, is refused
+(refusal): a document never shows its own advice failing.
 
 A document written for one platform from a shared source (the vdfhost manual's template) marks
 its other lines: "@linux TEXT" is TEXT in the Linux document alone, "@windows TEXT" in the
@@ -17,15 +22,26 @@ Windows one alone. A marker may stand before any line, a fence, a command or an 
 ("@linux $ head -n 7 kv3.golden"); for_platform keeps a platform's lines before the examples
 are found, so a marked example is one of that platform's like any other.
 
-Each caller says which commands it runs and how; this module finds them and puts what they
-print in place.
+Each caller says which commands it runs and where; this module finds them, runs them and puts
+what they print in place.
 """
 import collections
 import os
+import pathlib
 import re
 import subprocess
 import sys
 import tempfile
+
+WINE = pathlib.Path(__file__).resolve().parents[1] / "cmake" / "wine-run"
+# What a command that went wrong prints: vdfhost's refusals ("vdfhost: ..."; not its notes,
+# "vdfhost: note: ..." and "vdfhost table: ..."), Python's tracebacks and errors, and the
+# shells' and cmd's words for a command they cannot run or a file they cannot find.
+ERROR = re.compile(r"^vdfhost(\.exe)?: (?!note: )|^Traceback \(most recent call last\)|"
+                   r"^\S+Error: |not found$|No such file or directory|"
+                   r"is not recognized as an internal or external command|"
+                   r"^Can't recognize .* as an internal or external command|"
+                   r"^The system cannot find ", re.M)
 
 CONTINUATION = {"$ ": " \\", "> ": " ^", "PS> ": " `"}
 FENCE = re.compile(r"^```(.*)$")
@@ -105,6 +121,45 @@ def command_text(example):
     cont = CONTINUATION[example.prompt]
     text = " ".join(l[:-len(cont)] if l.endswith(cont) else l for l in example.command)
     return text[len(example.prompt):]
+
+
+def typed_lines(example):
+    """The command as the user types it: its lines without the prompt, continuations kept."""
+    return [example.command[0][len(example.prompt):]] + example.command[1:]
+
+
+def run_typed(example, cwd, env):
+    """(exit status, output) of the example's command as a user types it: a "$ " command by
+    /bin/sh with its lines as they stand; a "> " or "PS> " one by cmd under Wine
+    (cmake/wine-run) from a batch file holding its lines as they stand, so that cmd reads its
+    quotes and its " ^" continuations as at its prompt. A PowerShell line runs in cmd: the
+    guides' ones (".\\vdfhost\\...") mean the same in both."""
+    lines = typed_lines(example)
+    if example.prompt == "$ ":
+        return capture(["/bin/sh", "-c", "\n".join(lines)], cwd, env)
+    if example.prompt == "PS> " and len(lines) > 1:
+        sys.exit(f"{example.command[0]}: a PowerShell command on more than one line, which cmd "
+                 "does not read as PowerShell does")
+    if any("%" in l or not l.isascii() for l in lines):
+        sys.exit(f"{example.command[0]}: a '%' or a letter outside ASCII, which a batch file "
+                 "reads otherwise than cmd's prompt")
+    with tempfile.TemporaryDirectory() as tmp:
+        batch = pathlib.Path(tmp) / "example.bat"
+        batch.write_bytes("\r\n".join(["@echo off"] + lines + [""]).encode("ascii"))
+        return capture([str(WINE), "cmd", "/c", "Z:" + str(batch).replace("/", "\\")], cwd, env)
+
+
+def refusal(example, status, text):
+    """Why the output of a run of the example cannot stand in the document, or None: an exit
+    status other than its fence's, or an error shown by an example that should succeed."""
+    want = exit_status(example)
+    if status != want:
+        return f"exited with {status}, not {want}"
+    error = ERROR.search(text) if want == 0 else None
+    if error:
+        line = text[text.rfind("\n", 0, error.start()) + 1:].split("\n")[0]
+        return f"should succeed and shows an error: {line}"
+    return None
 
 
 def capture(argv, cwd, env=None):

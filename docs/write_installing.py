@@ -52,12 +52,48 @@ def document():
            "# Installing the plug-ins in the host", "",
            "Each plug-in is one DLL. The host loads it and calls its nine exports; nothing else is",
            "installed, registered or configured by the plug-ins themselves.", ""]
-    out += bitness_section(plugins) + host_section()
+    out += checklist_section(plugins) + bitness_section(plugins) + host_section()
     out += calc_section(plugins, positions) + example_section(plugins, positions)
     out += expect_section() + out_of_range_section()
     out += ["The meaning of every argument, its usual values and what each plug-in does outside",
             "its domain are in the modellers' guide, [modelling.md](modelling.md).", ""]
     return "\n".join(out)
+
+
+def checklist_section(plugins):
+    """The steps from the file to a checked host, in their order, true for any host that loads
+    user-defined functions from DLLs; what is the host's own (its folder, its menus) named only
+    as such."""
+    p = next(p for p in plugins if p["id"] == EXAMPLE_ID)
+    return [
+        "## Checklist",
+        "",
+        "1. **Take the DLL of your host's bitness.** A 32-bit host takes the DLL without `x64` in",
+        f"   its name (`{p['output']}.dll`), a 64-bit host the one with it",
+        f"   (`{p['output']}x64.dll`); a DLL of the other kind does not load at all. Which",
+        "   kind your host is: [One DLL per host bitness](#one-dll-per-host-bitness).",
+        "2. **Put the file where the host looks for user-defined functions**: the folder the",
+        "   host's documentation or settings name for them. The DLL needs no other file beside it,",
+        "   and nothing is registered.",
+        "3. **Restart the host.** Close it before copying the file in or over an older one (Windows",
+        "   does not let a DLL be replaced while a program has it loaded), and start it again, so",
+        "   that it loads the new file and not a copy it already holds.",
+        "4. **Find the function in the host's list of user-defined functions**, under its",
+        f"   identifier (`GetID`, e.g. `{p['id']}`) or its name (`GetName`, e.g. `{p['name']}`);",
+        "   the table below has all five. Missing there, the host has not loaded the file: another",
+        "   folder, or the other bitness (`vdfhost info FILE.dll` says which kind a file is).",
+        "5. **Give it the junction's attributes at the positions `Calc` reads** and choose it for",
+        "   the nodes, turns or links it serves, in the host's own settings:",
+        "   [What the host must pass to Calc](#what-the-host-must-pass-to-calc).",
+        "6. **Last, check the host's results**: export the nodes the host evaluated with this",
+        "   function, with the attributes it passes and the impedance it computed (say in a",
+        "   column `host`), as CSV, and run",
+        "   `vdfhost table PLUGIN nodes.csv --expect host -o checked.csv` with the same DLL. Exit",
+        "   status 0, every row the same, says the host passes each argument where `Calc` reads it;",
+        "   otherwise the rows that differ are listed with the likely mix-up:",
+        "   [Checking the host's results](#checking-the-hosts-results-vdfhost-table---expect).",
+        "",
+    ]
 
 
 def bitness_section(plugins):

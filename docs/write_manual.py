@@ -9,17 +9,17 @@ are docs/md_examples.py's: "$ COMMAND" in a ``` block, its output filled in; the
 "exit=N" for a command whose exit status is N (default 0) and "shown" for an example that
 stands as written; the manual's fences drop those words.
 
-COMMAND is split like a shell word list; "vdfhost" is the Linux x86-64 build, a path such as
-vdfhost/linux-x86/vdfhost is taken in DIST. A command that exits otherwise, or cannot start,
-stops the run with status 1, naming the template line. "@curves" becomes one picture line per
-SVG in the folder curves/ beside OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
+COMMAND runs as typed, by sh in the copy of DIST, "vdfhost" being the Linux x86-64 build (on the
+PATH) and a path such as vdfhost/linux-x86/vdfhost the copy's. A command that exits otherwise,
+or should succeed and shows an error (md_examples.refusal), stops the run with status 1, naming
+the template line. "@curves" becomes one picture line per SVG in the folder curves/ beside
+OUTPUT; lines starting "@#" are dropped. A line "@linux TEXT"
 is TEXT here, one "@windows TEXT" is dropped (md_examples.for_platform): that is the Windows
 archive's manual (docs/release/ship_docs.py).
 """
 import argparse
 import os
 import pathlib
-import shlex
 import shutil
 import sys
 import tempfile
@@ -31,16 +31,13 @@ TEMPLATE_WORDS = ("shown", "exit=")
 
 
 def run(example, work, dist, where):
-    command = md_examples.command_text(example)
-    argv = shlex.split(command)
-    if argv[0] == "vdfhost":
-        argv[0] = str(dist / "vdfhost" / "linux-x64" / "vdfhost")
-    elif "/" in argv[0]:
-        argv[0] = str(work / argv[0])
-    status, text = md_examples.capture(argv, work, dict(os.environ, LC_ALL="C"))
-    want = md_examples.exit_status(example)
-    if status != want:
-        sys.exit("%s: %s exited with %d, not %d:\n%s" % (where, command, status, want, text))
+    """What the example prints, run by sh in the copy of DIST with "vdfhost" on the PATH."""
+    path = os.pathsep.join([str(dist / "vdfhost" / "linux-x64"), os.environ.get("PATH", "")])
+    status, text = md_examples.run_typed(example, work, dict(os.environ, LC_ALL="C", PATH=path))
+    wrong = md_examples.refusal(example, status, text)
+    if wrong:
+        sys.exit("%s: %s\n  %s; it printed:\n%s"
+                 % (where, md_examples.command_text(example), wrong, text))
     return text.splitlines()
 
 

@@ -14,8 +14,10 @@
 #   4. The shipped docs: both archives hold the guide, the manual, the installing guide, the
 #      examples and the golden tables; every relative link of a shipped .md resolves inside its
 #      archive; every example of the README and the guide prints what the text shows, from the
-#      unpacked archive (the Windows ones through cmd under Wine), and the Windows manual's too,
-#      which shows no .so, dist/ or sh prompt. A broken link and a drifted output are caught.
+#      unpacked archive, typed as a user types it (the Windows ones in cmd under Wine), exits as
+#      its fence says and shows no error where it should succeed, and the Windows manual's too,
+#      which shows no .so, dist/ or sh prompt. A broken link, a drifted output and a Windows
+#      example whose quotes were read twice are caught.
 #   5. The wheels: tags, metadata, RECORD and contents (tests/release/check_wheel.py, which refuses
 #      faulty copies); the Windows loop libraries' imports; each wheel's loop library runs the loop
 #      test (tests/loop) on its plug-ins as unpacked, the Windows ones under Wine with Windows
@@ -196,6 +198,16 @@ if "${ship_docs[@]}" check linux "$work/drift/${linux##*/}" >"$work/out" 2>&1; t
   fail "a drifted output passes the examples check"
 elif grep -q "examples, 1 differ" "$work/out"; then pass; else
   sed 's/^/    /' "$work/out"; fail "the examples check does not find the one drifted output"
+fi
+# ... and a Windows example that fails where its fence says it succeeds: the guide's
+# --thousands "." with its quotes escaped twice, as a runner that quoted the line again ran it.
+mkdir "$work/quoted" && cp "$downloads"/* "$work/quoted/" && cp -r "$windows" "$work/quoted/"
+sed -i 's/ --thousands "\."$/ --thousands "\\"\.\\""/' "$work/quoted/${windows##*/}/docs/modelling.md"
+/usr/bin/python3 scripts/sha256sums.py "$work/quoted/${windows##*/}"
+if "${ship_docs[@]}" check windows "$work/quoted/${windows##*/}" >"$work/out" 2>&1; then
+  fail "a Windows example refused where its fence says it succeeds passes the examples check"
+elif grep -q '^  exited with 2, not 0' "$work/out"; then pass; else
+  sed 's/^/    /' "$work/out"; fail "the examples check does not refuse the failing Windows example"
 fi
 
 # 5. The wheels.

@@ -16,15 +16,18 @@ reads them.
 
 PLATFORM is linux or windows. The examples are docs/md_examples.py's. Commands run from the
 archive's folder; a block whose fence says "downloads" (```sh downloads) runs from the folder
-that holds the downloads, the archive's parent. The sh commands run as they stand, "python3"
-being Debian's /usr/bin/python3; the cmd and PowerShell ones run through cmd /c under Wine
-(cmake/wine-run), PowerShell's ".\\" being cmd's too. In the template, "@version" is the
-release's version and a line "@plugins" the table of the plug-in files.
+that holds the downloads, the archive's parent. Every command runs as the user types it
+(md_examples.run_typed): the sh ones by /bin/sh, "python3" being Debian's /usr/bin/python3; the
+cmd and PowerShell ones by cmd under Wine from a batch file of their lines as they stand,
+PowerShell's ".\\" being cmd's too. An example that exits otherwise than its fence says
+(exit=N, 0 without), or should succeed and shows an error, stops the writing or the check with
+status 1; the Windows manual's fences lose those words, and its check takes them from its
+template. In the template, "@version" is the release's version and a line "@plugins" the table
+of the plug-in files.
 """
 import os
 import pathlib
 import re
-import shlex
 import shutil
 import sys
 import tempfile
@@ -37,7 +40,7 @@ sys.path.insert(0, str(ROOT / "docs"))
 import md_examples  # noqa: E402
 import plugin_model  # noqa: E402
 import sha256sums  # noqa: E402
-WINE = ROOT / "cmake" / "wine-run"
+import write_manual  # noqa: E402
 # The guides of docs/ whose examples are typed as in the archive (the others ship as they stand).
 GUIDES = ("modelling.md", "installing.md")
 # The archives whose vdfhost manual is written for them; the others ship the checkout's.
@@ -57,33 +60,41 @@ SHIPPED_WHERE = {
 }
 
 
-def run(example, cwd):
-    """What the example's command prints (md_examples.capture), as lines."""
-    text = md_examples.command_text(example)
-    if example.prompt == "$ ":
-        argv = shlex.split(text)
-        if argv[0] == "python3":
-            argv[0] = "/usr/bin/python3"
-        elif "/" in argv[0]:
-            argv[0] = str(cwd / argv[0])
-    else:
-        argv = [str(WINE), "cmd", "/c"] + text.split()
-    # pip as a user has it: none of this machine's settings.
+def run(example, cwd, where):
+    """What the example's command prints, typed as a user types it (md_examples.run_typed), as
+    lines. An example that exits otherwise than its fence says, or should succeed and shows an
+    error, stops the run (md_examples.refusal)."""
+    # pip as a user has it: none of this machine's settings; "python3" is Debian's.
     env = {k: v for k, v in os.environ.items() if not k.startswith(("PIP_", "PYTHON"))}
-    env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
-    status, text = md_examples.capture(argv, cwd, env)
-    # vdfhost exits with 0, 1 or 2; anything else, or a Python traceback, is a broken example
-    # (a program not found, not started, a crash), never an output to show.
-    if status not in (0, 1, 2) or "Traceback (most recent call last)" in text:
-        sys.exit(f"ship_docs.py: {example.command[0]} exited with {status}:\n{text}")
+    env.update(LC_ALL="C.UTF-8", PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1",
+               PATH=os.pathsep.join(["/usr/bin", env.get("PATH", "")]))
+    status, text = md_examples.run_typed(example, cwd, env)
+    wrong = md_examples.refusal(example, status, text)
+    if wrong:
+        sys.exit(f"ship_docs.py: {where} line {example.start + 1}: {example.command[0]}\n"
+                 f"  {wrong}; it printed:\n{text}")
     return text.splitlines()
 
 
-def run_all(lines, where, folder, downloads, wrong=None):
+def run_all(lines, where, folder, downloads, wrong=None, words=None):
     """The lines with every example's output as it runs now; with wrong, a list, the examples
-    whose output differs are added to it instead."""
-    return md_examples.fill(
-        lines, where, lambda e: run(e, downloads if "downloads" in e.words else folder), wrong)
+    whose output differs are added to it instead. words, one list an example, stands for the
+    fences' own (those the shipped manual's fences lost)."""
+    given = iter(words) if words is not None else None
+
+    def one(e):
+        e = e if given is None else e._replace(words=next(given))
+        return run(e, downloads if "downloads" in e.words else folder, where)
+    return md_examples.fill(lines, where, one, wrong)
+
+
+def manual_words(platform, lines, where):
+    """The fence words of the shipped manual's examples, example by example, from its template;
+    exits where the two do not hold the same commands."""
+    template = md_examples.examples(manual(platform), "docs/vdfhost.md.in")
+    if [e.command for e in template] != [e.command for e in md_examples.examples(lines, where)]:
+        sys.exit(f"ship_docs.py: {where}: not the examples of docs/vdfhost.md.in for {platform}")
+    return [e.words for e in template]
 
 
 def scratch(folder, downloads_from):
@@ -148,31 +159,34 @@ def shipped_command(platform, line, first):
 def manual(platform):
     """The vdfhost manual from its template docs/vdfhost.md.in as the archive's (docs/write_manual.py
     writes the checkout's): the platform's lines (md_examples.for_platform), each "$ vdfhost"
-    command typed in the unpacked archive, its output left to run_all. A "shown" example's
-    Windows line has no prompt, so that the archive's check, which sees no fence words, leaves
-    it as written."""
-    sys.path.insert(0, str(ROOT / "docs"))
-    import write_manual
+    command typed in the unpacked archive, its output left to run_all, with the template's
+    fence words, which finish_manual drops. A "shown" example's Windows line has no prompt, so
+    that the archive's check, which sees no fence words, leaves it as written."""
     template = ROOT / "docs" / "vdfhost.md.in"
     lines, numbers = md_examples.for_platform(template.read_text(encoding="utf-8").split("\n"),
                                               platform)
-    lines = shipped_examples(lines, platform, template, numbers)
-    return write_manual.finish(lines, template, ROOT / "docs" / "vdfhost.md")
+    return shipped_examples(lines, platform, template, numbers)
+
+
+def finish_manual(lines):
+    return write_manual.finish(lines, ROOT / "docs" / "vdfhost.md.in", ROOT / "docs" / "vdfhost.md")
 
 
 def write(platform, folder, version):
+    """Writes the archive's docs without their outputs: {path: (lines, what makes them the
+    file's text)}, the lines with their fences' words, for run_all."""
     readme = (HERE / f"README-{platform}.md.in").read_text(encoding="utf-8")
     readme = readme.replace("@version", version)
     lines = []
     for line in readme.split("\n"):
         lines += plugin_table(platform) if line == "@plugins" else [line]
-    docs = {folder / "README.md": lines}
-    docs.update({folder / "docs" / name: guide(platform, version, name) for name in GUIDES})
+    docs = {folder / "README.md": (lines, list)}
+    docs.update({folder / "docs" / name: (guide(platform, version, name), list) for name in GUIDES})
     if platform in MANUAL_FOR:
-        docs[folder / "docs" / "vdfhost.md"] = manual(platform)
-    for path, text in docs.items():
+        docs[folder / "docs" / "vdfhost.md"] = (manual(platform), finish_manual)
+    for path, (text, finish) in docs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text("\n".join(text), encoding="utf-8")
+        path.write_text("\n".join(finish(text)), encoding="utf-8")
     return docs
 
 
@@ -194,7 +208,8 @@ def main(argv):
                     (["docs/vdfhost.md"] if platform in MANUAL_FOR else []):
             lines = (folder / name).read_text(encoding="utf-8").split("\n")
             count += len(md_examples.examples(lines, folder / name))
-            run_all(lines, folder / name, copy, downloads, wrong)
+            words = manual_words(platform, lines, name) if name == "docs/vdfhost.md" else None
+            run_all(lines, folder / name, copy, downloads, wrong, words)
     finally:
         shutil.rmtree(downloads)
     for w in wrong:
@@ -212,8 +227,9 @@ def write_with_outputs(platform, folder, extra):
     try:
         sha256sums.write(copy)
         sha256sums.write(downloads, exclude=folder.name)
-        for path, lines in docs.items():
-            path.write_text("\n".join(run_all(lines, path, copy, downloads)), encoding="utf-8")
+        for path, (lines, finish) in docs.items():
+            text = finish(run_all(lines, path, copy, downloads))
+            path.write_text("\n".join(text), encoding="utf-8")
     finally:
         shutil.rmtree(downloads)
     return 0

@@ -97,6 +97,24 @@ if(NOT CMAKE_CROSSCOMPILING AND TALVO_BITS EQUAL 64 AND NOT WIN32)
                    ${tables}/wrong-doc.md $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
   set_tests_properties(vdfhost.doc-examples-catch PROPERTIES
     PASS_REGULAR_EXPRESSION "--- the command:\nRvL_4armig: Calc[^\n]*\nresult  14.278000000000006\n.*1 examples, 1 differ")
+  # ... and an example that should succeed and shows an error, its exit status hidden by a pipe.
+  add_test(NAME vdfhost.doc-examples-catch-error
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                   ${tables}/error-doc.md $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig>)
+  set_tests_properties(vdfhost.doc-examples-catch-error PROPERTIES
+    PASS_REGULAR_EXPRESSION "line 7: [$] vdfhost table [^\n]* [|] head -n 3\n  should succeed and shows an error: vdfhost: 'docs/examples/durchmesser.csv' ")
+endif()
+
+# The guides' examples as the Windows archive types them in cmd, run by cmd under Wine: each
+# exits as its fence says and none that should succeed shows an error (a quote read twice,
+# --thousands '"."', would).
+if(WIN32 AND TALVO_BITS EQUAL 64)
+  foreach(doc docs/modelling.md docs/installing.md)
+    get_filename_component(tag ${doc} NAME_WE)
+    add_test(NAME vdfhost.doc-examples-${tag}-cmd
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples.py
+                     ${PROJECT_SOURCE_DIR}/${doc} $<TARGET_FILE:vdfhost> $<TARGET_FILE_DIR:RvL_4armig> --cmd)
+  endforeach()
 endif()
 
 # The output is never the input it reads.
