@@ -65,7 +65,7 @@ std::string PluginPath(const std::string& word)
         throw UsageError(Quoted(word) + " is no file; as the plug-in " + s.fact->id + " (" +
                          s.fact->name + ") it is " + s.fileName + ", which is in none of " +
                          Listed(s.looked) + ": give its path");
-    std::cerr << "vdfhost: taking " << Quoted(s.found) << " for " << word << "\n";
+    std::cerr << "vdfhost: note: taking " << Quoted(s.found) << " for " << word << "\n";
     return s.found;
 }
 

@@ -129,11 +129,11 @@ vdfhost_case(calc-by-identifier EXIT 0 PROGRAM ${shipped}/vdfhost/target/$<TARGE
   COPY $<TARGET_FILE:vdfhost> ${shipped}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${shipped}/${kv4_name}
   ARGS calc KV_4armig --volume 1000 --integer 20
   STDOUT "^KV_4armig: Calc\\(volume 1000,"
-  STDERR "^vdfhost: taking '[^\n]*by-name[/\\\\]shipped[/\\\\]${kv4_name}' for KV_4armig\n$")
+  STDERR "^vdfhost: note: taking '[^\n]*by-name[/\\\\]shipped[/\\\\]${kv4_name}' for KV_4armig\n$")
 vdfhost_case(calc-by-name EXIT 0 PROGRAM ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost>
   COPY $<TARGET_FILE:vdfhost> ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${shipped}/${kv4_name}
   ARGS calc Kreisverkehr_4armig --volume 1000 --integer 20
-  STDERR "^vdfhost: taking '[^\n]*${kv4_name}' for Kreisverkehr_4armig\n$")
+  STDERR "^vdfhost: note: taking '[^\n]*${kv4_name}' for Kreisverkehr_4armig\n$")
 set(alone ${out}/by-name/alone)
 vdfhost_case(calc-by-identifier-missing EXIT 2 PROGRAM ${alone}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost>
   COPY $<TARGET_FILE:vdfhost> ${alone}/vdfhost/target/$<TARGET_FILE_NAME:vdfhost>
