@@ -1,0 +1,168 @@
+// Derivatives, the volume's breaks and the values on the way, from the bodies of bodies.h.
+#include "calculus.h"
+
+#include "bodies.h"
+#include "plugin_facts.h"
+#include "result_status.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace talvo {
+
+namespace {
+
+constexpr bool SameText(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool EveryRowHasABody()
+{
+    for (const PluginFact& f : pluginList) {
+        bool found = false;
+        for (const BodyOfProject& b : bodyOfProject)
+            found = found || SameText(b.project, f.project);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryRowHasABody(), "a plug-in of plugins.json has no body in bodies.h");
+
+// Calc's read doubles in Calc's order.
+struct SlopeInputs {
+    const ReadInput* at[slopeCount];
+};
+constexpr SlopeInputs InCalcOrder()
+{
+    SlopeInputs s{};
+    int k = 0;
+    for (int position = 0; position < 19; ++position)
+        for (const ReadInput& r : readInputs)
+            if (r.position == position && !r.isInteger)
+                s.at[k++] = &r;
+    return s;
+}
+constexpr SlopeInputs slopeInputs = InCalcOrder();
+static_assert(readInputCount == slopeCount + 1, "Calc reads one integer and slopeCount doubles");
+
+// The inputs as dual numbers, each read double seeded with its own tangent.
+BodyInputs<Dual> Seeded(const CalcInputs& in)
+{
+    auto seed = [&](double CalcInputs::*m) {
+        for (int k = 0; k < slopeCount; ++k)
+            if (slopeInputs.at[k]->real == m)
+                return Dual::Input(in.*m, k);
+        return Dual(in.*m);
+    };
+    return {seed(&CalcInputs::capacity),     seed(&CalcInputs::baseTime),
+            seed(&CalcInputs::volume),       in.integerValue,
+            seed(&CalcInputs::periodLength), seed(&CalcInputs::delayParameter),
+            seed(&CalcInputs::volumeDivisor)};
+}
+
+bool IsVolume(const SwitchPoint& p, int32_t integerValue)
+{
+    return std::strcmp(p.argument, "volume") == 0 && p.integerFrom <= integerValue &&
+           integerValue <= p.integerTo;
+}
+
+// The notes a body makes, recorded in order (a name noted again keeps its first value).
+struct Recorder {
+    Explanation* e;
+    template <class Number>
+    void operator()(const char* name, const Number& x)
+    {
+        for (size_t i = 0; i < e->count; ++i)
+            if (std::strcmp(e->names[i], name) == 0)
+                return;
+        if (e->count < maxExplained) {
+            e->names[e->count] = name;
+            e->values[e->count++] = ValueOf(x);
+        }
+    }
+};
+
+} // namespace
+
+const ReadInput& SlopeInput(int k) { return *slopeInputs.at[k]; }
+
+int SlopeIndex(const std::string& name)
+{
+    for (int k = 0; k < slopeCount; ++k)
+        if (name == slopeInputs.at[k]->name)
+            return k;
+    return -1;
+}
+
+bool HasBody(const PluginFact& fact) { return BodyOf(fact) != BodyKind::None; }
+
+bool Differentiate(const PluginFact& fact, const CalcInputs& in, Derivatives& out)
+{
+    const BodyKind kind = BodyOf(fact);
+    if (kind == BodyKind::None)
+        return false;
+    NoNotes none;
+    const Dual r = EvaluateBody(kind, Seeded(in), none);
+    out.value = r.v;
+    const bool outside = vdfhost::StatusOf(r.v, false, 0.0) == ResultStatus::OutOfRange;
+    for (int k = 0; k < slopeCount; ++k)
+        out.slope[k] = outside ? std::numeric_limits<double>::quiet_NaN() : r.d[k];
+    out.atSwitchPoint = false;
+    for (size_t s = 0; s < fact.switchPointCount; ++s) {
+        const SwitchPoint& p = fact.switchPoints[s];
+        if (IsVolume(p, in.integerValue) && !p.beyond && in.volume / in.volumeDivisor == p.value)
+            out.atSwitchPoint = true;
+    }
+    return true;
+}
+
+std::vector<double> VolumeBreaks(const PluginFact& fact, const CalcInputs& in)
+{
+    std::vector<double> v;
+    for (size_t s = 0; s < fact.switchPointCount; ++s) {
+        const SwitchPoint& p = fact.switchPoints[s];
+        if (IsVolume(p, in.integerValue))
+            v.push_back(p.beyond ? p.value : p.value * in.volumeDivisor);
+    }
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+bool Explain(const PluginFact& fact, const CalcInputs& in, Explanation& out)
+{
+    const BodyKind kind = BodyOf(fact);
+    if (kind == BodyKind::None)
+        return false;
+    out = Explanation{};
+    Recorder notes{&out};
+    const BodyInputs<double> b{in.capacity,     in.baseTime,     in.volume,
+                               in.integerValue, in.periodLength, in.delayParameter,
+                               in.volumeDivisor};
+    out.result = EvaluateBody(kind, b, notes);
+    return true;
+}
+
+std::vector<const char*> ExplainedNames(const PluginFact& fact)
+{
+    Explanation e;
+    if (!Explain(fact, vdfhost::DefaultInputs(&fact), e))
+        return {};
+    return std::vector<const char*>(e.names, e.names + e.count);
+}
+
+double ExplainedValue(const Explanation& e, const char* name)
+{
+    for (size_t i = 0; i < e.count; ++i)
+        if (std::strcmp(e.names[i], name) == 0)
+            return e.values[i];
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace talvo
