@@ -41,11 +41,14 @@ struct SlopeInputs {
 constexpr SlopeInputs InCalcOrder()
 {
     SlopeInputs s{};
-    int k = 0;
-    for (int position = 0; position < 19; ++position)
-        for (const ReadInput& r : readInputs)
-            if (r.position == position && !r.isInteger)
-                s.at[k++] = &r;
+    for (const ReadInput& r : readInputs) {
+        if (r.isInteger)
+            continue;
+        int rank = 0;
+        for (const ReadInput& q : readInputs)
+            rank += !q.isInteger && q.position < r.position;
+        s.at[rank] = &r;
+    }
     return s;
 }
 constexpr SlopeInputs slopeInputs = InCalcOrder();
