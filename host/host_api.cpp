@@ -256,16 +256,23 @@ int32_t talvo_host_derivatives(const char* pluginId, const TalvoHostColumn* inpu
         wrt >= talvo::slopeCount)
         return -1;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        talvo::Derivatives d;
-        talvo::Differentiate(*fact, InputsAt(inputs, i), d);
-        if (values)
-            values[i] = d.value;
-        if (atSwitchPoint)
-            atSwitchPoint[i] = d.atSwitchPoint ? 1 : 0;
-        if (wrt >= 0)
-            slopes[i] = d.slope[wrt];
-        else
+        const talvo::CalcInputs in = InputsAt(inputs, i);
+        double value = 0.0;
+        bool at = false;
+        if (wrt >= 0) {
+            talvo::Derivative d;
+            talvo::Differentiate(*fact, in, wrt, d);
+            value = d.value, at = d.atSwitchPoint, slopes[i] = d.slope;
+        } else {
+            talvo::Derivatives d;
+            talvo::Differentiate(*fact, in, d);
+            value = d.value, at = d.atSwitchPoint;
             std::memcpy(slopes + i * talvo::slopeCount, d.slope, sizeof d.slope);
+        }
+        if (values)
+            values[i] = value;
+        if (atSwitchPoint)
+            atSwitchPoint[i] = at ? 1 : 0;
     }
     return 0;
 }

@@ -54,19 +54,34 @@ constexpr SlopeInputs InCalcOrder()
 constexpr SlopeInputs slopeInputs = InCalcOrder();
 static_assert(readInputCount == slopeCount + 1, "Calc reads one integer and slopeCount doubles");
 
-// The inputs as dual numbers, each read double seeded with its own tangent.
-BodyInputs<Dual> Seeded(const CalcInputs& in)
+// The inputs as dual numbers: SlopeInput(slots[j]) seeded with tangent j, every other input a
+// constant.
+template <int N>
+BodyInputs<Dual<N>> Seeded(const CalcInputs& in, const int (&slots)[N])
 {
     auto seed = [&](double CalcInputs::*m) {
-        for (int k = 0; k < slopeCount; ++k)
-            if (slopeInputs.at[k]->real == m)
-                return Dual::Input(in.*m, k);
-        return Dual(in.*m);
+        for (int j = 0; j < N; ++j)
+            if (slopeInputs.at[slots[j]]->real == m)
+                return Dual<N>::Input(in.*m, j);
+        return Dual<N>(in.*m);
     };
     return {seed(&CalcInputs::capacity),     seed(&CalcInputs::baseTime),
             seed(&CalcInputs::volume),       in.integerValue,
             seed(&CalcInputs::periodLength), seed(&CalcInputs::delayParameter),
             seed(&CalcInputs::volumeDivisor)};
+}
+
+// The body at `in` with the tangents of SlopeInput(slots[j]); the slopes NaN where the value is
+// out of range (the constant OutOfRangeImpedance has no slope to speak of).
+template <int N>
+Dual<N> Evaluated(BodyKind kind, const CalcInputs& in, const int (&slots)[N])
+{
+    NoNotes none;
+    Dual<N> r = EvaluateBody(kind, Seeded(in, slots), none);
+    if (vdfhost::StatusOf(r.v, false, 0.0) == ResultStatus::OutOfRange)
+        for (double& d : r.d)
+            d = std::numeric_limits<double>::quiet_NaN();
+    return r;
 }
 
 bool IsVolume(const SwitchPoint& p, int32_t integerValue)
@@ -105,23 +120,41 @@ int SlopeIndex(const std::string& name)
 
 bool HasBody(const PluginFact& fact) { return BodyOf(fact) != BodyKind::None; }
 
+bool AtSwitchPoint(const PluginFact& fact, const CalcInputs& in)
+{
+    const double x = in.volume / in.volumeDivisor;
+    for (size_t s = 0; s < fact.switchPointCount; ++s) {
+        const SwitchPoint& p = fact.switchPoints[s];
+        if (x == p.value && !p.beyond && IsVolume(p, in.integerValue))
+            return true;
+    }
+    return false;
+}
+
 bool Differentiate(const PluginFact& fact, const CalcInputs& in, Derivatives& out)
 {
     const BodyKind kind = BodyOf(fact);
     if (kind == BodyKind::None)
         return false;
-    NoNotes none;
-    const Dual r = EvaluateBody(kind, Seeded(in), none);
+    static constexpr int all[slopeCount] = {0, 1, 2, 3, 4, 5};
+    const Dual<slopeCount> r = Evaluated(kind, in, all);
     out.value = r.v;
-    const bool outside = vdfhost::StatusOf(r.v, false, 0.0) == ResultStatus::OutOfRange;
     for (int k = 0; k < slopeCount; ++k)
-        out.slope[k] = outside ? std::numeric_limits<double>::quiet_NaN() : r.d[k];
-    out.atSwitchPoint = false;
-    for (size_t s = 0; s < fact.switchPointCount; ++s) {
-        const SwitchPoint& p = fact.switchPoints[s];
-        if (IsVolume(p, in.integerValue) && !p.beyond && in.volume / in.volumeDivisor == p.value)
-            out.atSwitchPoint = true;
-    }
+        out.slope[k] = r.d[k];
+    out.atSwitchPoint = AtSwitchPoint(fact, in);
+    return true;
+}
+
+bool Differentiate(const PluginFact& fact, const CalcInputs& in, int k, Derivative& out)
+{
+    const BodyKind kind = BodyOf(fact);
+    if (kind == BodyKind::None || k < 0 || k >= slopeCount)
+        return false;
+    const int one[1] = {k};
+    const Dual<1> r = Evaluated(kind, in, one);
+    out.value = r.v;
+    out.slope = r.d[0];
+    out.atSwitchPoint = AtSwitchPoint(fact, in);
     return true;
 }
 

@@ -1,8 +1,9 @@
 // What a plug-in's body gives beyond its value, computed from that same body (the plug-ins'
 // bodies are templates over their number type, compiled into this library):
 //
-//   Differentiate  the value and its derivatives with respect to every continuous read input,
-//                  by forward-mode dual numbers (dual.h): one call, one evaluation
+//   Differentiate  the value and its derivatives with respect to every continuous read input
+//                  (or one of them), by forward-mode dual numbers (dual.h): one call, one
+//                  evaluation
 //   Integrate      the integral over volume from a lower volume to the inputs' volume, the other
 //                  inputs fixed, by adaptive Gauss-Kronrod quadrature split at the plug-in
 //                  list's switch points, with its status
@@ -46,6 +47,19 @@ struct Derivatives {
 
 // The value and all its slopes at `in`; false (out untouched) for a row without a body.
 bool Differentiate(const PluginFact& fact, const CalcInputs& in, Derivatives& out);
+
+// The value and one slope, with respect to SlopeInput(k) alone: one tangent carried, not six.
+struct Derivative {
+    double value = 0.0;
+    double slope = 0.0;
+    bool atSwitchPoint = false;
+};
+// false (out untouched) for a row without a body or a k outside 0 to slopeCount - 1.
+bool Differentiate(const PluginFact& fact, const CalcInputs& in, int k, Derivative& out);
+
+// The point where the curve changes at `in`: the volume over volumeDivisor is a listed volume
+// of a change of piece (Derivatives::atSwitchPoint).
+bool AtSwitchPoint(const PluginFact& fact, const CalcInputs& in);
 
 enum class IntegralStatus {
     Ok,           // within the tolerance

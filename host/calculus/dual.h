@@ -16,97 +16,167 @@
 
 namespace talvo {
 
-// The inputs a derivative is taken with respect to: Calc's continuous read inputs.
+// The inputs a derivative can be taken with respect to: Calc's continuous read inputs.
 constexpr int slopeCount = 6;
 
+// A value and N tangents: N is the number of inputs whose derivatives are carried along (all
+// slopeCount of them, or the one a caller asks for: each costs about a value's arithmetic).
+template <int N>
 struct Dual {
     double v = 0.0;
-    double d[slopeCount] = {};
+    double d[N] = {};
 
     Dual() = default;
     explicit Dual(double value) : v(value) {}
-    // The input `index` itself: value x, tangent 1 in its own slot.
-    static Dual Input(double x, int index)
+    // An input itself: value x, tangent 1 in its own slot.
+    static Dual Input(double x, int slot)
     {
         Dual r(x);
-        r.d[index] = 1.0;
+        r.d[slot] = 1.0;
         return r;
     }
 };
 
 inline double ValueOf(double x) { return x; }
-inline double ValueOf(const Dual& x) { return x.v; }
+template <int N>
+double ValueOf(const Dual<N>& x)
+{
+    return x.v;
+}
 
 // r.v = value; r.d[k] = a * x.d[k] + b * y.d[k]
-inline Dual Combine(double value, double a, const Dual& x, double b, const Dual& y)
+template <int N>
+Dual<N> Combine(double value, double a, const Dual<N>& x, double b, const Dual<N>& y)
 {
-    Dual r(value);
-    for (int k = 0; k < slopeCount; ++k)
+    Dual<N> r(value);
+    for (int k = 0; k < N; ++k)
         r.d[k] = a * x.d[k] + b * y.d[k];
     return r;
 }
 // r.v = value; r.d[k] = a * x.d[k]
-inline Dual Scale(double value, double a, const Dual& x)
+template <int N>
+Dual<N> Scale(double value, double a, const Dual<N>& x)
 {
-    Dual r(value);
-    for (int k = 0; k < slopeCount; ++k)
+    Dual<N> r(value);
+    for (int k = 0; k < N; ++k)
         r.d[k] = a * x.d[k];
     return r;
 }
 
-inline Dual operator+(const Dual& x, const Dual& y) { return Combine(x.v + y.v, 1.0, x, 1.0, y); }
-inline Dual operator-(const Dual& x, const Dual& y) { return Combine(x.v - y.v, 1.0, x, -1.0, y); }
-inline Dual operator*(const Dual& x, const Dual& y) { return Combine(x.v * y.v, y.v, x, x.v, y); }
+template <int N>
+Dual<N> operator+(const Dual<N>& x, const Dual<N>& y)
+{
+    return Combine(x.v + y.v, 1.0, x, 1.0, y);
+}
+template <int N>
+Dual<N> operator-(const Dual<N>& x, const Dual<N>& y)
+{
+    return Combine(x.v - y.v, 1.0, x, -1.0, y);
+}
+template <int N>
+Dual<N> operator*(const Dual<N>& x, const Dual<N>& y)
+{
+    return Combine(x.v * y.v, y.v, x, x.v, y);
+}
 // (x / y)' = (x' - q y') / y with q = x / y
-inline Dual operator/(const Dual& x, const Dual& y)
+template <int N>
+Dual<N> operator/(const Dual<N>& x, const Dual<N>& y)
 {
     const double q = x.v / y.v;
-    Dual r(q);
-    for (int k = 0; k < slopeCount; ++k)
+    Dual<N> r(q);
+    for (int k = 0; k < N; ++k)
         r.d[k] = (x.d[k] - q * y.d[k]) / y.v;
     return r;
 }
 
-inline Dual operator+(const Dual& x, double c) { return Scale(x.v + c, 1.0, x); }
-inline Dual operator+(double c, const Dual& x) { return Scale(c + x.v, 1.0, x); }
-inline Dual operator-(const Dual& x, double c) { return Scale(x.v - c, 1.0, x); }
-inline Dual operator-(double c, const Dual& x) { return Scale(c - x.v, -1.0, x); }
-inline Dual operator*(const Dual& x, double c) { return Scale(x.v * c, c, x); }
-inline Dual operator*(double c, const Dual& x) { return Scale(c * x.v, c, x); }
-inline Dual operator/(const Dual& x, double c) { return Scale(x.v / c, 1.0 / c, x); }
-inline Dual operator/(double c, const Dual& x)
+template <int N>
+Dual<N> operator+(const Dual<N>& x, double c)
+{
+    return Scale(x.v + c, 1.0, x);
+}
+template <int N>
+Dual<N> operator+(double c, const Dual<N>& x)
+{
+    return Scale(c + x.v, 1.0, x);
+}
+template <int N>
+Dual<N> operator-(const Dual<N>& x, double c)
+{
+    return Scale(x.v - c, 1.0, x);
+}
+template <int N>
+Dual<N> operator-(double c, const Dual<N>& x)
+{
+    return Scale(c - x.v, -1.0, x);
+}
+template <int N>
+Dual<N> operator*(const Dual<N>& x, double c)
+{
+    return Scale(x.v * c, c, x);
+}
+template <int N>
+Dual<N> operator*(double c, const Dual<N>& x)
+{
+    return Scale(c * x.v, c, x);
+}
+template <int N>
+Dual<N> operator/(const Dual<N>& x, double c)
+{
+    return Scale(x.v / c, 1.0 / c, x);
+}
+template <int N>
+Dual<N> operator/(double c, const Dual<N>& x)
 {
     const double q = c / x.v;
     return Scale(q, -q / x.v, x);
 }
 
-inline bool operator<(const Dual& x, double c) { return x.v < c; }
-inline bool operator<=(const Dual& x, double c) { return x.v <= c; }
-inline bool operator>(const Dual& x, double c) { return x.v > c; }
-inline bool operator>=(const Dual& x, double c) { return x.v >= c; }
+template <int N>
+bool operator<(const Dual<N>& x, double c)
+{
+    return x.v < c;
+}
+template <int N>
+bool operator<=(const Dual<N>& x, double c)
+{
+    return x.v <= c;
+}
+template <int N>
+bool operator>(const Dual<N>& x, double c)
+{
+    return x.v > c;
+}
+template <int N>
+bool operator>=(const Dual<N>& x, double c)
+{
+    return x.v >= c;
+}
 
 // The frame's exponential gives the value; the slope of e^x is that same value.
 using ::CorrectlyRoundedExp;
-inline Dual CorrectlyRoundedExp(const Dual& x)
+template <int N>
+Dual<N> CorrectlyRoundedExp(const Dual<N>& x)
 {
     const double e = ::CorrectlyRoundedExp(x.v);
     return Scale(e, e, x);
 }
 
 // sqrt(x)' = x' / (2 sqrt(x))
-inline Dual sqrt(const Dual& x)
+template <int N>
+Dual<N> sqrt(const Dual<N>& x)
 {
     const double r = std::sqrt(x.v);
     return Scale(r, 1.0 / (2.0 * r), x);
 }
 
 // The canonical NaN for a NaN value, its tangents NaN with it; anything else unchanged.
-inline Dual CanonicalNaN(const Dual& x)
+template <int N>
+Dual<N> CanonicalNaN(const Dual<N>& x)
 {
     if (x.v == x.v)
         return x;
-    Dual r(CanonicalNaN(x.v));
-    for (int k = 0; k < slopeCount; ++k)
+    Dual<N> r(CanonicalNaN(x.v));
+    for (int k = 0; k < N; ++k)
         r.d[k] = r.v;
     return r;
 }

@@ -85,6 +85,14 @@ TEST(Calculus, ValuesAreCalcsBits)
             ASSERT_TRUE(talvo::Explain(f, in, e));
             ASSERT_EQ(Bits(d.value), calc) << f.project << " volume " << in.volume;
             ASSERT_EQ(Bits(e.result), calc) << f.project << " volume " << in.volume;
+            // One tangent carried alone gives the bits it has among all six.
+            for (int k = 0; k < talvo::slopeCount; ++k) {
+                talvo::Derivative one;
+                ASSERT_TRUE(talvo::Differentiate(f, in, k, one));
+                ASSERT_EQ(Bits(one.value), calc);
+                ASSERT_EQ(Bits(one.slope), Bits(d.slope[k])) << f.project << " slope " << k;
+                ASSERT_EQ(one.atSwitchPoint, d.atSwitchPoint);
+            }
         }
     }
 }
