@@ -12,6 +12,7 @@
 #include "plugin.h"
 #include "plugin_list.h"
 #include "sha256.h"
+#include "splitmix64.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,31 @@ TEST(Calculus, ValuesAreCalcsBits)
                 ASSERT_EQ(Bits(one.slope), Bits(d.slope[k])) << f.project << " slope " << k;
                 ASSERT_EQ(one.atSwitchPoint, d.atSwitchPoint);
             }
+        }
+    }
+}
+
+// Densely over each plug-in's volume range, with random model parameters: a body whose
+// exponential or grouping drifted from Calc's by one ulp on a few arguments in ten thousand
+// (the C library's exp in place of the frame's) differs here.
+TEST(Calculus, ValuesAreCalcsBitsDensely)
+{
+    uint64_t state = 20270104;
+    auto uniform = [&](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(talvo::SplitMix64(state) >> 11) * 0x1p-53;
+    };
+    for (const talvo::PluginFact& f : talvo::pluginList) {
+        const auto plugin = Load(f.project);
+        for (int i = 0; i < 200000; ++i) {
+            talvo::CalcInputs in;
+            in.volume = uniform(f.volumeFrom, f.volumeTo);
+            in.integerValue = static_cast<int32_t>(uniform(13, 41));
+            in.capacity = uniform(300, 3000), in.volumeDivisor = uniform(0.5, 2);
+            in.periodLength = uniform(0.1, 1), in.delayParameter = uniform(0.1, 2);
+            in.baseTime = uniform(0, 40);
+            talvo::Derivative d;
+            ASSERT_TRUE(talvo::Differentiate(f, in, 2, d));
+            ASSERT_EQ(Bits(d.value), Bits(plugin->calc(in))) << f.project << " volume " << in.volume;
         }
     }
 }

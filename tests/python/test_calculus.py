@@ -240,7 +240,7 @@ def test_switch_points_are_reported_not_differentiated_across(load):
                 assert abs(mpf(g) - ref) <= TOLERANCE * abs(ref) or ref == 0 and g == 0, (project, row, g)
 
 
-def test_outside_the_domain_a_derivative_is_nan(load):
+def test_outside_the_domain_a_derivative_is_nan(load, talvo_vdf):
     plugin = load("Kreisverkehr_4armig")
     s = plugin.derivative(wrt="volume", volume=[6000.0, 1000.0, 1000.0], diameter=[20, 41, 20],
                           divisor=[1.0, 1.0, 0.0])
@@ -252,16 +252,12 @@ def test_outside_the_domain_a_derivative_is_nan(load):
         if point.beyond and point.integer_values[0] <= 20 <= point.integer_values[1]:
             zero = float(point.value)
     r = plugin.derivative(wrt="volume", volume=[zero, np.nextafter(zero, 0)], diameter=20, report=True)
-    assert np.isnan(r.slope[0]) and r.value[0] == talvo_vdf_out_of_range(plugin)
+    assert np.isnan(r.slope[0]) and r.value[0] == talvo_vdf.OUT_OF_RANGE_IMPEDANCE
     assert r.slope[1] > 0 and np.isfinite(r.slope[1])
     with pytest.raises(TypeError, match="not 'diameter'"):
         plugin.derivative(wrt="diameter", volume=1000, diameter=20)
     with pytest.raises(TypeError, match="not 'capacity'"):
         plugin.derivative(wrt="capacity", volume=1000, diameter=20)
-
-
-def talvo_vdf_out_of_range(plugin):
-    return 1.0e11
 
 
 # --- Integrals ----------------------------------------------------------------------------------
@@ -301,11 +297,11 @@ def check_integrals(project, rows, lower, got):
     return worst, message
 
 
-def kronrod_without_split(plugin, row, a, b, skip):
-    """A fault: the integral by one 15-point Kronrod rule on each of 64 equal stretches between
-    the switch points, one of them (skip) not split at."""
+def gauss_split_at(plugin, row, a, b, skip):
+    """The integral by a 30-point Gauss rule on each of 64 equal stretches between the switch
+    points; with skip, the fault: that switch point not split at."""
     x, w = np.polynomial.legendre.leggauss(30)
-    bounds = [a] + [float(s) for s in switch_volumes(plugin_project(plugin), row["volumeDivisor"])
+    bounds = [a] + [float(s) for s in switch_volumes(plugin.project, row["volumeDivisor"])
                     if a < s < b] + [b]
     if skip is not None and len(bounds) > 2:
         del bounds[1 + skip]
@@ -316,10 +312,6 @@ def kronrod_without_split(plugin, row, a, b, skip):
             v = (h - l) / 2 * x + (h + l) / 2
             total += (h - l) / 2 * float(np.dot(w, plugin.calc_many(**dict(row, volume=v))))
     return total
-
-
-def plugin_project(plugin):
-    return plugin.project
 
 
 def test_integrals_match_the_formulas(subject):
@@ -343,10 +335,10 @@ def test_the_integral_checker_catches_a_skipped_switch_point(load):
     for project in ("RvL_3armig", "RvL_4armig"):
         plugin = load(project)
         row = dict(volume=1100.0 * 1.3, volumeDivisor=1.3)
-        right = kronrod_without_split(plugin, row, 0.0, row["volume"], None)
+        right = gauss_split_at(plugin, row, 0.0, row["volume"], None)
         assert check_integrals(project, [row], 0.0, [right])[1] is None, project
         for skip in range(len(switch_volumes(project, 1.3))):
-            fault = kronrod_without_split(plugin, row, 0.0, row["volume"], skip)
+            fault = gauss_split_at(plugin, row, 0.0, row["volume"], skip)
             assert check_integrals(project, [row], 0.0, [fault])[1] is not None, (project, skip)
 
 
