@@ -419,3 +419,14 @@ def test_largest_differences(capsys):
         for (project, kind), worst in sorted(LARGEST.items()):
             print(f"  {project:24} {kind:18} {worst:.3g}")
     assert all(w <= TOLERANCE for w in LARGEST.values())
+
+
+# --- A file the library's body is not ---------------------------------------------------------
+
+def test_another_build_of_a_listed_plugin_is_refused(talvo_vdf, build):
+    """The 4-arm roundabout with its share one ulp off: the same identifier, other bits. The
+    library's body is not that file's, and derivative says so."""
+    drifted = talvo_vdf.load(build / "tests" / "drift" / "drift-constantx64.so")
+    volumes = np.linspace(0.0, 5000.0, 2001)
+    with pytest.raises(ValueError, match="drift-constantx64.so: Calc gives .* at element"):
+        drifted.derivative(wrt="volume", volume=volumes, diameter=20)
