@@ -1,6 +1,7 @@
 // The C interface of host_api.h over the library's own functions: no rule of its own.
 #include "host_api.h"
 
+#include "calculus.h"
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
@@ -74,6 +75,37 @@ bool SweepGrid(double from, double to, double step, int32_t points, talvo::Grid&
            g.count <= talvo::maxSweepRows;
 }
 
+// Element i of the input columns.
+talvo::CalcInputs InputsAt(const TalvoHostColumn* inputs, ptrdiff_t i)
+{
+    talvo::CalcInputs in{};
+    for (size_t k = 0; k < Inputs().size(); ++k) {
+        const talvo::ReadInput& r = *Inputs()[k];
+        if (r.isInteger)
+            in.*r.integer = At<int32_t>(inputs[k].data, inputs[k].stride, i);
+        else
+            in.*r.real = At<double>(inputs[k].data, inputs[k].stride, i);
+    }
+    return in;
+}
+
+bool ColumnsGiven(const TalvoHostColumn* inputs)
+{
+    if (!inputs)
+        return false;
+    for (size_t k = 0; k < Inputs().size(); ++k)
+        if (!inputs[k].data)
+            return false;
+    return true;
+}
+
+// The row of the plug-in with this GetID when the library carries its body, else null.
+const talvo::PluginFact* BodyFact(const char* pluginId)
+{
+    const talvo::PluginFact* fact = FactOf(pluginId);
+    return fact && talvo::HasBody(*fact) ? fact : nullptr;
+}
+
 } // namespace
 
 int32_t talvo_host_input_count(void) { return static_cast<int32_t>(Inputs().size()); }
@@ -145,14 +177,7 @@ ptrdiff_t talvo_host_reasons(const char* pluginId, const TalvoHostColumn* inputs
     const talvo::PluginFact* fact = FactOf(pluginId);
     ptrdiff_t at = 0;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        talvo::CalcInputs in{};
-        for (size_t k = 0; k < Inputs().size(); ++k) {
-            const talvo::ReadInput& r = *Inputs()[k];
-            if (r.isInteger)
-                in.*r.integer = At<int32_t>(inputs[k].data, inputs[k].stride, i);
-            else
-                in.*r.real = At<double>(inputs[k].data, inputs[k].stride, i);
-        }
+        const talvo::CalcInputs in = InputsAt(inputs, i);
         const std::string text = Reason(fact, in, At<double>(results, resultStride, i), decimalMark);
         const ptrdiff_t n = static_cast<ptrdiff_t>(text.size()) + 1;
         if (at + n <= size)
@@ -213,5 +238,118 @@ int32_t talvo_host_read_number(const char* text, int32_t isInteger, double* valu
     }
     *value = v;
     Copy("", message, size);
+    return 0;
+}
+
+int32_t talvo_host_slope_count(void) { return talvo::slopeCount; }
+
+const char* talvo_host_slope_name(int32_t index)
+{
+    return index >= 0 && index < talvo::slopeCount ? talvo::SlopeInput(index).name : nullptr;
+}
+
+int32_t talvo_host_derivatives(const char* pluginId, const TalvoHostColumn* inputs,
+                               ptrdiff_t count, int32_t wrt, double* values, double* slopes,
+                               int32_t* atSwitchPoint)
+{
+    const talvo::PluginFact* fact = BodyFact(pluginId);
+    if (!fact || !ColumnsGiven(inputs) || !slopes || count < 0 || wrt < -1 ||
+        wrt >= talvo::slopeCount)
+        return -1;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        const talvo::CalcInputs in = InputsAt(inputs, i);
+        double value = 0.0;
+        bool at = false;
+        if (wrt >= 0) {
+            talvo::Derivative d;
+            talvo::Differentiate(*fact, in, wrt, d);
+            value = d.value, at = d.atSwitchPoint, slopes[i] = d.slope;
+        } else {
+            talvo::Derivatives d;
+            talvo::Differentiate(*fact, in, d);
+            value = d.value, at = d.atSwitchPoint;
+            std::memcpy(slopes + i * talvo::slopeCount, d.slope, sizeof d.slope);
+        }
+        if (values)
+            values[i] = value;
+        if (atSwitchPoint)
+            atSwitchPoint[i] = at ? 1 : 0;
+    }
+    return 0;
+}
+
+int32_t talvo_host_integral_status_count(void)
+{
+    return static_cast<int32_t>(talvo::integralStatusCount);
+}
+
+const char* talvo_host_integral_status_label(int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < talvo::integralStatusCount
+               ? talvo::IntegralStatusLabel(static_cast<talvo::IntegralStatus>(index))
+               : nullptr;
+}
+
+int32_t talvo_host_integrals(const char* pluginId, const TalvoHostColumn* inputs,
+                             TalvoHostColumn lower, ptrdiff_t count, double* out, double* error,
+                             int32_t* status)
+{
+    const talvo::PluginFact* fact = BodyFact(pluginId);
+    if (!fact || !ColumnsGiven(inputs) || !lower.data || !out || !status || count < 0)
+        return -1;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        const talvo::Integral r = talvo::Integrate(*fact, InputsAt(inputs, i),
+                                                   At<double>(lower.data, lower.stride, i));
+        out[i] = r.value;
+        status[i] = static_cast<int32_t>(r.status);
+        if (error)
+            error[i] = r.error;
+    }
+    return 0;
+}
+
+namespace {
+
+// The names talvo_host_explain gives its columns, per plug-in of the list.
+const std::vector<const char*>& ExplainedNamesOf(const talvo::PluginFact& fact)
+{
+    static const std::vector<std::vector<const char*>> names = [] {
+        std::vector<std::vector<const char*>> v;
+        for (const talvo::PluginFact& f : talvo::pluginList)
+            v.push_back(talvo::ExplainedNames(f));
+        return v;
+    }();
+    return names[static_cast<size_t>(&fact - talvo::pluginList)];
+}
+
+} // namespace
+
+int32_t talvo_host_explained_count(const char* pluginId)
+{
+    const talvo::PluginFact* fact = BodyFact(pluginId);
+    return fact ? static_cast<int32_t>(ExplainedNamesOf(*fact).size()) : -1;
+}
+
+const char* talvo_host_explained_name(const char* pluginId, int32_t index)
+{
+    const talvo::PluginFact* fact = BodyFact(pluginId);
+    if (!fact || index < 0 || static_cast<size_t>(index) >= ExplainedNamesOf(*fact).size())
+        return nullptr;
+    return ExplainedNamesOf(*fact)[static_cast<size_t>(index)];
+}
+
+int32_t talvo_host_explain(const char* pluginId, const TalvoHostColumn* inputs, ptrdiff_t count,
+                           double* out)
+{
+    const talvo::PluginFact* fact = BodyFact(pluginId);
+    if (!fact || !ColumnsGiven(inputs) || !out || count < 0)
+        return -1;
+    const std::vector<const char*>& names = ExplainedNamesOf(*fact);
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        talvo::Explanation e;
+        talvo::Explain(*fact, InputsAt(inputs, i), e);
+        for (size_t k = 0; k < names.size(); ++k)
+            out[static_cast<ptrdiff_t>(k) * count + i] = talvo::ExplainedValue(e, names[k]);
+    }
     return 0;
 }

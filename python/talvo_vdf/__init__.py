@@ -15,8 +15,10 @@ J, t0, divisor); only those the plug-in reads are accepted. The attributes of th
 must be given; the model-wide parameters not given take the plug-in list's defaults
 (Plugin.arguments). calc_many evaluates numpy arrays, broadcast against each other and against
 scalars, in one native loop; a value it cannot take is named with its index ("diameter[417] is
-nan"). Plugin.reason says why a result is not ok. The standard library is all the package
-needs; calc_many and array statuses need numpy.
+nan"). Plugin.reason says why a result is not ok. Plugin.derivative, Plugin.integral (over
+volume) and Plugin.explain (the values on the way) take arrays as calc_many does and compute from
+the plug-in's own body. The standard library is all the package needs; calc_many, derivative,
+integral, explain and array statuses need numpy.
 """
 import collections
 import ctypes
@@ -36,6 +38,7 @@ from ._fit import FitResult
 from ._version import __version__  # the project's, written by cmake/python-version.cmake
 
 __all__ = ["load", "Plugin", "LoadError", "FitResult", "status", "Argument", "SwitchPoint", "STATUSES",
+           "Derivative", "Integral",
            "OUT_OF_RANGE_IMPEDANCE", "INTERFACE_VERSION"]
 
 # Calc's answer for inputs outside a function's domain (TALVO_OUT_OF_RANGE_IMPEDANCE, 1.0e11).
@@ -59,6 +62,14 @@ SwitchPoint.__doc__ = ("A point where a curve changes: a volume (over volumeDivi
                        "integerValue range integer_values, or the first integerValue of a curve; "
                        "beyond (when not None) holds from that volume on: the result is out of "
                        "range.")
+
+
+Derivative = collections.namedtuple("Derivative", "slope value at_switch_point")
+Derivative.__doc__ = ("Plugin.derivative(report=True): the slope, Calc's result and whether the "
+                      "volume is a point where the curve changes (the slope one-sided there).")
+Integral = collections.namedtuple("Integral", "value error status")
+Integral.__doc__ = ("Plugin.integral(report=True): the integral, the quadrature's error estimate "
+                    "and the status label of each element.")
 
 
 class _Scalar(ctypes.Structure):
@@ -200,19 +211,79 @@ class Plugin:
         """Calc over numpy arrays broadcast against each other and against scalars, in one
         native loop: a float64 array of the broadcast shape. Arguments as for calc."""
         np = _numpy("calc_many")
-        values = self._resolve(arguments, "calc_many", require=False)
-        arrays = {name: _array(np, keyword, value, name == "integerValue")
-                  for name, (keyword, value) in values.items()}
-        shape = _broadcast_shape(np, {values[n][0]: a for n, a in arrays.items()})
-        self._require(self._given(arguments, "calc_many", require=False), "calc_many")
+        shape, keep, columns = self._columns_of(np, arguments, "calc_many")
         out = np.empty(shape, dtype=np.float64)
-        if out.size == 0:
-            return out
-        keep = [_column_array(np, arrays[n], shape) for n in self._columns]
-        columns = (_native.Column * len(keep))(
-            *[_native.Column(a.ctypes.data, stride) for a, stride in keep])
-        self._call(columns, out.size, out.ctypes.data)
+        if out.size:
+            self._call(columns, out.size, out.ctypes.data)
         return out
+
+    def derivative(self, wrt="volume", report=False, **arguments):
+        """The derivative of Calc's result with respect to `wrt` (a real argument the plug-in
+        reads, by Calc's name or the plug-in's: "volume", "T", "J", "t0", "capacity",
+        "divisor"), over numpy arrays broadcast as calc_many takes them: a float64 array of the
+        broadcast shape, NaN where the result is out of range. It comes from the plug-in's own
+        body, which the native library carries compiled for numbers that carry their
+        derivatives: exact to rounding, never a difference quotient. Where the volume is a
+        point where the curve changes (a step, a bend), the slope is that of the result's own
+        piece, one-sided. With report=True, a Derivative(slope, value, at_switch_point) of
+        arrays: value Calc's result, at_switch_point whether the volume is such a point."""
+        np = _numpy("derivative")
+        a = self._by_keyword.get(wrt)
+        if a is None or a.integer:
+            reals = ", ".join(x.alias for x in self.arguments if not x.integer)
+            raise TypeError(f"derivative() of {self.id} is taken with respect to one of {reals}, "
+                            f"not {wrt!r}")
+        index = self._slopes.index(a.argument)
+        shape, keep, columns = self._columns_of(np, arguments, "derivative")
+        slope, value = np.empty(shape), np.empty(shape)
+        flags = np.empty(shape, dtype=np.int32)
+        if slope.size:
+            self._host("talvo_host_derivatives", columns, slope.size, index, value.ctypes.data,
+                       slope.ctypes.data, flags.ctypes.data)
+            self._same_as_file(np, columns, value)
+        if report:
+            return Derivative(slope, value, flags.astype(bool))
+        return slope
+
+    def integral(self, volume, lower_volume=0.0, report=False, **arguments):
+        """The integral of Calc's result over volume, from lower_volume (default 0) to volume,
+        the other arguments fixed, over numpy arrays broadcast as calc_many takes them (volume
+        and lower_volume too): a float64 array of the broadcast shape. Adaptive Gauss-Kronrod
+        quadrature of the plug-in's body, split at its switch points, to a relative 1e-12. NaN
+        where it failed: the result out of range or NaN on a stretch, not converged (there the
+        best estimate is kept). With report=True, an Integral(value, error, status) of arrays:
+        the quadrature's error estimate and the status label ("ok", "out_of_range", "nan",
+        "infinite", "not_converged")."""
+        np = _numpy("integral")
+        lower = _array(np, "lower_volume", lower_volume, False)
+        given = dict(arguments, **{self._volume_keyword(): volume})
+        shape, keep, columns = self._columns_of(np, given, "integral", {"lower_volume": lower})
+        out, error = np.empty(shape), np.empty(shape)
+        status = np.empty(shape, dtype=np.int32)
+        if out.size:
+            low, stride = _column_array(np, lower, shape)
+            self._host("talvo_host_integrals", columns, _native.Column(low.ctypes.data, stride),
+                       out.size, out.ctypes.data, error.ctypes.data, status.ctypes.data)
+        if report:
+            labels = np.array(self._integral_labels, dtype="<U13")
+            return Integral(out, error, labels[status] if out.size else np.empty(shape, "<U13"))
+        ok = (status == 0) | (status == self._integral_labels.index("not_converged"))
+        return np.where(ok, out, np.nan)
+
+    def explain(self, **arguments):
+        """The values the plug-in's body computes on the way to its result, over numpy arrays
+        broadcast as calc_many takes them: {name: float64 array of the broadcast shape}, NaN
+        where the body returned before forming a value. The roundabouts: conflictingFlow,
+        entryCapacity, saturation; Akcelik: saturation; both then the delay term's delayRoot
+        and delay (the seconds added to t0). The RvL curves: scaledVolume and piece (1, 2, ...
+        from the lowest volumes up)."""
+        np = _numpy("explain")
+        shape, keep, columns = self._columns_of(np, arguments, "explain")
+        names = self._explained_names()
+        out = np.empty((len(names),) + tuple(shape))
+        if out.size:
+            self._host("talvo_host_explain", columns, out[0].size, out.ctypes.data)
+        return {name: out[k, ...] for k, name in enumerate(names)}
 
     def fit(self, observed, fit, weight=None, bounds=None, **arguments):
         """The arguments `fit` names (["J", "t0"], by Calc's names or the plug-in's) that make
@@ -297,6 +368,62 @@ class Plugin:
             if n <= size:
                 return [t.decode() for t in text.raw[:n].split(b"\0")[:-1]]
             size = n
+
+    def _columns_of(self, np, arguments, what, extra=None):
+        """(the broadcast shape, the arrays kept alive, the native columns in Calc's order)."""
+        values = self._resolve(arguments, what, require=False)
+        arrays = {name: _array(np, keyword, value, name == "integerValue")
+                  for name, (keyword, value) in values.items()}
+        named = {values[n][0]: a for n, a in arrays.items()}
+        shape = _broadcast_shape(np, {**named, **(extra or {})})
+        self._require(self._given(arguments, what, require=False), what)
+        keep = [_column_array(np, arrays[n], shape) for n in self._columns]
+        columns = (_native.Column * len(keep))(
+            *[_native.Column(a.ctypes.data, stride) for a, stride in keep])
+        return shape, keep, columns
+
+    def _host(self, function, *args):
+        """One of the host library's calculus functions, for this plug-in's body."""
+        if not self._handle:
+            raise ValueError(f"{self!r} is closed")
+        if getattr(self._lib, function)(self.id.encode(), *args):
+            raise self._no_body()
+
+    def _no_body(self):
+        return ValueError(f"the native library carries no body for {self.id}: derivatives, "
+                          "integrals and explanations are those of the plug-in list's bodies")
+
+    def _same_as_file(self, np, columns, values):
+        """The body's values must be this file's Calc results, bit for bit: a file that
+        reports a listed identifier but computes otherwise has no derivative here."""
+        calc = np.empty(values.shape)
+        self._call(columns, calc.size, calc.ctypes.data)
+        differ = ~((calc == values) | (np.isnan(calc) & np.isnan(values)))
+        if differ.any():
+            where = tuple(int(i) for i in np.argwhere(differ)[0])
+            raise ValueError(f"{self.path}: Calc gives {calc[where]!r} at element {where}, the "
+                             f"body of {self.id} gives {values[where]!r}: this file is not the "
+                             "build whose derivative the library knows")
+
+    @property
+    def _slopes(self):
+        return [self._lib.talvo_host_slope_name(i).decode()
+                for i in range(self._lib.talvo_host_slope_count())]
+
+    @property
+    def _integral_labels(self):
+        return [self._lib.talvo_host_integral_status_label(i).decode()
+                for i in range(self._lib.talvo_host_integral_status_count())]
+
+    def _explained_names(self):
+        count = self._lib.talvo_host_explained_count(self.id.encode())
+        if count < 0:
+            raise self._no_body()
+        return [self._lib.talvo_host_explained_name(self.id.encode(), i).decode()
+                for i in range(count)]
+
+    def _volume_keyword(self):
+        return self._by_keyword["volume"].alias
 
     def _call(self, columns, count, out_address):
         if not self._handle:

@@ -13,7 +13,7 @@ from . import plugin_list
 from ._files import library_name
 
 # What talvo_loop_version answers for the declarations below (TALVO_LOOP_VERSION).
-LOOP_VERSION = 2
+LOOP_VERSION = 3
 
 
 class Column(ctypes.Structure):
@@ -59,6 +59,17 @@ def _declare(lib):
         "talvo_host_reason": (i32, [text, address, real, i32, address, i32]),
         "talvo_host_reasons": (size, [text, ctypes.POINTER(Column), size, address, size, i32,
                                       address, size]),
+        "talvo_host_slope_count": (i32, []),
+        "talvo_host_slope_name": (text, [i32]),
+        "talvo_host_derivatives": (i32, [text, ctypes.POINTER(Column), size, i32, address,
+                                         address, address]),
+        "talvo_host_integral_status_count": (i32, []),
+        "talvo_host_integral_status_label": (text, [i32]),
+        "talvo_host_integrals": (i32, [text, ctypes.POINTER(Column), Column, size, address,
+                                       address, address]),
+        "talvo_host_explained_count": (i32, [text]),
+        "talvo_host_explained_name": (text, [text, i32]),
+        "talvo_host_explain": (i32, [text, ctypes.POINTER(Column), size, address]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -355,3 +355,92 @@ TEST(HostApi, ReadNumber)
 }
 
 } // namespace
+
+// The calculus through the C interface: its names, its columns (one row with stride 0, the
+// integer column of int32_t), and its refusals.
+namespace calculus {
+
+struct Row {
+    double capacity = 1000, baseTime = 10, volume = 1000;
+    int32_t integerValue = 20;
+    double periodLength = 0.25, delayParameter = 0.5, volumeDivisor = 1;
+};
+
+std::vector<TalvoHostColumn> Columns(const Row& r)
+{
+    return {{&r.capacity, 0},     {&r.baseTime, 0},       {&r.volume, 0},
+            {&r.integerValue, 0}, {&r.periodLength, 0}, {&r.delayParameter, 0},
+            {&r.volumeDivisor, 0}};
+}
+
+TEST(HostApiCalculus, Names)
+{
+    const char* slopes[] = {"capacity", "baseTime", "volume", "periodLength", "delayParameter",
+                            "volumeDivisor"};
+    ASSERT_EQ(talvo_host_slope_count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(talvo_host_slope_name(i), slopes[i]);
+    EXPECT_EQ(talvo_host_slope_name(6), nullptr);
+    const char* labels[] = {"ok", "out_of_range", "nan", "infinite", "not_converged", "no_body"};
+    ASSERT_EQ(talvo_host_integral_status_count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(talvo_host_integral_status_label(i), labels[i]);
+    const char* kv[] = {"conflictingFlow", "entryCapacity", "saturation", "delayRoot", "delay"};
+    ASSERT_EQ(talvo_host_explained_count("KV_4armig"), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(talvo_host_explained_name("KV_4armig", i), kv[i]);
+    EXPECT_EQ(talvo_host_explained_name("KV_4armig", 5), nullptr);
+    ASSERT_EQ(talvo_host_explained_count("RvL_3armig"), 2);
+    EXPECT_STREQ(talvo_host_explained_name("RvL_3armig", 1), "piece");
+    EXPECT_EQ(talvo_host_explained_count("no such id"), -1);
+    EXPECT_EQ(talvo_host_explained_count(nullptr), -1);
+}
+
+TEST(HostApiCalculus, OneRow)
+{
+    const Row r;
+    const std::vector<TalvoHostColumn> in = Columns(r);
+    double value = 0, slopes[6] = {}, one = 0;
+    int32_t at = -1;
+    ASSERT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, -1, &value, slopes, &at), 0);
+    EXPECT_NEAR(value, 10.80435959, 5e-9); // the body's worked example
+    EXPECT_EQ(slopes[1], 1.0);             // d / d baseTime
+    EXPECT_EQ(slopes[0], 0.0);             // capacity: not read
+    EXPECT_EQ(at, 0);
+    ASSERT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, 2, nullptr, &one, nullptr), 0);
+    EXPECT_EQ(one, slopes[2]);
+    double explained[5] = {};
+    ASSERT_EQ(talvo_host_explain("KV_4armig", in.data(), 1, explained), 0);
+    EXPECT_EQ(explained[0], 287.5);
+    EXPECT_NEAR(explained[1], 882.4195940, 5e-8);
+    const double lower = 0.0;
+    double integral = 0, error = 0;
+    int32_t status = -1;
+    ASSERT_EQ(talvo_host_integrals("KV_4armig", in.data(), {&lower, 0}, 1, &integral, &error,
+                                   &status), 0);
+    EXPECT_STREQ(talvo_host_integral_status_label(status), "ok");
+    EXPECT_GT(integral, 10.0 * 1000); // above baseTime times the volume
+    EXPECT_LE(error, 1e-12 * integral);
+}
+
+TEST(HostApiCalculus, Refusals)
+{
+    const Row r;
+    std::vector<TalvoHostColumn> in = Columns(r);
+    double v = 0, s[6] = {};
+    int32_t k = 0;
+    const double lower = 0.0;
+    EXPECT_EQ(talvo_host_derivatives("no such id", in.data(), 1, -1, &v, s, &k), -1);
+    EXPECT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, 6, &v, s, &k), -1);
+    EXPECT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, -2, &v, s, &k), -1);
+    EXPECT_EQ(talvo_host_derivatives("KV_4armig", in.data(), -1, -1, &v, s, &k), -1);
+    EXPECT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, -1, &v, nullptr, &k), -1);
+    EXPECT_EQ(talvo_host_integrals("KV_4armig", in.data(), {nullptr, 0}, 1, &v, nullptr, &k), -1);
+    EXPECT_EQ(talvo_host_integrals(nullptr, in.data(), {&lower, 0}, 1, &v, nullptr, &k), -1);
+    EXPECT_EQ(talvo_host_explain("KV_4armig", in.data(), 1, nullptr), -1);
+    in[3].data = nullptr;
+    EXPECT_EQ(talvo_host_derivatives("KV_4armig", in.data(), 1, -1, &v, s, &k), -1);
+    EXPECT_EQ(talvo_host_explain("KV_4armig", in.data(), 1, s), -1);
+}
+
+} // namespace calculus

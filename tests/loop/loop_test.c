@@ -2,7 +2,8 @@
 ** The native loop library as the Python package uses it: loaded by path, its functions resolved
 ** by name (their types taken from talvo_loop.h), each plug-in opened through it and evaluated
 ** on the rows of the conformance table exact.txt, bit for bit, in three column layouts; and
-** the host library's rules it exports (host_api.h) on a few cases of the unit table.
+** the host library's rules it exports (host_api.h) on a few cases of the unit table, and its
+** calculus: the values its derivatives start from are the table's bits too.
 **
 **   loop_test LOOP_LIBRARY DATA_DIR PROJECT=PLUGIN_FILE...
 */
@@ -27,7 +28,11 @@
     X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc) X(talvo_host_input_name) \
     X(talvo_host_status_label) X(talvo_host_status) X(talvo_host_status_many) \
     X(talvo_host_reason) X(talvo_host_reasons) X(talvo_host_format) X(talvo_host_read_number) \
-    X(talvo_host_hex_float) X(talvo_host_hex_bits) X(talvo_host_grid) X(talvo_host_grid_text)
+    X(talvo_host_hex_float) X(talvo_host_hex_bits) X(talvo_host_grid) X(talvo_host_grid_text) \
+    X(talvo_host_slope_count) X(talvo_host_slope_name) X(talvo_host_derivatives) \
+    X(talvo_host_integral_status_count) X(talvo_host_integral_status_label) \
+    X(talvo_host_integrals) X(talvo_host_explained_count) X(talvo_host_explained_name) \
+    X(talvo_host_explain)
 #define DECLARE(name) static __typeof__(&name) f_##name;
 LOOP_FUNCTIONS(DECLARE)
 
@@ -167,6 +172,19 @@ static void test_plugin(const char* project, const char* file, const char* data,
                  out[i], got[i]);
         check(same(t, i, out[i]) && same(t, i, got[i]), what);
     }
+
+    /* The calculus's bodies, as the library carries them, give the table's bits. */
+    static double values[MaxRows], slopes[MaxRows];
+    const char* id = f_talvo_loop_id(p);
+    check(f_talvo_host_derivatives(id, plain, t->count, 2, values, slopes, NULL) == 0,
+          "derivatives over columns");
+    for (int i = 0; i < t->count; ++i) {
+        snprintf(what, sizeof what, "%s exact.txt:%d: wanted %a (%s), the derivative's value %a",
+                 project, t->line[i], double_of(t->want[i]), t->anyNan[i] ? "any NaN" : "bits",
+                 values[i]);
+        check(same(t, i, values[i]), what);
+    }
+    check(f_talvo_host_explained_count(id) > 0, "values on the way named");
 
     /* Stride 0: one row's inputs for three elements. */
     const int last = t->count - 1;
