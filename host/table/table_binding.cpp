@@ -186,8 +186,10 @@ void TableBinder::BindArgument(Binding& b, const ReadArgument& a)
     }
     if (a.describes == talvo::Describes::Junction)
         b.missing.push_back(a); // refused once every --map and --set is known good
-    else
+    else {
         Add(b.fromDefaults, a.name() + " " + a.defaultText);
+        b.defaulted.push_back(a);
+    }
 }
 
 // The column --map names, or the one of Calc's name or the plug-in's alias.
@@ -221,9 +223,9 @@ std::string TableBinder::NearestColumn(const std::string& name) const
 }
 
 // The columns that may give `a`, best first: those named as exports name it (columnWords),
-// then the nearest by spelling or the first that starts as its name does.
+// then, with `nearest`, the nearest by spelling or the first that starts as its name does.
 std::vector<const std::string*> TableBinder::Candidates(const std::vector<const std::string*>& unused,
-                                                        const ReadArgument& a) const
+                                                        const ReadArgument& a, bool nearest) const
 {
     std::vector<const std::string*> out;
     const talvo::ArgumentFact* fact = nullptr;
@@ -237,7 +239,7 @@ std::vector<const std::string*> TableBinder::Candidates(const std::vector<const 
                 if (IsNormal(Trimmed(*c), Normal(*w)) &&
                     std::find(out.begin(), out.end(), c) == out.end())
                     out.push_back(c);
-    if (const std::string* near = Nearest(unused, a))
+    if (const std::string* near = nearest ? Nearest(unused, a) : nullptr)
         if (std::find(out.begin(), out.end(), near) == out.end())
             out.push_back(near);
     return out;
@@ -267,7 +269,7 @@ void TableBinder::NoColumns(const Binding& b) const
         const ReadArgument& a = b.missing[i];
         const std::string label = a.alias == a.name() ? a.name() : a.alias + " (" + a.name() + ")";
         labels += (i == 0 ? "" : i + 1 == b.missing.size() ? " or " : ", ") + label;
-        const std::vector<const std::string*> near = Candidates(unused, a);
+        const std::vector<const std::string*> near = Candidates(unused, a, true);
         if (near.empty()) {
             unknown += (unknown.empty() ? "" : "; ") + std::string(b.missing.size() > 1 ? label + ": " : "") +
                        "name one with {map} " + a.alias + "=COLUMN or give one value with {set} " +
@@ -330,6 +332,17 @@ std::vector<std::string> TableBinder::Notes(const std::vector<Binding>& bindings
                             (bindings.size() == 1 ? bindings[0].id : "these plug-ins") +
                             ": passed through");
     }
+    // A column named as exports name a parameter that takes its default: suggested, not read.
+    std::vector<const std::string*> all;
+    for (const std::string& h : header_)
+        all.push_back(&h);
+    for (const Binding& b : bindings)
+        for (const ReadArgument& a : b.defaulted)
+            for (const std::string* c : Candidates(all, a, false))
+                notes.push_back("column " + Quoted(*c) + " may be " + a.Label() + " of " + b.id +
+                                ", which takes its default " + a.defaultText + ": {map} " +
+                                talvo::ShellWord(a.alias + "=" + *c) + " reads it");
+    return notes;
     return notes;
 }
 

@@ -81,6 +81,7 @@ struct Binding {
     std::vector<ReadArgument> arguments;
     std::vector<Feed> feeds;
     std::vector<ReadArgument> missing; // junction attributes without a column or --set
+    std::vector<ReadArgument> defaulted; // model parameters at the plug-in's default
     bool readsBaseTime = false;
     // What feeds each argument, for the note: "volume from 'volume'", "baseTime 0", ...
     std::string fromColumns, fromSet, fromDefaults;
@@ -106,7 +107,7 @@ public:
     // attribute's candidates.
     void CheckAssignments(const std::vector<Binding>& bindings) const;
     // What to tell the user: plug-ins not in the list, columns named like an argument that no
-    // plug-in here reads.
+    // plug-in here reads, columns named as exports name a parameter left at its default.
     std::vector<std::string> Notes(const std::vector<Binding>& bindings) const;
 
 private:
@@ -114,7 +115,7 @@ private:
     std::optional<size_t> ColumnOf(Binding& b, const ReadArgument& a, Assignment* map) const;
     std::string NearestColumn(const std::string& name) const;
     std::vector<const std::string*> Candidates(const std::vector<const std::string*>& unused,
-                                               const ReadArgument& a) const;
+                                               const ReadArgument& a, bool nearest) const;
     [[noreturn]] void NoColumns(const Binding& b) const;
 
     std::vector<std::string> header_;
