@@ -68,14 +68,16 @@ public:
             throw UsageError("cannot read " + Quoted(input_) + ": " + std::strerror(errno));
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
         ObservationTable table;
+        FitResult result;
+        std::vector<FitParameter> parameters;
         try {
             table = ReadObservations(plugin->id(), plugin->name(), file, settings_);
+            parameters = FitParameters(fact, fit_, bounds_, table.binding.base);
+            const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
+            result = FitObservations(table, model, parameters);
         } catch (const talvo::Refusal& r) {
             throw UsageError(OptionWords(r));
         }
-        const std::vector<FitParameter> parameters = FitParameters(fact, fit_, bounds_, table.binding.base);
-        const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
-        const FitResult result = FitObservations(table, model, parameters);
         Write(*plugin, table, parameters, result);
         std::cerr << "vdfhost fit: " << table.notation.Statement(input_) << "\n";
         for (const std::string& note : table.notes)

@@ -48,7 +48,7 @@ struct ObservationTable {
 ObservationTable ReadObservations(const std::string& id, const std::string& name, std::FILE* input,
                                   const ObservationSettings& settings);
 
-// Fit() over the table, its refusals naming the file, the line and the observed column.
+// Fit() over the table; throws Refusal naming the file, the line and the column at fault.
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
                           const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
 

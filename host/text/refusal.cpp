@@ -4,7 +4,7 @@
 
 namespace talvo {
 
-Refusal::Refusal(const std::string& words) : reason(words), plain_(words) {}
+Refusal::Refusal(const std::string& words) : reason(words) { plain_ = Word(*this, PlainName); }
 
 Refusal Refusal::Field(std::string field, std::string value, std::string reason,
                        std::string argument)
