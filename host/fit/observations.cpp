@@ -92,6 +92,11 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
     TableBinder binder(t.columns, s_.inputName, where, s_.maps, Sets(names, FindFact(id)), ParseSetValue);
     t.binding = binder.Bind(id, name);
     binder.CheckAssignments({t.binding});
+    // A fitted parameter takes no column: no column is suggested for it.
+    auto& defaulted = t.binding.defaulted;
+    defaulted.erase(std::remove_if(defaulted.begin(), defaulted.end(), [&](const ReadArgument& a) {
+        return std::find(s_.fitted.begin(), s_.fitted.end(), a.input) != s_.fitted.end();
+    }), defaulted.end());
     if (!table_.encodingNote().empty())
         t.notes.push_back(table_.encodingNote());
     t.notes.push_back(t.binding.Sources());
