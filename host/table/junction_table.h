@@ -1,8 +1,9 @@
 // vdfhost table: a modeller's own table of junctions, one row in and one row out, every input
 // column kept and the impedance and its status added. Columns feed Calc's arguments by Calc's
 // names, by the plug-in's own names for them (the plug-in list's aliases: diameter, Q, T, J,
-// t0, divisor) or as --map says; a model-wide parameter without a column takes --set or the
-// plug-in's default, a junction's own attribute must have one or --set (table_binding.h).
+// t0, divisor) or as a map says; a model-wide parameter without a column takes a set value or
+// the plug-in's default, a junction's own attribute must have one or a set value
+// (table_binding.h). The file is read by TableReader (table_reader.h).
 #ifndef TALVO_JUNCTION_TABLE_H
 #define TALVO_JUNCTION_TABLE_H
 
@@ -25,7 +26,7 @@ struct TableSettings : TableReading {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
     bool console = false;           // the output is a console: no byte-order mark shown
-    std::string expect;             // --expect: the column of another program's results
+    std::string expect;             // the column of another program's results, or empty
     // Called now and then while the rows are read (with the rows so far) and once at the end
     // (last), when progress is on.
     std::function<void(size_t rows, bool last)> onProgress;
