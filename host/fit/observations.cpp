@@ -26,6 +26,7 @@ private:
     std::vector<std::string> Sets(const TableBinder& binder, const talvo::PluginFact* fact) const;
     void Row(ObservationTable& t);
     double Cell(size_t column, const Notation& notation, bool emptyIsNan);
+    std::string EmptyObserved() const;
 
     const ObservationSettings& s_;
     TableReader table_;
@@ -117,17 +118,23 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
     t.observedColumn = t.columns[observed_];
     while (table_.Next(record_))
         Row(t);
-    if (!emptyObserved_.empty()) {
-        std::string lines;
-        for (size_t i = 0; i < emptyObserved_.size() && i < 10; ++i)
-            lines += (i ? ", " : "") + std::to_string(emptyObserved_[i]);
-        if (emptyObserved_.size() > 10)
-            lines += ", ...";
-        t.notes.push_back(Quoted(s_.inputName) + ": " + Counted(emptyObserved_.size(), "row") +
-                          " without an observed value, left out as nan is (line" +
-                          (emptyObserved_.size() == 1 ? " " : "s ") + lines + ")");
-    }
+    if (!emptyObserved_.empty())
+        t.notes.push_back(EmptyObserved());
     return t;
+}
+
+// "'obs.csv': 2 rows without an observed value, left out as nan is (lines 6, 9)"
+std::string Reader::EmptyObserved() const
+{
+    constexpr size_t shown = 10;
+    std::string lines;
+    for (size_t i = 0; i < emptyObserved_.size() && i < shown; ++i)
+        lines += (i ? ", " : "") + std::to_string(emptyObserved_[i]);
+    if (emptyObserved_.size() > shown)
+        lines += ", ...";
+    return Quoted(s_.inputName) + ": " + Counted(emptyObserved_.size(), "row") +
+           " without an observed value, left out as nan is (line" +
+           (emptyObserved_.size() == 1 ? " " : "s ") + lines + ")";
 }
 
 // A number of the row's `column`; an empty cell is NaN where `emptyIsNan`, else refused.
