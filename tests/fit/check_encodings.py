@@ -4,7 +4,8 @@
 German column names with umlauts, CRLF) in UTF-8, in Windows-1252 and in UTF-16 with its
 byte-order mark (tab-separated, a spreadsheet's "Unicode text") gives the estimates of the
 shipped file, digit for digit (the shortest round-trip decimals: the same bits), and its
-residuals back in the file's own encoding. A short row is refused by fit as table refuses it,
+residuals back in the file's own encoding; `--encoding` is taken as table takes it. A short row
+is refused by fit as table refuses it,
 and an empty observed cell is left out as nan is, and said.
 
     check_encodings.py VDFHOST PLUGIN WORKDIR [EMULATOR...]
@@ -61,6 +62,13 @@ def main():
         if not data.startswith(bom) or not data[len(bom):].decode(codec).startswith(
                 text.splitlines()[0] + separator + "fitted" + separator):
             wrong.append(f"{name}: the residuals are not in the file's encoding: {data[:40]!r}")
+
+    # --encoding against the bytes: refused by fit as by table.
+    path = work / "beobachtungen-windows-1252.csv"
+    said = [run(command, str(path), *args, "--encoding", "utf-8")
+            for command, args in ((fit, ["--fit", "J,t0", *MAPS]), (table, MAPS[:4]))]
+    if said[0][0] != 2 or said[0][0::2] != said[1][0::2] or "is not UTF-8" not in said[0][2]:
+        wrong.append(f"--encoding utf-8 on Windows-1252: fit {said[0]!r}, table {said[1]!r}")
 
     # A short row (a junction's name alone): refused by fit as by table, with the same words.
     short = lines[:4] + [lines[4].split(",")[0]] + lines[5:]
