@@ -168,9 +168,28 @@ def check_shown(data):
     return [(r["name"],) + at[r["name"]] + (r["option"],) for r in data["readInputs"]]
 
 
+def check_words(data, plugins):
+    """columnWords: for a plug-in's name of an argument, the column names exports use for it;
+    every key an alias some plug-in has, every word a name no other argument is called."""
+    words = data.get("columnWords", {})
+    aliases = {a["alias"] for p in plugins for a in p["arguments"]}
+    names = {n.lower() for p in plugins for a in p["arguments"] for n in (a["alias"], a["argument"])}
+    seen = {}
+    for alias, list_ in words.items():
+        if alias not in aliases:
+            sys.exit(f"plugins.json: columnWords: {alias!r} is no plug-in's name for an argument")
+        for w in list_:
+            if not isinstance(w, str) or not w.strip() or w != w.strip():
+                sys.exit(f"plugins.json: columnWords: {alias}: {w!r} is not a column name")
+            if w.lower() in names or w.lower() in seen:
+                sys.exit(f"plugins.json: columnWords: {alias}: {w!r} names another argument too")
+            seen[w.lower()] = alias
+    return words
+
+
 class Model:
     """The checked list: plugins (rows with output, type and value filled in), shown (Calc's
-    read inputs in the shown order, as check_shown gives them) and statuses."""
+    read inputs in the shown order, as check_shown gives them), statuses and columnWords."""
 
     def __init__(self, data):
         types = dict((name, ctype) for ctype, name in read_arguments())
@@ -179,6 +198,7 @@ class Model:
         self.plugins = data["plugins"]
         self.shown = check_shown(data)
         self.statuses = check_statuses(data["statuses"])
+        self.columnWords = check_words(data, self.plugins)
 
     def by_project(self, project):
         """The row of `project`; exits when the list has none."""

@@ -7,6 +7,7 @@
 #include "numbers.h"
 #include "observations.h"
 #include "open_file.h"
+#include "option_words.h"
 #include "output.h"
 #include "plugin_facts.h"
 
@@ -44,6 +45,8 @@ public:
         app.add_option("--decimal", decimal_, ". or ,: the decimal mark of the file's numbers");
         app.add_option("--thousands", thousands_, "NONE, '.', ',' or ' ': the file's thousands mark");
         app.add_option("--delimiter", delimiter_, "',', ';', '|' or tab: what separates the fields");
+        app.add_option("--encoding", encoding_,
+                       "utf-8, windows-1252 or utf-16: the file's encoding (default: as vdfhost table finds it)");
         app.add_flag("--json", json_, "the result as one JSON object on standard output");
         app.add_option("-o,--output", residuals_, "CSV file: every row with fitted, residual, status and reason");
         app.add_option("--plot", plot_, "SVG file: observed against fitted, and the residuals against volume");
@@ -54,6 +57,8 @@ public:
         const std::unique_ptr<talvo::Plugin> plugin = LoadPlugin(plugin_);
         const talvo::PluginFact* fact = plugin->fact();
         NotationFromOptions(settings_.notation, decimal_, thousands_, delimiter_);
+        if (!encoding_.empty())
+            settings_.encoding = EncodingOption(encoding_);
         // The names first, so that a mistake in them is told before the file is read.
         for (const FitParameter& f : FitParameters(fact, fit_, bounds_, DefaultInputs(fact)))
             settings_.fitted.push_back(f.input);
@@ -62,14 +67,21 @@ public:
         if (!file)
             throw UsageError("cannot read " + Quoted(input_) + ": " + talvo::WhyNot(errno));
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
-        const ObservationTable table = ReadObservations(plugin->id(), plugin->name(), file, settings_);
-        const std::vector<FitParameter> parameters = FitParameters(fact, fit_, bounds_, table.binding.base);
-        const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
-        const FitResult result = FitObservations(table, model, parameters);
+        ObservationTable table;
+        FitResult result;
+        std::vector<FitParameter> parameters;
+        try {
+            table = ReadObservations(plugin->id(), plugin->name(), file, settings_);
+            parameters = FitParameters(fact, fit_, bounds_, table.binding.base);
+            const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
+            result = FitObservations(table, model, parameters);
+        } catch (const talvo::Refusal& r) {
+            throw UsageError(OptionWords(r));
+        }
         Write(*plugin, table, parameters, result);
         std::cerr << "vdfhost fit: " << table.notation.Statement(input_) << "\n";
         for (const std::string& note : table.notes)
-            std::cerr << "vdfhost fit: " << note << "\n";
+            std::cerr << "vdfhost fit: " << OptionWords(note) << "\n";
         std::string starts;
         for (const FitParameter& f : parameters)
             if (!f.isInteger())
@@ -101,7 +113,7 @@ private:
                             : FitText(parameters, result, ResultUnit(plugin.fact())));
     }
 
-    std::string plugin_, input_, decimal_, thousands_, delimiter_, residuals_, plot_;
+    std::string plugin_, input_, decimal_, thousands_, delimiter_, encoding_, residuals_, plot_;
     std::vector<std::string> fit_, bounds_;
     bool json_ = false;
     ObservationSettings settings_;

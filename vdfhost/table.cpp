@@ -4,9 +4,11 @@
 #include "junction_table.h"
 #include "numbers.h"
 #include "open_file.h"
+#include "option_words.h"
 #include "output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -44,6 +46,29 @@ std::FILE* OpenTable(const std::string& path)
         throw UsageError("cannot read " + Quoted(path) + ": " + talvo::WhyNot(errno));
     return input;
 }
+
+// On a terminal: "vdfhost table: 1200000 rows" every half second, erased at the end.
+class ProgressLine {
+public:
+    void operator()(size_t rows, bool last)
+    {
+        if (last) {
+            if (shown_)
+                std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(500))
+            return;
+        last_ = now;
+        shown_ = true;
+        std::cerr << "\rvdfhost table: " << Counted(rows, "row") << std::flush;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    bool shown_ = false;
+};
 
 class TableCommand : public Command {
 public:
@@ -96,12 +121,19 @@ public:
         settings_.inputName = args_.back();
         std::FILE* input = OpenTable(settings_.inputName);
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(input, std::fclose);
-        settings_.progress = VDFHOST_ISATTY(stderr) != 0;
+        if (VDFHOST_ISATTY(stderr) != 0)
+            settings_.onProgress = ProgressLine();
         settings_.console = (output_.empty() || output_ == "-") && VDFHOST_ISATTY(stdout) != 0;
         Output out(output_, {settings_.inputName});
-        const TableOutcome outcome = EvaluateTable(plugins, input, settings_, out.stream());
+        TableOutcome outcome;
+        try {
+            outcome = EvaluateTable(plugins, input, settings_, out.stream());
+        } catch (const talvo::Refusal& r) {
+            throw UsageError(OptionWords(r));
+        }
         out.Finish();
-        std::cerr << outcome.notes;
+        for (const std::string& note : outcome.notes)
+            std::cerr << "vdfhost table: " << OptionWords(note) << "\n";
         // A row marked bad_input (--keep-going) is a result the modeller must look at.
         return outcome.differing || outcome.badInput ? exitFound : exitDone;
     }

@@ -5,36 +5,35 @@
 #include "numbers.h"
 #include "plugin_facts.h"
 #include "result_status.h"
+#include "table_reader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace talvo {
 
 namespace {
 
+// The rows of a table, read by the table's own reader (table_reader.h), mapped to observations.
 class Reader {
 public:
-    Reader(std::FILE* input, const ObservationSettings& s)
-        : s_(s), input_(input), csv_(input, s.notation.delimiter) {}
+    Reader(std::FILE* input, const ObservationSettings& s) : s_(s), table_(input, s) {}
     ObservationTable Run(const std::string& id, const std::string& name);
 
 private:
-    std::string Where(size_t line) const { return Quoted(s_.inputName) + " line " + std::to_string(line); }
-    std::vector<std::string> Header() const
-    {
-        return std::vector<std::string>(header_.fields.begin(), header_.fields.begin() + header_.count);
-    }
     size_t RequiredColumn(const TableBinder& binder, const std::string& name, const char* what) const;
     std::vector<std::string> Sets(const TableBinder& binder, const talvo::PluginFact* fact) const;
     void Row(ObservationTable& t);
+    double Cell(size_t column, const Notation& notation, bool emptyIsNan);
+    std::string EmptyObserved() const;
 
     const ObservationSettings& s_;
-    std::FILE* input_;
-    CsvReader csv_;
-    CsvRecord header_, record_;
+    TableReader table_;
+    CsvRecord record_;
     size_t observed_ = 0, weight_ = 0;
     bool hasWeight_ = false;
+    std::vector<size_t> emptyObserved_; // the lines whose observed cell is empty
 };
 
 // The column of `name`, or a refusal that lists the columns the file has.
@@ -43,15 +42,16 @@ size_t Reader::RequiredColumn(const TableBinder& binder, const std::string& name
     if (const std::optional<size_t> c = binder.Column(name))
         return *c;
     std::string columns;
-    for (size_t i = 0; i < header_.count; ++i)
-        columns += (i ? ", " : "") + Quoted(header_.fields[i]);
-    throw UsageError(Where(1) + ": no column " + Quoted(name) + " (" + what + "); the columns are " +
-                     columns + " (name it with --" + (std::string(what) == "the weight" ? "weight" : "observed") +
-                     " COLUMN)");
+    for (size_t i = 0; i < table_.names().size(); ++i)
+        columns += (i ? ", " : "") + Quoted(table_.names()[i]);
+    const bool weight = std::string(what) == "the weight";
+    throw Refusal::InFile(s_.inputName, 1, 0, "", "no column " + Quoted(name) + " (" + what +
+                          "); the columns are " + columns + " (name it with " +
+                          (weight ? "{weight}" : "{observed}") + " COLUMN)");
 }
 
-// --set, with a fitted junction attribute that has no value given its default (the fit
-// replaces it). A fitted argument that a column or --map would feed is refused.
+// The set values, with a fitted junction attribute that has no value given its default (the
+// fit replaces it). A fitted argument that a column or map would feed is refused.
 std::vector<std::string> Reader::Sets(const TableBinder& binder, const talvo::PluginFact* fact) const
 {
     std::vector<std::string> sets = s_.sets;
@@ -60,13 +60,15 @@ std::vector<std::string> Reader::Sets(const TableBinder& binder, const talvo::Pl
         const std::string alias = a ? a->alias : r->name;
         for (const std::string& n : {std::string(r->name), alias})
             if (const std::optional<size_t> c = binder.Column(n))
-                throw UsageError(Where(1) + ", column " + Quoted(binder.Header(*c)) + ": it gives " +
-                                 r->name + ", which --fit fits; drop the column or the --fit");
+                throw Refusal::InFile(s_.inputName, 1, *c + 1, "",
+                                      "it gives " + std::string(r->name) +
+                                      ", which {fit} fits; drop the column or the {fit}",
+                                      binder.Header(*c));
         bool given = false;
         for (const std::string& item : s_.maps)
             if (Normal(item.substr(0, item.find('='))) == Normal(r->name) ||
                 Normal(item.substr(0, item.find('='))) == Normal(alias))
-                throw UsageError("--map " + Quoted(item) + ": " + r->name + " is fitted (--fit)");
+                throw Refusal::Field("map", item, std::string(r->name) + " is fitted ({fit})", r->name);
         for (const std::string& item : s_.sets)
             given = given || Normal(item.substr(0, item.find('='))) == Normal(r->name) ||
                     Normal(item.substr(0, item.find('='))) == Normal(alias);
@@ -79,17 +81,25 @@ std::vector<std::string> Reader::Sets(const TableBinder& binder, const talvo::Pl
 
 ObservationTable Reader::Run(const std::string& id, const std::string& name)
 {
-    if (!csv_.Next(header_, s_.inputName))
-        throw UsageError(Quoted(s_.inputName) + " is empty: the first row must name the columns");
+    table_.ReadHeader();
     ObservationTable t;
     t.inputName = s_.inputName;
-    const TableBinder names(Header(), s_.inputName, Where(1), {}, {}, ParseSetValue);
+    t.columns = table_.names();
+    const std::string where = table_.Where(1);
+    const TableBinder names(t.columns, s_.inputName, where, {}, {}, ParseSetValue);
     observed_ = RequiredColumn(names, s_.observed, "the observed impedance");
     if ((hasWeight_ = !s_.weight.empty()))
         weight_ = RequiredColumn(names, s_.weight, "the weight");
-    TableBinder binder(Header(), s_.inputName, Where(1), s_.maps, Sets(names, FindFact(id)), ParseSetValue);
+    TableBinder binder(t.columns, s_.inputName, where, s_.maps, Sets(names, FindFact(id)), ParseSetValue);
     t.binding = binder.Bind(id, name);
     binder.CheckAssignments({t.binding});
+    // A fitted parameter takes no column: no column is suggested for it.
+    auto& defaulted = t.binding.defaulted;
+    defaulted.erase(std::remove_if(defaulted.begin(), defaulted.end(), [&](const ReadArgument& a) {
+        return std::find(s_.fitted.begin(), s_.fitted.end(), a.input) != s_.fitted.end();
+    }), defaulted.end());
+    if (!table_.encodingNote().empty())
+        t.notes.push_back(table_.encodingNote());
     t.notes.push_back(t.binding.Sources());
     for (const std::string& note : binder.Notes({t.binding}))
         t.notes.push_back(note);
@@ -98,42 +108,64 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
         columns.push_back(weight_);
     for (const Feed& f : t.binding.feeds)
         columns.push_back(f.column);
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    t.notation = DetectNotation(input_, s_.inputName, csv_.separator(), columns, header_.fields, s_.notation);
-    t.separator = csv_.separator();
-    t.byteOrderMark = csv_.byteOrderMark();
-    t.header = std::string(header_.RawFields(header_.count));
-    t.headerEnd = header_.lineEnd;
-    t.observedColumn = header_.fields[observed_];
-    t.columns = Header();
-    while (csv_.Next(record_, s_.inputName))
-        if (!record_.Blank())
-            Row(t);
+    t.notation = table_.DecideNotation(columns, {});
+    t.separator = table_.separator();
+    t.byteOrderMark = table_.byteOrderMark();
+    t.utf16 = table_.encoding() == Encoding::Utf16;
+    const CsvRecord& header = table_.header();
+    t.header = std::string(header.RawFields(header.count));
+    t.headerEnd = header.lineEnd;
+    t.observedColumn = t.columns[observed_];
+    while (table_.Next(record_))
+        Row(t);
+    if (!emptyObserved_.empty())
+        t.notes.push_back(EmptyObserved());
     return t;
 }
 
+// "'obs.csv': 2 rows without an observed value, left out as nan is (lines 6, 9)"
+std::string Reader::EmptyObserved() const
+{
+    constexpr size_t shown = 10;
+    std::string lines;
+    for (size_t i = 0; i < emptyObserved_.size() && i < shown; ++i)
+        lines += (i ? ", " : "") + std::to_string(emptyObserved_[i]);
+    if (emptyObserved_.size() > shown)
+        lines += ", ...";
+    return Quoted(s_.inputName) + ": " + Counted(emptyObserved_.size(), "row") +
+           " without an observed value, left out as nan is (line" +
+           (emptyObserved_.size() == 1 ? " " : "s ") + lines + ")";
+}
+
+// A number of the row's `column`; an empty cell is NaN where `emptyIsNan`, else refused.
+double Reader::Cell(size_t column, const Notation& notation, bool emptyIsNan)
+{
+    const std::string_view cell = Trimmed(record_.cells[column]);
+    double v = std::numeric_limits<double>::quiet_NaN();
+    if (cell.empty() && emptyIsNan) {
+        emptyObserved_.push_back(table_.line());
+        return v;
+    }
+    if (const std::string why = cell.empty() ? "no value" : notation.Read(cell, v); !why.empty())
+        throw table_.RowRefusal(column, why);
+    return v;
+}
+
+// A row as the table reads one (a row that is not the header's columns is refused as `table`
+// refuses it without keepGoing); an empty observed cell is left out of the fit as nan is.
 void Reader::Row(ObservationTable& t)
 {
-    const size_t line = csv_.line();
-    if (record_.count != header_.count)
-        throw UsageError(Where(line) + ": " + std::to_string(record_.count) + " fields, the header has " +
-                         std::to_string(header_.count));
+    if (const std::string why = table_.CountFault(record_); !why.empty())
+        throw table_.RowRefusal(static_cast<size_t>(-1), why);
     Observation o;
     o.in = t.binding.base;
-    o.line = line;
+    o.line = table_.line();
     for (const Feed& f : t.binding.feeds)
-        if (const std::string why = ParseValue(record_.fields[f.column], *f.input, t.notation, o.in); !why.empty())
-            throw UsageError(Where(line) + ", column " + Quoted(header_.fields[f.column]) + ": " + why);
-    for (const auto& [column, value] : {std::pair<size_t, double*>{observed_, &o.observed},
-                                        std::pair<size_t, double*>{weight_, &o.weight}}) {
-        if (column == weight_ && !hasWeight_)
-            continue;
-        const std::string_view cell = Trimmed(record_.fields[column]);
-        const std::string why = cell.empty() ? "no value" : t.notation.Read(cell, *value);
-        if (!why.empty())
-            throw UsageError(Where(line) + ", column " + Quoted(header_.fields[column]) + ": " + why);
-    }
+        if (const std::string why = ParseValue(record_.cells[f.column], *f.input, t.notation, o.in); !why.empty())
+            throw table_.RowRefusal(f.column, why);
+    o.observed = Cell(observed_, t.notation, true);
+    if (hasWeight_)
+        o.weight = Cell(weight_, t.notation, false);
     t.rows.push_back(o);
     t.raw.emplace_back(record_.RawFields(record_.count));
     t.lineEnds.emplace_back(record_.lineEnd);
@@ -174,16 +206,18 @@ FitResult FitObservations(const ObservationTable& table, const FitModel& model,
         return Fit(model, table.rows, parameters, limits);
     } catch (const FitRefusal& e) {
         if (!e.line)
-            throw UsageError(Quoted(table.inputName) + ": " + e.what());
-        throw UsageError(Quoted(table.inputName) + " line " + std::to_string(e.line) + ", column " +
-                         Quoted(BlamedColumn(table, e.what())) + ": " + e.what());
+            throw Refusal::InFile(table.inputName, 0, 0, "", e.what());
+        const std::string blamed = BlamedColumn(table, e.what());
+        const auto at = std::find(table.columns.begin(), table.columns.end(), blamed);
+        throw Refusal::InFile(table.inputName, e.line, static_cast<size_t>(at - table.columns.begin()) + 1,
+                              "", e.what(), blamed);
     }
 }
 
 void WriteResiduals(const ObservationTable& t, const FitResult& result, std::ostream& out)
 {
     std::string buffer;
-    if (t.byteOrderMark)
+    if (t.byteOrderMark && !t.utf16)
         buffer += "\xEF\xBB\xBF";
     buffer += t.header;
     for (const char* name : {"fitted", "residual", "status", "reason"})
@@ -202,6 +236,11 @@ void WriteResiduals(const ObservationTable& t, const FitResult& result, std::ost
         const std::string reason = result.leftOut[i].empty() ? result.reason[i] : "left out: " + result.leftOut[i];
         AppendCsvField(buffer, t.notation.Marked(reason), t.separator);
         buffer += t.lineEnds[i].empty() ? t.headerEnd : t.lineEnds[i];
+    }
+    if (t.utf16) { // written as it was read: UTF-16 with its byte-order mark
+        std::string units = "\xFF\xFE";
+        AppendUtf16(units, buffer);
+        buffer.swap(units);
     }
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }

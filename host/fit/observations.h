@@ -1,7 +1,10 @@
 // A table of observations for a fit: each row one junction's attributes (bound to Calc's
 // arguments as `vdfhost table` binds them, in the file's notation as the table reads it), the
-// observed impedance and an optional weight. The rows are kept as the file has them, so the
-// residuals are written as every input row unchanged with the fit's columns added.
+// observed impedance and an optional weight. The table is read by the table's own reader
+// (table_reader.h): its encodings, notation, delimiter and row rules are the table's. A row
+// whose observed cell is empty is left out of the fit as one with nan is, and said in the notes.
+// The rows are kept as the file has them, so the residuals are written as every input row
+// unchanged with the fit's columns added, in the file's encoding.
 #ifndef TALVO_OBSERVATIONS_H
 #define TALVO_OBSERVATIONS_H
 
@@ -29,20 +32,23 @@ struct ObservationTable {
     std::vector<Observation> rows;
     char separator = ',';
     bool byteOrderMark = false;
+    bool utf16 = false;                        // read from UTF-16 and written so
     std::string header, headerEnd;             // the header's bytes and line end
     std::vector<std::string> raw, lineEnds;    // each row's cells as the file has them
     std::string observedColumn;                // as the header names it
-    std::vector<std::string> columns;          // the header's names
-    std::vector<std::string> notes;            // for standard error: what feeds each argument
+    std::vector<std::string> columns;          // the header's names, as UTF-8
+    // For standard error: the encoding, what feeds each argument, the rows without an
+    // observed value.
+    std::vector<std::string> notes;
 };
 
-// Reads the whole table for the plug-in with this GetID and GetName. Throws UsageError, naming
+// Reads the whole table for the plug-in with this GetID and GetName. Throws Refusal, naming
 // the file, line, column and value, for a mistake: no observed column (naming the columns
 // there are), a column for a fitted argument, a cell that is no number.
 ObservationTable ReadObservations(const std::string& id, const std::string& name, std::FILE* input,
                                   const ObservationSettings& settings);
 
-// Fit() over the table, its refusals naming the file, the line and the observed column.
+// Fit() over the table; throws Refusal naming the file, the line and the column at fault.
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
                           const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
 

@@ -2,6 +2,8 @@
 
 #include "plugin_facts.h"
 #include "numbers.h"
+#include "refusal.h"
+#include "suggest.h"
 
 #include <algorithm>
 
@@ -32,7 +34,7 @@ std::string Binding::Sources() const
 {
     std::string s = id + " reads " + fromColumns;
     if (!fromSet.empty())
-        s += "; --set " + fromSet;
+        s += "; {set} " + fromSet;
     if (!fromDefaults.empty())
         s += "; defaults " + fromDefaults;
     return s;
@@ -60,36 +62,19 @@ std::vector<ReadArgument> ArgumentsOf(const talvo::PluginFact* fact)
     return args;
 }
 
-std::vector<Assignment> ParseAssignments(const std::string& option,
+// `field` is the request's: "map" (argument=column) or "set" (argument=value).
+std::vector<Assignment> ParseAssignments(const std::string& field,
                                          const std::vector<std::string>& items)
 {
     std::vector<Assignment> out;
     for (const std::string& item : items) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
-            throw UsageError(option + " " + Quoted(item) + ": write ARGUMENT=" +
-                             (option == "--map" ? "COLUMN" : "VALUE"));
-        out.push_back({option, item.substr(0, eq), item.substr(eq + 1)});
+            throw Refusal::Field(field, item, std::string("write ARGUMENT=") +
+                                 (field == "map" ? "COLUMN" : "VALUE"));
+        out.push_back({field, item.substr(0, eq), item.substr(eq + 1)});
     }
     return out;
-}
-
-// Edits that turn a into b (insertions, deletions, substitutions).
-size_t Distance(const std::string& a, const std::string& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
 }
 
 // The column most like the argument's names: a near spelling ("diamter"), else the one that
@@ -101,7 +86,7 @@ const std::string* Nearest(const std::vector<const std::string*>& columns, const
     for (const std::string* c : columns) {
         const std::string n = Normal(*c);
         for (const std::string& name : {Normal(a.alias), Normal(a.name())}) {
-            const size_t d = Distance(n, name);
+            const size_t d = EditDistance(n, name);
             const bool near = d <= name.size() / 3; // a third of the letters at most
             const bool sameStart = !n.empty() && n[0] == name[0];
             const size_t score = near ? d : sameStart ? 1000 + d : SIZE_MAX;
@@ -118,7 +103,7 @@ TableBinder::TableBinder(std::vector<std::string> header, std::string inputName,
                          std::string where, const std::vector<std::string>& maps,
                          const std::vector<std::string>& sets, ValueReader read)
     : header_(std::move(header)), inputName_(std::move(inputName)), where_(std::move(where)),
-      maps_(ParseAssignments("--map", maps)), sets_(ParseAssignments("--set", sets)), read_(read)
+      maps_(ParseAssignments("map", maps)), sets_(ParseAssignments("set", sets)), read_(read)
 {
     for (size_t i = 0; i < header_.size(); ++i) {
         const std::string name = Normal(header_[i]);
@@ -126,8 +111,8 @@ TableBinder::TableBinder(std::vector<std::string> header, std::string inputName,
             continue;
         const auto [at, fresh] = columns_.emplace(name, i);
         if (!fresh)
-            throw UsageError(where_ + ": column " + Quoted(header_[i]) + " appears twice (columns " +
-                             std::to_string(at->second + 1) + " and " + std::to_string(i + 1) + ")");
+            throw Refusal::InFile(inputName_, 1, 0, "", "column " + Quoted(header_[i]) + " appears twice (columns " +
+                                  std::to_string(at->second + 1) + " and " + std::to_string(i + 1) + ")");
     }
 }
 
@@ -184,13 +169,13 @@ void TableBinder::BindArgument(Binding& b, const ReadArgument& a)
         if (Names(x, a))
             map = &x;
     if (set && map)
-        throw UsageError("--set " + Quoted(set->argument) + " and --map " + Quoted(map->argument) +
-                         " both give " + a.Label() + ": keep one");
+        throw Refusal("{set} " + Quoted(set->argument) + " and {map} " + Quoted(map->argument) +
+                      " both give " + a.Label() + ": keep one");
     if (set) {
         set->used = true;
         const std::string why = read_(set->text, *a.input, b.base);
         if (!why.empty())
-            throw UsageError("--set " + Quoted(set->argument + "=" + set->text) + ": " + why);
+            throw Refusal::Field("set", set->argument + "=" + set->text, why, a.name());
         Add(b.fromSet, a.name() + " " + set->text);
         return;
     }
@@ -201,8 +186,10 @@ void TableBinder::BindArgument(Binding& b, const ReadArgument& a)
     }
     if (a.describes == talvo::Describes::Junction)
         b.missing.push_back(a); // refused once every --map and --set is known good
-    else
+    else {
         Add(b.fromDefaults, a.name() + " " + a.defaultText);
+        b.defaulted.push_back(a);
+    }
 }
 
 // The column --map names, or the one of Calc's name or the plug-in's alias.
@@ -212,21 +199,56 @@ std::optional<size_t> TableBinder::ColumnOf(Binding& b, const ReadArgument& a, A
         map->used = true;
         const std::optional<size_t> column = Column(map->text);
         if (!column)
-            throw UsageError("--map " + Quoted(map->argument + "=" + map->text) + ": " + where_ +
-                             " has no column " + Quoted(map->text));
+            throw Refusal::Field("map", map->argument + "=" + map->text,
+                                 where_ + " has no column " + Quoted(map->text) + NearestColumn(map->text),
+                                 a.name());
         return column;
     }
     const std::optional<size_t> byName = Column(a.name()), byAlias = Column(a.alias);
     if (byName && byAlias && *byName != *byAlias)
-        throw UsageError("columns " + Quoted(header_[*byName]) + " and " +
-                         Quoted(header_[*byAlias]) + " both name " + a.Label() + " of " + b.id +
-                         "; choose one with --map " + a.name() + "=COLUMN");
+        throw Refusal("columns " + Quoted(header_[*byName]) + " and " +
+                      Quoted(header_[*byAlias]) + " both name " + a.Label() + " of " + b.id +
+                      "; choose one with {map} " + a.name() + "=COLUMN");
     return byName ? byName : byAlias;
 }
 
+// "; did you mean 'Belastung'?" for a name the header has nearly, or nothing.
+std::string TableBinder::NearestColumn(const std::string& name) const
+{
+    std::vector<std::string> normal;
+    for (const std::string& h : header_)
+        normal.push_back(Normal(h));
+    const std::vector<size_t> near = NearestWords(Normal(name), normal);
+    return near.empty() ? "" : "; did you mean " + Quoted(header_[near.front()]) + "?";
+}
+
+// The columns that may give `a`, best first: those named as exports name it (columnWords),
+// then, with `nearest`, the nearest by spelling or the first that starts as its name does.
+std::vector<const std::string*> TableBinder::Candidates(const std::vector<const std::string*>& unused,
+                                                        const ReadArgument& a, bool nearest) const
+{
+    std::vector<const std::string*> out;
+    const talvo::ArgumentFact* fact = nullptr;
+    for (const talvo::PluginFact& p : pluginList)
+        for (size_t i = 0; !fact && i < p.argumentCount; ++i)
+            if (p.arguments[i].input == a.input && a.alias == p.arguments[i].alias)
+                fact = &p.arguments[i];
+    if (fact && fact->words)
+        for (const std::string* c : unused)
+            for (const char* const* w = fact->words; *w; ++w)
+                if (IsNormal(Trimmed(*c), Normal(*w)) &&
+                    std::find(out.begin(), out.end(), c) == out.end())
+                    out.push_back(c);
+    if (const std::string* near = nearest ? Nearest(unused, a) : nullptr)
+        if (std::find(out.begin(), out.end(), near) == out.end())
+            out.push_back(near);
+    return out;
+}
+
 // "'t.csv' has no column for diameter (integerValue) of KV_4armig; columns not used:
-// 'Durchmesser', 'name'; did you mean --map diameter=Durchmesser?"
-void TableBinder::NoColumn(const Binding& b, const ReadArgument& a) const
+// 'Durchmesser', 'name'; did you mean --map diameter=Durchmesser?", every argument without a
+// column in one refusal, each with its best candidates.
+void TableBinder::NoColumns(const Binding& b) const
 {
     std::vector<const std::string*> unused;
     for (size_t i = 0; i < header_.size(); ++i) {
@@ -240,18 +262,31 @@ void TableBinder::NoColumn(const Binding& b, const ReadArgument& a) const
         if (!feeds && !named && !n.empty() && n != "plugin")
             unused.push_back(&header_[i]);
     }
-    std::string list;
+    std::string list, labels, meant, unknown;
     for (const std::string* c : unused)
         Add(list, Quoted(*c));
-    const std::string label = a.alias == a.name() ? a.name() : a.alias + " (" + a.name() + ")";
-    std::string message = Quoted(inputName_) + " has no column for " + label + " of " + b.id +
+    for (size_t i = 0; i < b.missing.size(); ++i) {
+        const ReadArgument& a = b.missing[i];
+        const std::string label = a.alias == a.name() ? a.name() : a.alias + " (" + a.name() + ")";
+        labels += (i == 0 ? "" : i + 1 == b.missing.size() ? " or " : ", ") + label;
+        const std::vector<const std::string*> near = Candidates(unused, a, true);
+        if (near.empty()) {
+            unknown += (unknown.empty() ? "" : "; ") + std::string(b.missing.size() > 1 ? label + ": " : "") +
+                       "name one with {map} " + a.alias + "=COLUMN or give one value with {set} " +
+                       a.alias + "=VALUE";
+            continue;
+        }
+        meant += (meant.empty() ? "" : " ") + std::string("{map} ") + talvo::ShellWord(a.alias + "=" + *near[0]);
+        if (near.size() > 1)
+            meant += " (or " + Quoted(*near[1]) + ")";
+    }
+    std::string message = Quoted(inputName_) + " has no column for " + labels + " of " + b.id +
                           "; columns not used: " + (list.empty() ? "none" : list);
-    if (const std::string* near = Nearest(unused, a))
-        message += "; did you mean --map " + talvo::ShellWord(a.alias + "=" + *near) + "?";
-    else
-        message += "; name one with --map " + a.alias + "=COLUMN or give one value with --set " +
-                   a.alias + "=VALUE";
-    throw UsageError(message);
+    if (!meant.empty())
+        message += "; did you mean " + meant + "?";
+    if (!unknown.empty())
+        message += (meant.empty() ? "; " : " ") + unknown;
+    throw Refusal(message);
 }
 
 // Every --map and --set names an argument that some plug-in reads, and every junction attribute
@@ -269,13 +304,13 @@ void TableBinder::CheckAssignments(const std::vector<Binding>& bindings) const
                 for (size_t i = 0; i < b.arguments.size(); ++i)
                     reads += (i ? ", " : "") + b.arguments[i].Label();
             }
-            throw UsageError(x.option + " " + Quoted(x.argument + "=" + x.text) + ": " +
-                             Quoted(x.argument) + " is not an argument the plug-in reads (" +
-                             reads + ")");
+            throw Refusal::Field(x.option, x.argument + "=" + x.text,
+                                 Quoted(x.argument) + " is not an argument the plug-in reads (" +
+                                 reads + ")");
         }
     for (const Binding& b : bindings)
         if (!b.missing.empty())
-            NoColumn(b, b.missing.front());
+            NoColumns(b);
 }
 
 // A column named like one of Calc's arguments that no plug-in here reads: said, not used.
@@ -297,6 +332,17 @@ std::vector<std::string> TableBinder::Notes(const std::vector<Binding>& bindings
                             (bindings.size() == 1 ? bindings[0].id : "these plug-ins") +
                             ": passed through");
     }
+    // A column named as exports name a parameter that takes its default: suggested, not read.
+    std::vector<const std::string*> all;
+    for (const std::string& h : header_)
+        all.push_back(&h);
+    for (const Binding& b : bindings)
+        for (const ReadArgument& a : b.defaulted)
+            for (const std::string* c : Candidates(all, a, false))
+                notes.push_back("column " + Quoted(*c) + " may be " + a.Label() + " of " + b.id +
+                                ", which takes its default " + a.defaultText + ": {map} " +
+                                talvo::ShellWord(a.alias + "=" + *c) + " reads it");
+    return notes;
     return notes;
 }
 

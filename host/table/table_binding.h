@@ -2,13 +2,15 @@
 // or the plug-in's alias (in any case, without surrounding blanks), from the column `--map`
 // names, from `--set`, or, for a parameter of the whole model, from the plug-in's default. An
 // attribute of the junction (volume, a diameter, Akcelik's capacity and Q) never takes a default:
-// a table without it is refused, naming the columns it did not use and the nearest of them.
+// a table without it is refused, naming the columns it did not use and, for every argument
+// without a column, the nearest of them and those named as exports name it (columnWords).
 // Works on the header's names alone, so it is tested without a file.
 #ifndef TALVO_TABLE_BINDING_H
 #define TALVO_TABLE_BINDING_H
 
 #include "notation.h"
 #include "plugin_list.h"
+#include "text_encoding.h"
 
 #include <map>
 #include <optional>
@@ -38,7 +40,8 @@ struct TableReading {
     std::string inputName;          // the file as the user named it, for messages
     std::vector<std::string> maps;  // "argument=column"
     std::vector<std::string> sets;  // "argument=value"
-    NotationOptions notation;       // --decimal, --thousands, --delimiter
+    NotationOptions notation;       // the decimal and thousands marks and the delimiter given
+    Encoding encoding = Encoding::Unknown; // as given; Unknown: what the file's bytes show
 };
 
 // Reads `text` into the input's member of `in`; returns why it is no value (empty when it is).
@@ -56,9 +59,9 @@ struct ReadArgument {
     std::string Label() const { return alias == name() ? name() : name() + " (" + alias + ")"; }
 };
 
-// "argument=text" from --map or --set.
+// "argument=text" from the request's field map or set.
 struct Assignment {
-    std::string option, argument, text;
+    std::string option, argument, text; // option: the field, "map" or "set"
     bool used = false;
 };
 
@@ -78,6 +81,7 @@ struct Binding {
     std::vector<ReadArgument> arguments;
     std::vector<Feed> feeds;
     std::vector<ReadArgument> missing; // junction attributes without a column or --set
+    std::vector<ReadArgument> defaulted; // model parameters at the plug-in's default
     bool readsBaseTime = false;
     // What feeds each argument, for the note: "volume from 'volume'", "baseTime 0", ...
     std::string fromColumns, fromSet, fromDefaults;
@@ -87,7 +91,7 @@ struct Binding {
 class TableBinder {
 public:
     // `header`: the first row's fields; `where`: the file and line for messages ("'t.csv' line
-    // 1"). Throws UsageError for a column named twice or a malformed --map or --set.
+    // 1"). Throws Refusal for a column named twice or a malformed map or set.
     TableBinder(std::vector<std::string> header, std::string inputName, std::string where,
                 const std::vector<std::string>& maps, const std::vector<std::string>& sets,
                 ValueReader read);
@@ -95,21 +99,24 @@ public:
     std::optional<size_t> Column(const std::string& name) const;
     const std::string& Header(size_t column) const { return header_[column]; }
 
-    // The plug-in with this GetID and GetName, bound to the columns; throws UsageError for a
-    // --map or --set that conflicts or does not read.
+    // The plug-in with this GetID and GetName, bound to the columns; throws Refusal for a
+    // map or set that conflicts or does not read.
     Binding Bind(const std::string& id, const std::string& name);
-    // After every Bind: throws UsageError for a --map or --set that no plug-in used, then for a
-    // junction attribute without a column or --set, listing the columns not used and the
-    // nearest of them.
+    // After every Bind: throws Refusal for a map or set that no plug-in used, then for the
+    // junction attributes without a column or set, listing the columns not used and each
+    // attribute's candidates.
     void CheckAssignments(const std::vector<Binding>& bindings) const;
     // What to tell the user: plug-ins not in the list, columns named like an argument that no
-    // plug-in here reads.
+    // plug-in here reads, columns named as exports name a parameter left at its default.
     std::vector<std::string> Notes(const std::vector<Binding>& bindings) const;
 
 private:
     void BindArgument(Binding& b, const ReadArgument& a);
     std::optional<size_t> ColumnOf(Binding& b, const ReadArgument& a, Assignment* map) const;
-    [[noreturn]] void NoColumn(const Binding& b, const ReadArgument& a) const;
+    std::string NearestColumn(const std::string& name) const;
+    std::vector<const std::string*> Candidates(const std::vector<const std::string*>& unused,
+                                               const ReadArgument& a, bool nearest) const;
+    [[noreturn]] void NoColumns(const Binding& b) const;
 
     std::vector<std::string> header_;
     std::string inputName_, where_;

@@ -4,7 +4,7 @@
 
 namespace talvo {
 
-Refusal::Refusal(const std::string& words) : reason(words), plain_(words) {}
+Refusal::Refusal(const std::string& words) : reason(words) { plain_ = Word(*this, PlainName); }
 
 Refusal Refusal::Field(std::string field, std::string value, std::string reason,
                        std::string argument)
@@ -19,12 +19,13 @@ Refusal Refusal::Field(std::string field, std::string value, std::string reason,
 }
 
 Refusal Refusal::InFile(std::string file, size_t line, size_t column, std::string value,
-                        std::string reason)
+                        std::string reason, std::string columnName)
 {
     Refusal r;
     r.file = std::move(file);
     r.line = line;
     r.column = column;
+    r.columnName = std::move(columnName);
     r.value = std::move(value);
     r.reason = std::move(reason);
     r.plain_ = Word(r, PlainName);
@@ -63,7 +64,7 @@ std::string Word(const Refusal& r, const FieldNames& names)
         if (r.line)
             out += " line " + std::to_string(r.line);
         if (r.line && r.column)
-            out += ", column " + std::to_string(r.column);
+            out += ", column " + (r.columnName.empty() ? std::to_string(r.column) : Quoted(r.columnName));
         out += ": ";
     }
     if (!r.field.empty())

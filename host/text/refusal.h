@@ -25,6 +25,7 @@ struct Refusal : std::exception {
     std::string argument; // the plug-in list's name of the argument concerned, or empty
     std::string file;     // the file the value came from, or empty
     size_t line = 0, column = 0; // 1-based where known, else 0
+    std::string columnName; // the column as the file's header names it, shown for its number
     // Why, naming no option: "{arg}" stands for `argument`, "{NAME}" for the front end's name of
     // the request's field NAME ("{fit}" is vdfhost's "--fit" and Python's "fit=").
     std::string reason;
@@ -36,7 +37,7 @@ struct Refusal : std::exception {
                          std::string argument = "");
     // A refusal of a file's content at a line and column (0: not known).
     static Refusal InFile(std::string file, size_t line, size_t column, std::string value,
-                          std::string reason);
+                          std::string reason, std::string columnName = "");
 
     const char* what() const noexcept override { return plain_.c_str(); }
 
@@ -49,7 +50,7 @@ private:
 using FieldNames = std::function<std::string(const std::string& field)>;
 
 // The refusal in one line, the fields named by `names`: "[FILE[ line L[, column C]]: ]
-// [FIELD ][VALUE: ]REASON".
+// [FIELD ][VALUE: ]REASON", C the column's quoted name where the refusal has it.
 std::string Word(const Refusal& r, const FieldNames& names);
 // The library's own naming of a field, for what(): the field's name as it stands.
 std::string PlainName(const std::string& field);

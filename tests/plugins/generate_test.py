@@ -2,7 +2,8 @@
 """The plug-in list's reader (plugins/plugin_model.py) refuses a plug-in list that the tools could not read as written: a
 default that is no number as vdfhost reads one, an argument that describes neither the junction
 nor the model, a span to explore outside its bounds or missing where the bounds are the 32-bit
-limits, a readInputs list that is not Calc's read inputs once each.
+limits, a readInputs list that is not Calc's read inputs once each, a column word of exports
+that is no argument's or that names two.
 
     generate_test.py [VDFHOST PLUGIN]   with vdfhost and a plug-in file, every text of the table
                                         is also given to `vdfhost calc PLUGIN --divisor TEXT`
@@ -95,6 +96,15 @@ REFUSALS = [
      "plugins.json: Akcelik_ZWert3: \"output\" is always TalvoVDF_<project>; drop it"),
     (lambda d: d["readInputs"].pop(), "plugins.json: readInputs ['volume', 'volumeDivisor', "
      "'integerValue', 'capacity', 'baseTime', 'periodLength'] is not Calc's read inputs"),
+    # An export's word for a column belongs to one argument, which it must not name otherwise.
+    (lambda d: d["columnWords"].update(Durchmesser=["D"]),
+     "plugins.json: columnWords: 'Durchmesser' is no plug-in's name for an argument"),
+    (lambda d: d["columnWords"]["T"].append("Belastung"),
+     "plugins.json: columnWords: T: 'Belastung' names another argument too"),
+    (lambda d: d["columnWords"]["volume"].append("diameter"),
+     "plugins.json: columnWords: volume: 'diameter' names another argument too"),
+    (lambda d: d["columnWords"]["volume"].append(" Menge"),
+     "plugins.json: columnWords: volume: ' Menge' is not a column name"),
 ]
 
 

@@ -37,6 +37,9 @@ foreach(bad
   vdfhost_case(fit-bad-${tag} EXIT 2 ARGS fit ${KV4} ${fitdata}/${file} --fit J,t0 -o ${out}/fit-bad-${tag}/out.csv --plot ${out}/fit-bad-${tag}/fit.svg
     WORKDIR ${out}/fit-bad-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
+# The fit reads its table with the table's reader: a workbook is named as table names it.
+vdfhost_case(fit-bad-workbook EXIT 2 ARGS fit ${KV4} ${data}/table/workbook.csv --fit J,t0
+  STDERR "^vdfhost: '[^']*workbook.csv' is an Excel workbook \\(.xlsx\\), not a CSV table: save it as CSV \\(semicolon-separated\\) first\n$")
 # No fit runs unbounded, and bounds stay within the domain.
 vdfhost_case(fit-bad-range-too-long EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=1:5000
   STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\): 5000 values from 1 to 5000 over 60 rows is more than a fit searches \\(at most 1000 values and 2e\\+07 values times rows\\); narrow the range\n$")

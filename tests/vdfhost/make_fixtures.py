@@ -3,6 +3,9 @@
 
 - Headers of binaries vdfhost must recognise but not load: a 32-bit and a 64-bit Windows DLL,
   a 32-bit and a 64-bit Linux shared library, an ARM64 Linux library; and a text file.
+- Files that are no table, each named .csv as a modeller may save or rename one: an Excel
+  workbook (a zip holding [Content_Types].xml and xl/), an old Excel workbook (an OLE2 compound
+  file's signature) and a PDF document (its header), for vdfhost table's naming of what they are.
 - A golden file that names another plug-in (kv_3armig.golden), with a row of the RvL 4-arm
   curve whose result is derived here from its published formula in Python's IEEE double
   arithmetic. (The tests' stored file of the first format, rvl_4armig-format1.golden.tar.gz,
@@ -11,10 +14,12 @@
     make_fixtures.py            rewrite the files in data/
     make_fixtures.py --check    exit 1, naming each file, when one is not what it would write
 """
+import io
 import math
 import pathlib
 import struct
 import sys
+import zipfile
 
 DATA = pathlib.Path(__file__).resolve().parent / "data"
 
@@ -97,6 +102,16 @@ def golden(rows, ident="RvL_4armig", name="RvL_4armig", count=None, end=True):
     return "\n".join(lines) + "\n"
 
 
+def workbook():
+    """A minimal .xlsx's zip: its parts stored, dated alike on every run."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as z:
+        for name, text in (("[Content_Types].xml", '<?xml version="1.0"?><Types/>'),
+                           ("xl/workbook.xml", '<?xml version="1.0"?><workbook/>')):
+            z.writestr(zipfile.ZipInfo(name, date_time=(2027, 1, 4, 0, 0, 0)), text)
+    return out.getvalue()
+
+
 def fixtures():
     files = {
         "fake-win32.dll": pe(0x14C),
@@ -105,6 +120,9 @@ def fixtures():
         "fake-elf64.so": elf(64, 62),
         "fake-arm64.so": elf(64, 183),
         "not-a-library.txt": b"This is a text file, not a plug-in.\n",
+        "table/workbook.csv": workbook(),
+        "table/old-workbook.csv": b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(504),
+        "table/report.csv": b"%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n",
     }
     rows = golden_rows()
     files["kv_3armig.golden"] = golden(rows[:1], "KV_3armig", "Kreisverkehr_3armig").encode()

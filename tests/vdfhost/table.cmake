@@ -48,12 +48,29 @@ set(work ${out}/table-bad)
 foreach(bad
     "number|bad-number.csv||'[^']*bad-number.csv' line 3, column 'volume': '12x' is not a number\n$"
     "no-diameter|durchmesser.csv||'[^']*durchmesser.csv' has no column for diameter \\(integerValue\\) of KV_4armig. columns not used: 'name', 'Durchmesser'. did you mean --map diameter=Durchmesser\\?\n$"
-    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$")
+    "empty|empty.csv||'[^']*empty.csv' is empty: the first row must name the columns\n$"
+    # A file that is no table, named for what it is (an .xlsx renamed .csv had its zip bytes
+    # listed as "columns not used").
+    "workbook|workbook.csv||'[^']*workbook.csv' is an Excel workbook \\(.xlsx\\), not a CSV table: save it as CSV \\(semicolon-separated\\) first\n$"
+    "old-workbook|old-workbook.csv||'[^']*old-workbook.csv' is an old Excel workbook \\(.xls, an OLE2 compound file\\), not a CSV table: save it as CSV \\(semicolon-separated\\) first\n$"
+    "pdf|report.csv||'[^']*report.csv' is a PDF document, not a CSV table: export the table as CSV from the program that made it\n$"
+    # German columns: every attribute without a column in one message, each with its candidate.
+    "german-columns|knoten.csv||'[^']*knoten.csv' has no column for volume or diameter \\(integerValue\\) of KV_4armig. columns not used: 'Knoten', 'Belastung', 'Durchmesser', 'Zeitraum'. did you mean --map volume=Belastung --map diameter=Durchmesser\\?\n$"
+    "map-misspelt|knoten.csv|--map,volume=Belastng|--map 'volume=Belastng': '[^']*knoten.csv' line 1 has no column 'Belastng'. did you mean 'Belastung'\\?\n$")
   vdfhost_fields("${bad}" tag file options message)
   string(REPLACE "," ";" options "${options}")
   vdfhost_case(table-bad-${tag} EXIT 2 ARGS table ${KV4} ${tables}/${file} ${options} -o ${work}-${tag}/out.csv
     WORKDIR ${work}-${tag} STDERR "^vdfhost: ${message}" DIR_HOLDS)
 endforeach()
+# The --map the messages propose read the columns; a column named as exports name T is suggested
+# for it, never read without the --map.
+vdfhost_case(table-german-columns EXIT 0 ARGS table ${KV4} ${tables}/knoten.csv --map volume=Belastung --map diameter=Durchmesser
+  STDOUT "^Knoten.Belastung.Durchmesser.Zeitraum.impedance.status.reason\r\nK1.1200.28.0,25.[0-9,]+.ok.\r\n"
+  STDERR "\nvdfhost table: column 'Zeitraum' may be periodLength \\(T\\) of KV_4armig, which takes its default 0.25: --map T=Zeitraum reads it\n")
+# A header without rows is no mistake, but said.
+vdfhost_case(table-header-only EXIT 0 ARGS table ${KV4} ${tables}/header-only.csv
+  STDOUT "^Knoten.volume.diameter.impedance.status.reason\r\n$"
+  STDERR "\nvdfhost table: 0 rows: 0 ok, [^\n]*\nvdfhost table: '[^']*header-only.csv' has a header and no rows\n$")
 # The --map the message proposes reads the column (D 28: 10.52486... as calc gives it for D 28).
 vdfhost_case(table-map-fixes-diameter EXIT 0 ARGS table ${KV4} ${tables}/durchmesser.csv --map diameter=Durchmesser
   STDOUT "^name,volume,Durchmesser,impedance,status,reason\nNord,1000,28,[0-9.]+,ok,\n$"

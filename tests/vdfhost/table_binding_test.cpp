@@ -3,6 +3,7 @@
 // refusals, each with its whole message.
 #include "plugin_facts.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "table_binding.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@ std::string Read(std::string_view text, const talvo::ReadInput& input, talvo::Ca
     const std::string s(text);
     const bool ok = input.isInteger ? ParseInt32(s, in.*input.integer) : ParseDouble(s, in.*input.real);
     return ok ? "" : Quoted(s) + " is not a number";
+}
+
+// The library's refusals and notes as vdfhost words them: each field by its option.
+std::string Worded(const talvo::Refusal& r)
+{
+    return Word(r, [](const std::string& field) { return "--" + field; });
 }
 
 struct Case {
@@ -56,7 +63,7 @@ TEST(TableBinding, FeedsEachArgument)
 {
     for (const Case& c : bound) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(BindOne(c).Sources(), c.want);
+        EXPECT_EQ(Worded(talvo::Refusal(BindOne(c).Sources())), c.want);
     }
 }
 
@@ -101,6 +108,24 @@ const Case refused[] = {
     {"RvL_4armig", {"node", "vol", "plugin"}, {}, {},
      "'t.csv' has no column for volume of RvL_4armig; columns not used: 'node', 'vol'; did you "
      "mean --map volume=vol?"},
+    // Every attribute without a column in one refusal, each with its candidates: the words
+    // exports use for it, then the nearest by spelling; never bound without being asked.
+    {"KV_4armig", {"Knoten", "Belastung", "Durchmesser"}, {}, {},
+     "'t.csv' has no column for volume or diameter (integerValue) of KV_4armig; columns not used: "
+     "'Knoten', 'Belastung', 'Durchmesser'; did you mean --map volume=Belastung --map "
+     "diameter=Durchmesser?"},
+    {"KV_4armig", {"Knoten", "VERKEHRSSTAERKE", "Menge", "diamter"}, {}, {},
+     "'t.csv' has no column for volume or diameter (integerValue) of KV_4armig; columns not used: "
+     "'Knoten', 'VERKEHRSSTAERKE', 'Menge', 'diamter'; did you mean --map volume=VERKEHRSSTAERKE "
+     "(or 'Menge') --map diameter=diamter?"},
+    {"Akcelik_ZWert3", {"Kapazität", "x"}, {}, {},
+     "'t.csv' has no column for volume, capacity or Q (integerValue) of Akcelik_ZWert3; columns "
+     "not used: 'Kapazität', 'x'; did you mean --map capacity=Kapazität? volume: name one with "
+     "--map volume=COLUMN or give one value with --set volume=VALUE; Q (integerValue): name one "
+     "with --map Q=COLUMN or give one value with --set Q=VALUE"},
+    // A --map column spelt nearly as one the header has.
+    {"KV_4armig", {"Knoten", "Belastung", "diameter"}, {"volume=Belastng"}, {},
+     "--map 'volume=Belastng': 't.csv' line 1 has no column 'Belastng'; did you mean 'Belastung'?"},
     // Mistakes in the options and the header; a misspelt --map is named before the column it
     // leaves without a feed.
     {"KV_4armig", {"volume", "D"}, {"diamter=D"}, {},
@@ -127,8 +152,8 @@ TEST(TableBinding, Refusals)
         try {
             BindOne(c);
             ADD_FAILURE() << "bound, wanted the refusal";
-        } catch (const UsageError& e) {
-            EXPECT_EQ(std::string(e.what()), c.want);
+        } catch (const talvo::Refusal& e) {
+            EXPECT_EQ(Worded(e), c.want);
         }
     }
 }

@@ -4,6 +4,7 @@
 // and the output file that must not be left.
 #include "junction_table.h"
 #include "numbers.h"
+#include "refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ const talvo::Plugin& Roundabout()
 }
 
 // The run's refusal, or "" when it ran to the end (its output then in `output`).
-std::string Refusal(const Case& c, bool keepGoing = false, std::string* output = nullptr)
+std::string Refused(const Case& c, bool keepGoing = false, std::string* output = nullptr)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
     if (!file)
@@ -50,8 +51,8 @@ std::string Refusal(const Case& c, bool keepGoing = false, std::string* output =
         EvaluateTable({&Roundabout()}, file.get(), s, out);
         if (output)
             *output = out.str();
-    } catch (const UsageError& e) {
-        return e.what();
+    } catch (const talvo::Refusal& e) { // as vdfhost words it: each field by its option
+        return Word(e, [](const std::string& field) { return "--" + field; });
     }
     return "";
 }
@@ -79,8 +80,8 @@ const Case refused[] = {
      "'t.csv' line 1: the input has a column 'impedance' already, and the output adds its own; "
      "rename it"},
     {"node,vol,D\n1,1000,20\n", {}, {},
-     "'t.csv' has no column for volume of KV_4armig; columns not used: 'node', 'vol', 'D'; did "
-     "you mean --map volume=vol?"},
+     "'t.csv' has no column for volume or diameter (integerValue) of KV_4armig; columns not used: "
+     "'node', 'vol', 'D'; did you mean --map volume=vol --map diameter=D?"},
     // A suggested --map types the same in cmd, PowerShell and sh: a name with a blank in quotes.
     {"Volume (veh/h),diameter\n1000,20\n", {}, {},
      "'t.csv' has no column for volume of KV_4armig; columns not used: 'Volume (veh/h)'; did "
@@ -95,14 +96,14 @@ const Case refused[] = {
     {"node,volume,diameter\n1,1000,20\n", {}, {"T=x"}, "--set 'T=x': 'x' is not a number"},
     {"node,volume\n1,1000\n", {}, {"diameter=20.5"}, "--set 'diameter=20.5': '20.5' is not a whole number"},
     {"node,vol,D\n1,1000,20\n", {"volume=vol", "integerValue=Dx"}, {},
-     "--map 'integerValue=Dx': 't.csv' line 1 has no column 'Dx'"},
+     "--map 'integerValue=Dx': 't.csv' line 1 has no column 'Dx'; did you mean 'D'?"},
 };
 
 TEST(TableRefusals, EachWithItsMessage)
 {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Refusal(c), c.want);
+        EXPECT_EQ(Refused(c), c.want);
     }
 }
 
@@ -110,18 +111,18 @@ TEST(TableRefusals, EachWithItsMessage)
 // the run.
 TEST(TableRefusals, KeepGoingStopsOnlyForTheWholeTable)
 {
-    EXPECT_EQ(Refusal(refused[0], true), "");
-    EXPECT_EQ(Refusal(refused[4], true), "");
-    EXPECT_EQ(Refusal(refused[9], true), refused[9].want);
-    EXPECT_EQ(Refusal(refused[13], true), refused[13].want);
+    EXPECT_EQ(Refused(refused[0], true), "");
+    EXPECT_EQ(Refused(refused[4], true), "");
+    EXPECT_EQ(Refused(refused[9], true), refused[9].want);
+    EXPECT_EQ(Refused(refused[13], true), refused[13].want);
 }
 
 // A decimal comma typed alone can only mean one thing: --set T=0,5 is T=0.5.
 TEST(TableRefusals, SetTakesADecimalComma)
 {
     std::string comma, point;
-    EXPECT_EQ(Refusal({"node,volume,diameter\n1,1000,20\n", {}, {"T=0,5"}, ""}, false, &comma), "");
-    EXPECT_EQ(Refusal({"node,volume,diameter\n1,1000,20\n", {}, {"T=0.5"}, ""}, false, &point), "");
+    EXPECT_EQ(Refused({"node,volume,diameter\n1,1000,20\n", {}, {"T=0,5"}, ""}, false, &comma), "");
+    EXPECT_EQ(Refused({"node,volume,diameter\n1,1000,20\n", {}, {"T=0.5"}, ""}, false, &point), "");
     EXPECT_EQ(comma, point);
     EXPECT_NE(comma.find("\n1,1000,20,"), std::string::npos);
 }
