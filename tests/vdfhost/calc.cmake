@@ -130,8 +130,9 @@ vdfhost_case(calc-by-identifier EXIT 0 PROGRAM ${shipped}/vdfhost/target/$<TARGE
   ARGS calc KV_4armig --volume 1000 --integer 20
   STDOUT "^KV_4armig: Calc\\(volume 1000,"
   STDERR "^vdfhost: note: taking '[^\n]*by-name[/\\\\]shipped[/\\\\]${kv4_name}' for KV_4armig\n$")
-vdfhost_case(calc-by-name EXIT 0 PROGRAM ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost>
-  COPY $<TARGET_FILE:vdfhost> ${shipped}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${shipped}/${kv4_name}
+set(named ${out}/by-name/named) # a folder of its own: the cases run in parallel
+vdfhost_case(calc-by-name EXIT 0 PROGRAM ${named}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost>
+  COPY $<TARGET_FILE:vdfhost> ${named}/vdfhost/name/$<TARGET_FILE_NAME:vdfhost> ${KV4} ${named}/${kv4_name}
   ARGS calc Kreisverkehr_4armig --volume 1000 --integer 20
   STDERR "^vdfhost: note: taking '[^\n]*${kv4_name}' for Kreisverkehr_4armig\n$")
 set(alone ${out}/by-name/alone)
