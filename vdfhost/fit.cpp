@@ -67,7 +67,7 @@ public:
         const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
         const FitResult result = FitObservations(table, model, parameters);
         Write(*plugin, table, parameters, result);
-        std::cerr << "vdfhost fit: " << table.notation.Statement(input_) << "\n";
+        std::cerr << "vdfhost fit: " << Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
         for (const std::string& note : table.notes)
             std::cerr << "vdfhost fit: " << note << "\n";
         std::string starts;

@@ -130,7 +130,7 @@ void Reader::Row(ObservationTable& t)
         if (column == weight_ && !hasWeight_)
             continue;
         const std::string_view cell = Trimmed(record_.fields[column]);
-        const std::string why = cell.empty() ? "no value" : t.notation.Read(cell, *value);
+        const std::string why = cell.empty() ? "no value" : Worded(t.notation.Read(cell, *value), OptionNames);
         if (!why.empty())
             throw UsageError(Where(line) + ", column " + Quoted(header_.fields[column]) + ": " + why);
     }

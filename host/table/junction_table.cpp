@@ -29,7 +29,7 @@ std::string ParseValue(std::string_view text, const talvo::ReadInput& input, con
         return "no value";
     double v;
     if (std::string why = notation.Read(t, v); !why.empty())
-        return why;
+        return Worded(why, OptionNames);
     if (!input.isInteger) {
         in.*input.real = v;
         return {};
@@ -83,7 +83,7 @@ FileEncoding DecideEncoding(std::FILE* input, const TableSettings& s)
     bool looked;
     try {
         looked = LookAtEncoding(input, e);
-    } catch (const UsageError& x) {
+    } catch (const Refusal& x) {
         throw UsageError(file + " " + x.what());
     }
     if (e.bigEndian)
@@ -331,7 +331,7 @@ std::string TableRun::ReadExpected(double& expected) const
 {
     const std::string_view cell = record_.cells[*expectColumn_];
     const std::string_view t = Trimmed(cell);
-    std::string why = t.empty() ? "no value" : notation_.Read(t, expected);
+    std::string why = t.empty() ? "no value" : Worded(notation_.Read(t, expected), OptionNames);
     if (why.empty())
         return why;
     return Where(reader_.line()) + ", column " + Quoted(header_.fields[*expectColumn_]) + ": " + why;
@@ -486,7 +486,7 @@ void TableRun::Summary()
 {
     if (!encoding_.note.empty())
         notes_ << "vdfhost table: " << encoding_.note << "\n";
-    notes_ << "vdfhost table: " << notation_.Statement(s_.inputName) << "\n";
+    notes_ << "vdfhost table: " << Worded(notation_.Statement(s_.inputName), OptionNames) << "\n";
     for (const Binding& b : bindings_)
         notes_ << "vdfhost table: " << b.Sources() << "\n";
     for (const std::string& n : notesAtEnd_)
@@ -527,7 +527,7 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
             if ((rows_ & 0xffff) == 0)
                 Progress(false);
         }
-    } catch (const UsageError&) {
+    } catch (const std::exception&) { // this part's UsageError, the reader's Refusal
         Progress(true);
         throw;
     }

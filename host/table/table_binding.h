@@ -8,6 +8,7 @@
 #define TALVO_TABLE_BINDING_H
 
 #include "notation.h"
+#include "refusal.h"
 #include "plugin_list.h"
 
 #include <map>
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace talvo {
+
+// The command line's names of the fields of the lower parts' refusals and texts, for the
+// messages this part and the fit still word themselves ("decimal": "--decimal").
+inline std::string OptionNames(const std::string& field) { return "--" + field; }
 
 class Plugin; // loader/plugin.h
 

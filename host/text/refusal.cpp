@@ -4,7 +4,15 @@
 
 namespace talvo {
 
-Refusal::Refusal(const std::string& words) : reason(words), plain_(words) {}
+Refusal::Refusal(const std::string& words) : reason(Literal(words)), plain_(words) {}
+
+Refusal Refusal::Naming(std::string reason)
+{
+    Refusal r;
+    r.reason = std::move(reason);
+    r.plain_ = Word(r, PlainName);
+    return r;
+}
 
 Refusal Refusal::Field(std::string field, std::string value, std::string reason,
                        std::string argument)
@@ -33,27 +41,55 @@ Refusal Refusal::InFile(std::string file, size_t line, size_t column, std::strin
 
 std::string PlainName(const std::string& field) { return field; }
 
-namespace {
-
-// `reason` with "{arg}" the argument and every other "{NAME}" the front end's name of NAME; a
-// brace without its close stays as it is.
-std::string Filled(const Refusal& r, const FieldNames& names)
+std::string Literal(std::string_view text)
 {
     std::string out;
-    for (size_t i = 0; i < r.reason.size(); ++i) {
-        const size_t close = r.reason[i] == '{' ? r.reason.find('}', i) : std::string::npos;
-        if (close == std::string::npos) {
-            out += r.reason[i];
+    for (const char c : text) {
+        out += c;
+        if (c == '{')
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+
+constexpr const char* valueField = "{value}";
+
+// `reason` with "{arg}" the argument, "{value}" the value quoted and every other "{NAME}" the
+// front end's name of NAME; "{{" is one brace, a brace without its close stays as it is.
+std::string Filled(const std::string& reason, const Refusal* r, const FieldNames& names)
+{
+    std::string out;
+    for (size_t i = 0; i < reason.size(); ++i) {
+        if (reason[i] == '{' && i + 1 < reason.size() && reason[i + 1] == '{') {
+            out += '{';
+            ++i;
             continue;
         }
-        const std::string name = r.reason.substr(i + 1, close - i - 1);
-        out += name == "arg" ? r.argument : names(name);
+        const size_t close = reason[i] == '{' ? reason.find('}', i) : std::string::npos;
+        if (close == std::string::npos) {
+            out += reason[i];
+            continue;
+        }
+        const std::string name = reason.substr(i + 1, close - i - 1);
+        if (r && name == "arg")
+            out += r->argument;
+        else if (r && name == "value")
+            out += Quoted(r->value);
+        else
+            out += names(name);
         i = close;
     }
     return out;
 }
 
 } // namespace
+
+std::string Worded(const std::string& reason, const FieldNames& names)
+{
+    return Filled(reason, nullptr, names);
+}
 
 std::string Word(const Refusal& r, const FieldNames& names)
 {
@@ -66,11 +102,13 @@ std::string Word(const Refusal& r, const FieldNames& names)
             out += ", column " + std::to_string(r.column);
         out += ": ";
     }
+    const bool valueInReason = r.reason.find(valueField) != std::string::npos;
+    const bool valueBefore = !r.value.empty() && !valueInReason;
     if (!r.field.empty())
-        out += names(r.field) + (r.value.empty() ? ": " : " ");
-    if (!r.value.empty())
+        out += names(r.field) + (valueBefore ? " " : ": ");
+    if (valueBefore)
         out += Quoted(r.value) + ": ";
-    return out + Filled(r, names);
+    return out + Filled(r.reason, &r, names);
 }
 
 } // namespace talvo

@@ -15,6 +15,7 @@
 #include <functional>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace talvo {
 
@@ -25,12 +26,17 @@ struct Refusal : std::exception {
     std::string argument; // the plug-in list's name of the argument concerned, or empty
     std::string file;     // the file the value came from, or empty
     size_t line = 0, column = 0; // 1-based where known, else 0
-    // Why, naming no option: "{arg}" stands for `argument`, "{NAME}" for the front end's name of
-    // the request's field NAME ("{fit}" is vdfhost's "--fit" and Python's "fit=").
+    // Why, naming no option: "{arg}" stands for `argument`, "{value}" for `value` quoted (then
+    // not shown before the reason), "{NAME}" for the front end's name of the request's field
+    // NAME ("{fit}" is vdfhost's "--fit" and Python's "fit="); "{{" is a brace (Literal).
     std::string reason;
 
-    // A refusal already in words that name no option (a file's, or the library's own).
+    // A refusal already in words that name no option (a file's, or the library's own): taken
+    // as they stand, braces and all.
     explicit Refusal(const std::string& words);
+    // A refusal in words that may name fields ("say which with {decimal}"); the words' own text
+    // (a file name, a cell) goes in through Literal.
+    static Refusal Naming(std::string reason);
     // A refusal of the value given in the request's field `field`.
     static Refusal Field(std::string field, std::string value, std::string reason,
                          std::string argument = "");
@@ -48,8 +54,14 @@ private:
 // A front end's name of a request's field: vdfhost's "--bounds", Python's "bounds=".
 using FieldNames = std::function<std::string(const std::string& field)>;
 
+// Text that stands in a reason as it is: every "{" doubled, so that no brace of a file's name
+// or a cell is taken for a field.
+std::string Literal(std::string_view text);
+// A reason, or any text written with "{NAME}" fields, with the fields named by `names`.
+std::string Worded(const std::string& reason, const FieldNames& names);
+
 // The refusal in one line, the fields named by `names`: "[FILE[ line L[, column C]]: ]
-// [FIELD ][VALUE: ]REASON".
+// [FIELD ][VALUE: ]REASON" (FIELD followed by ": " when no VALUE precedes the reason).
 std::string Word(const Refusal& r, const FieldNames& names);
 // The library's own naming of a field, for what(): the field's name as it stands.
 std::string PlainName(const std::string& field);

@@ -50,7 +50,7 @@ std::string Refusal(const Case& c, bool keepGoing = false, std::string* output =
         EvaluateTable({&Roundabout()}, file.get(), s, out);
         if (output)
             *output = out.str();
-    } catch (const UsageError& e) {
+    } catch (const std::exception& e) { // the table's UsageError or its reader's Refusal
         return e.what();
     }
     return "";
