@@ -33,8 +33,8 @@ std::string UnknownOption(const CLI::App& command, const std::string& typed)
             names.push_back("--" + n);
     std::string message = "unknown option " + Quoted(typed);
     if (typed.size() > 2 && typed[1] == '-')
-        if (const std::string near = Suggestion(typed, names); !near.empty())
-            message += "; did you mean '" + near + "'?";
+        if (const std::string meant = Suggestion(typed, names); !meant.empty())
+            message += "; did you mean '" + meant + "'?";
     return message + SeeHelp(command);
 }
 

@@ -1,0 +1,80 @@
+// A refusal is worded by each front end with its own names, and nothing a user typed is taken
+// for a field's name; the did-you-mean policy of commands, options and names.
+#include "refusal.h"
+#include "suggest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo::Refusal;
+
+std::string Option(const std::string& field) { return "--" + field; }
+std::string Keyword(const std::string& field) { return field + "="; }
+
+struct Worded {
+    Refusal refusal;
+    const char* asOption; // vdfhost's words
+    const char* asKeyword; // Python's words
+};
+
+TEST(Refusal, EachFrontEndNamesTheFields)
+{
+    const Worded cases[] = {
+        {Refusal::Field("bounds", "t0=0:1", "{arg} is not fitted ({fit})", "baseTime"),
+         "--bounds 't0=0:1': baseTime is not fitted (--fit)",
+         "bounds= 't0=0:1': baseTime is not fitted (fit=)"},
+        // The value inside the reason: the field then a colon, the value where the reason has it.
+        {Refusal::Field("volume", "2:1", "{value} is empty: FROM must not be above TO"),
+         "--volume: '2:1' is empty: FROM must not be above TO",
+         "volume=: '2:1' is empty: FROM must not be above TO"},
+        {Refusal::Field("points", "", "a range FROM:TO needs at least 2 points"),
+         "--points: a range FROM:TO needs at least 2 points",
+         "points=: a range FROM:TO needs at least 2 points"},
+        // A file's refusal naming a field, its cell and file name taken as they stand.
+        {Refusal::Naming(talvo::Literal("'{decimal}.csv' line 2: '1{,}5'") +
+                         " reads two ways; say which with {decimal}"),
+         "'{decimal}.csv' line 2: '1{,}5' reads two ways; say which with --decimal",
+         "'{decimal}.csv' line 2: '1{,}5' reads two ways; say which with decimal="},
+        {Refusal("'{volume}.csv' line 3: a quoted field is not closed"),
+         "'{volume}.csv' line 3: a quoted field is not closed",
+         "'{volume}.csv' line 3: a quoted field is not closed"},
+        {Refusal::InFile("obs.csv", 3, 2, "12,5,0", "is not a number"),
+         "'obs.csv' line 3, column 2: '12,5,0': is not a number",
+         "'obs.csv' line 3, column 2: '12,5,0': is not a number"},
+    };
+    for (const Worded& c : cases) {
+        EXPECT_EQ(Word(c.refusal, Option), c.asOption);
+        EXPECT_EQ(Word(c.refusal, Keyword), c.asKeyword);
+    }
+    // what(): the fields under their own names.
+    EXPECT_STREQ(cases[1].refusal.what(), "volume: '2:1' is empty: FROM must not be above TO");
+    EXPECT_STREQ(cases[4].refusal.what(), "'{volume}.csv' line 3: a quoted field is not closed");
+}
+
+TEST(Suggest, NearestWithinTwoEditsElseTheOnlyOneBegun)
+{
+    const std::vector<std::string> commands = {"info", "calc", "sweep", "check", "check-sums"};
+    const std::vector<std::string> options = {"--volume", "--points", "--decimal", "--help"};
+    struct Case {
+        const char* typed;
+        const std::vector<std::string>* words;
+        const char* meant;
+    } cases[] = {
+        {"--volumen", &options, "--volume"}, // one added
+        {"--dezimal", &options, "--decimal"}, // one changed
+        {"--ponits", &options, "--points"},   // two swapped
+        {"--vol", &options, "--volume"},      // three away, but the only one it begins
+        {"--xyz", &options, ""},
+        {"clac", &commands, "calc"},
+        {"c", &commands, ""},                  // begins calc, check and check-sums
+        {"check-sum", &commands, "check-sums"}, // one from check-sums, four from check
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(talvo::Suggestion(c.typed, *c.words), c.meant) << c.typed;
+}
+
+} // namespace
