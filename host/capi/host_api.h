@@ -11,6 +11,7 @@
 **   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
 **   talvo_host_grid, talvo_host_grid_text            a sweep's volumes and its volume column
 **   talvo_host_read_number                           a number typed alone, or why it is none
+**   talvo_host_word_refusal                          a refusal in the caller's own names
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -33,6 +34,17 @@
 #  define TALVO_HOST_API TALVO_EXTERN_C __attribute__((visibility("default")))
 #else
 #  define TALVO_HOST_API TALVO_EXTERN_C
+/* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
+** partsSize bytes) is the refusal as talvo_loop_fit hands it: field, value, argument, file,
+** line, column and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
+** field then its name ("bounds", "bounds=", ...), ended by an empty text; the pair "*",
+** "PATTERN" names every other field by PATTERN with "*" the field ("*=": "fit" is "fit="); a
+** field neither names stands as it is. Returns the text's length, or -1 (writing nothing) for
+** a null pointer or parts that are no refusal. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
+                                                          const char* names, char* out,
+                                                          int32_t size);
+
 #endif
 
 /* Calc's read inputs (volume, capacity, integerValue, ...) in the order of their positions in
@@ -123,5 +135,16 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_grid_text(double from, double to, d
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_number(const char* text, int32_t isInteger,
                                                          double* value, char* message,
                                                          int32_t size);
+
+/* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
+** partsSize bytes) is the refusal as talvo_loop_fit hands it: field, value, argument, file,
+** line, column and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
+** field then its name ("bounds", "bounds=", ...), ended by an empty text; the pair "*",
+** "PATTERN" names every other field by PATTERN with "*" the field ("*=": "fit" is "fit="); a
+** field neither names stands as it is. Returns the text's length, or -1 (writing nothing) for
+** a null pointer or parts that are no refusal. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
+                                                          const char* names, char* out,
+                                                          int32_t size);
 
 #endif

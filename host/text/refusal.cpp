@@ -104,11 +104,58 @@ std::string Word(const Refusal& r, const FieldNames& names)
     }
     const bool valueInReason = r.reason.find(valueField) != std::string::npos;
     const bool valueBefore = !r.value.empty() && !valueInReason;
-    if (!r.field.empty())
-        out += names(r.field) + (valueBefore ? " " : ": ");
+    if (!r.field.empty()) {
+        const std::string name = names(r.field);
+        out += name + (!valueBefore ? ": " : !name.empty() && name.back() == '=' ? "" : " ");
+    }
     if (valueBefore)
         out += Quoted(r.value) + ": ";
     return out + Filled(r.reason, &r, names);
+}
+
+std::string PartsOf(const Refusal& r)
+{
+    std::string out;
+    for (const std::string* s : {&r.field, &r.value, &r.argument, &r.file})
+        out += *s + '\0';
+    out += std::to_string(r.line) + '\0' + std::to_string(r.column) + '\0';
+    return out + r.reason + '\0';
+}
+
+bool FromParts(std::string_view parts, Refusal& r)
+{
+    std::string p[7];
+    size_t at = 0;
+    for (std::string& s : p) {
+        const size_t end = parts.find('\0', at);
+        if (end == std::string_view::npos)
+            return false;
+        s = std::string(parts.substr(at, end - at));
+        at = end + 1;
+    }
+    const auto number = [](const std::string& s, size_t& n) {
+        n = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9' || n > 100000000)
+                return false;
+            n = n * 10 + static_cast<size_t>(c - '0');
+        }
+        return !s.empty();
+    };
+    size_t line, column;
+    if (at != parts.size() || !number(p[4], line) || !number(p[5], column))
+        return false;
+    Refusal read;
+    read.field = p[0];
+    read.value = p[1];
+    read.argument = p[2];
+    read.file = p[3];
+    read.line = line;
+    read.column = column;
+    read.reason = p[6];
+    read.plain_ = Word(read, PlainName);
+    r = read;
+    return true;
 }
 
 } // namespace talvo

@@ -20,6 +20,9 @@
 namespace talvo {
 
 // Thrown by the library; what() is the refusal with each field under its own name (PlainName).
+struct Refusal;
+bool FromParts(std::string_view parts, Refusal& r);
+
 struct Refusal : std::exception {
     std::string field;    // the request's field the value came in ("bounds"); empty for a file's
     std::string value;    // the value as given, shown quoted; empty when there is none to show
@@ -47,6 +50,7 @@ struct Refusal : std::exception {
     const char* what() const noexcept override { return plain_.c_str(); }
 
 private:
+    friend bool FromParts(std::string_view parts, Refusal& r);
     Refusal() = default;
     std::string plain_;
 };
@@ -61,10 +65,17 @@ std::string Literal(std::string_view text);
 std::string Worded(const std::string& reason, const FieldNames& names);
 
 // The refusal in one line, the fields named by `names`: "[FILE[ line L[, column C]]: ]
-// [FIELD ][VALUE: ]REASON" (FIELD followed by ": " when no VALUE precedes the reason).
+// [FIELD ][VALUE: ]REASON" (FIELD followed by ": " when no VALUE precedes the reason, and
+// directly by the value when its name ends in '=', as a keyword's does).
 std::string Word(const Refusal& r, const FieldNames& names);
 // The library's own naming of a field, for what(): the field's name as it stands.
 std::string PlainName(const std::string& field);
+
+// The refusal as the C interface hands it to Python and the page: field, value, argument,
+// file, line, column and reason, each ended by a NUL (line and column in decimal).
+std::string PartsOf(const Refusal& r);
+// The refusal PartsOf wrote (FromParts, declared above); false, r untouched, for text that is
+// not seven such parts.
 
 } // namespace talvo
 

@@ -26,7 +26,7 @@ TEST(Refusal, EachFrontEndNamesTheFields)
     const Worded cases[] = {
         {Refusal::Field("bounds", "t0=0:1", "{arg} is not fitted ({fit})", "baseTime"),
          "--bounds 't0=0:1': baseTime is not fitted (--fit)",
-         "bounds= 't0=0:1': baseTime is not fitted (fit=)"},
+         "bounds='t0=0:1': baseTime is not fitted (fit=)"},
         // The value inside the reason: the field then a colon, the value where the reason has it.
         {Refusal::Field("volume", "2:1", "{value} is empty: FROM must not be above TO"),
          "--volume: '2:1' is empty: FROM must not be above TO",
@@ -53,6 +53,19 @@ TEST(Refusal, EachFrontEndNamesTheFields)
     // what(): the fields under their own names.
     EXPECT_STREQ(cases[1].refusal.what(), "volume: '2:1' is empty: FROM must not be above TO");
     EXPECT_STREQ(cases[4].refusal.what(), "'{volume}.csv' line 3: a quoted field is not closed");
+    // Through the C interface's parts, as Python and the page receive it: the same words.
+    for (const Worded& c : cases) {
+        Refusal back("");
+        ASSERT_TRUE(talvo::FromParts(talvo::PartsOf(c.refusal), back));
+        EXPECT_EQ(Word(back, Option), c.asOption);
+        EXPECT_STREQ(back.what(), c.refusal.what());
+    }
+    Refusal untouched("kept");
+    for (const std::string bad : {std::string(""), std::string("a\0b\0", 4),
+                                  std::string("f\0v\0a\0file\0x\0" "0\0why\0", 19),
+                                  talvo::PartsOf(cases[0].refusal) + "more"})
+        EXPECT_FALSE(talvo::FromParts(bad, untouched)) << bad;
+    EXPECT_STREQ(untouched.what(), "kept");
 }
 
 TEST(Suggest, NearestWithinTwoEditsElseTheOnlyOneBegun)
