@@ -5,6 +5,7 @@
 #include "quoted.h"
 #include "suggest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -114,11 +115,12 @@ bool IsOptionWord(const std::string& a)
            a[1] != '.';
 }
 
-} // namespace
-
-std::string CommandLineSlip(const CLI::App& command, const std::vector<std::string>& args)
+// The words of `args` that are no option nor an option's value; `unknown` the first option
+// the command does not have, if any.
+std::vector<std::string> Positionals(const CLI::App& command, const std::vector<std::string>& args,
+                                     std::string& unknown)
 {
-    std::vector<std::string> words; // the positional ones
+    std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") {
@@ -131,16 +133,48 @@ std::string CommandLineSlip(const CLI::App& command, const std::vector<std::stri
         }
         const std::string name = a.substr(0, a.find('='));
         const CLI::Option* o = OptionOf(command, name);
-        if (!o)
-            return UnknownOption(command, name);
-        // Its values: the words up to the next option, as many as it takes.
+        if (!o) {
+            if (unknown.empty())
+                unknown = name;
+            continue;
+        }
+        // Its values: the words up to the next option, as many as it takes at once.
+        const int values = o->get_items_expected_max() == 0 ? 0
+                           : o->get_allow_extra_args()   ? o->get_items_expected_max()
+                                                         : std::max(o->get_type_size_max(), 1);
         if (name.size() == a.size())
-            for (int n = 0; n < o->get_items_expected_max() && i + 1 < args.size() &&
-                            !IsOptionWord(args[i + 1]);
-                 ++n)
+            for (int n = 0; n < values && i + 1 < args.size() && !IsOptionWord(args[i + 1]); ++n)
                 ++i;
     }
-    return PathWithSpaces(command, words);
+    return words;
+}
+
+} // namespace
+
+std::string CommandLineSlip(const CLI::App& command, const std::vector<std::string>& args)
+{
+    std::string unknown;
+    const std::vector<std::string> words = Positionals(command, args, unknown);
+    return !unknown.empty() ? UnknownOption(command, unknown) : PathWithSpaces(command, words);
+}
+
+std::string SplitPath(const CLI::App& command, const std::vector<std::string>& args)
+{
+    std::string unknown;
+    const std::vector<std::string> words = Positionals(command, args, unknown);
+    for (size_t from = 0; from + 1 < words.size(); ++from) {
+        if (Exists(words[from]))
+            continue;
+        std::string path = words[from];
+        for (size_t to = from + 1; to < words.size(); ++to) {
+            path += " " + words[to];
+            if (Exists(path))
+                return Quoted(words[from]) + " is no file, but " + Quoted(path) +
+                       " is: a path with spaces needs double quotes: \"" + talvo::Escaped(path) +
+                       "\"" + SeeHelp(command);
+        }
+    }
+    return {};
 }
 
 } // namespace vdfhost

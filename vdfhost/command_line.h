@@ -18,6 +18,10 @@ std::string SeeHelp(const CLI::App& command);
 // none of these.
 std::string CommandLineSlip(const CLI::App& command, const std::vector<std::string>& args);
 
+// After a parse CLI11 accepted: a word that names no file where it and the words after it,
+// joined by spaces, name one ('C:\Meine' 'Daten\t.csv'), said, ending in SeeHelp; else empty.
+std::string SplitPath(const CLI::App& command, const std::vector<std::string>& args);
+
 } // namespace vdfhost
 
 #endif

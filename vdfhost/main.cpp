@@ -112,6 +112,8 @@ int Run(int argc, char** argv)
     for (auto& [sub, command] : registered)
         if (sub->parsed())
             try {
+                if (const std::string slip = SplitPath(*sub, {argv + 2, argv + argc}); !slip.empty())
+                    throw UsageError(slip);
                 return command->Run();
             } catch (const talvo::Refusal& r) {
                 throw UsageError(Word(r, NamesOf(*sub)));

@@ -36,6 +36,14 @@ CASES = [
     ("table-path-with-space", "table PLUGIN FOLDER/t.csv",
      r"^vdfhost: table takes at most 2 arguments \(ARGS\) but was given 3: .*; "
      r'a path with spaces needs double quotes: ("[^"]+")' + HELP, "PATH"),
+    # Commands that take any number of files, or the table's plug-in given by --plugin: the
+    # pieces are taken for files, and the first names none.
+    ("plugins-path-with-space", "info FOLDER/PLUGIN",
+     r"^vdfhost: 'Meine' is no file, but '[^']+' is: "
+     r'a path with spaces needs double quotes: ("[^"]+")' + HELP, "PATH"),
+    ("table-path-with-space-after-plugin", "table --plugin PLUGIN FOLDER/t.csv",
+     r"^vdfhost: 'Meine' is no file, but '[^']+' is: "
+     r'a path with spaces needs double quotes: ("[^"]+")' + HELP, "PATH"),
     ("argument-missing", "calc --volume 1200",
      r"^vdfhost: PLUGIN is required" + HELP, "HELP"),
 ]
