@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace vdfhost {
 
@@ -50,12 +51,16 @@ bool PathLike(const std::string& w)
     return dot != std::string::npos && dot > 0 && w.size() - dot >= 2 && w.size() - dot <= 5;
 }
 
+// A file of that UTF-8 name, looked up without opening it (the loader opens a plug-in once).
 bool Exists(const std::string& path)
 {
-    std::FILE* f = talvo::OpenPath(path, "rb");
-    if (f)
-        std::fclose(f);
-    return f != nullptr;
+#ifdef _WIN32
+    const std::filesystem::path p(talvo::Widened(path));
+#else
+    const std::filesystem::path p(path);
+#endif
+    std::error_code e;
+    return std::filesystem::is_regular_file(p, e);
 }
 
 // The pieces joined again: the first run of neighbouring words that names a file; else, past
