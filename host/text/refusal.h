@@ -19,10 +19,10 @@
 
 namespace talvo {
 
-// Thrown by the library; what() is the refusal with each field under its own name (PlainName).
 struct Refusal;
 bool FromParts(std::string_view parts, Refusal& r);
 
+// Thrown by the library; what() is the refusal with each field under its own name (PlainName).
 struct Refusal : std::exception {
     std::string field;    // the request's field the value came in ("bounds"); empty for a file's
     std::string value;    // the value as given, shown quoted; empty when there is none to show
