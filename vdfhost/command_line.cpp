@@ -40,15 +40,17 @@ std::string UnknownOption(const CLI::App& command, const std::string& typed)
     return message + SeeHelp(command);
 }
 
-// A word that names a file or folder, or a piece of one: a folder separator, a drive, an
-// extension.
+// A word that names a file or folder, or a piece of one: a folder separator, a drive ("C:"),
+// an extension of up to four characters with a letter (".csv", ".dll"; "2.5" is a number).
 bool PathLike(const std::string& w)
 {
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     if (w.find('/') != std::string::npos || w.find('\\') != std::string::npos ||
-        (w.size() >= 2 && w[1] == ':'))
+        (w.size() >= 2 && letter(w[0]) && w[1] == ':'))
         return true;
     const size_t dot = w.rfind('.');
-    return dot != std::string::npos && dot > 0 && w.size() - dot >= 2 && w.size() - dot <= 5;
+    return dot != std::string::npos && dot > 0 && w.size() - dot >= 2 && w.size() - dot <= 5 &&
+           std::any_of(w.begin() + static_cast<std::ptrdiff_t>(dot), w.end(), letter);
 }
 
 // A file of that UTF-8 name, looked up without opening it (the loader opens a plug-in once).
@@ -96,10 +98,11 @@ std::string PathWithSpaces(const CLI::App& command, const std::vector<std::strin
             needs += o->get_required() ? static_cast<size_t>(o->get_items_expected_min()) : 0;
             names += (names.empty() ? "" : " ") + o->get_name();
         }
-    bool pathLike = false;
-    for (const std::string& w : words)
-        pathLike = pathLike || PathLike(w);
-    if (words.size() <= takes || !pathLike)
+    // Pieces of a path: a word that names no file, followed by a piece of a path.
+    bool cut = false;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        cut = cut || (!Exists(words[i]) && PathLike(words[i + 1]));
+    if (words.size() <= takes || !cut)
         return {};
     std::string message = command.get_name() + " takes " +
                           (needs == takes ? "" : "at most ") + std::to_string(takes) +

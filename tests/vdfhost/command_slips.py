@@ -44,6 +44,9 @@ CASES = [
     ("table-path-with-space-after-plugin", "table --plugin PLUGIN FOLDER/t.csv",
      r"^vdfhost: 'Meine' is no file, but '[^']+' is: "
      r'a path with spaces needs double quotes: ("[^"]+")' + HELP, "PATH"),
+    # A word too many that is no piece of a path gets no advice on quotes.
+    ("word-too-many", "calc PLUGIN --volume 1200 2.5",
+     r"^vdfhost: The following argument was not expected: 2\.5" + HELP, "HELP"),
     ("argument-missing", "calc --volume 1200",
      r"^vdfhost: PLUGIN is required" + HELP, "HELP"),
 ]
