@@ -3,6 +3,7 @@
 
 #include "fit_api.h"
 #include "plugin_facts.h"
+#include "refusal.h"
 
 #include <cstring>
 #include <exception>
@@ -92,6 +93,15 @@ ptrdiff_t talvo_loop_fit(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* c
         const talvo::PluginFact* fact = talvo::FindFact(id);
         const talvo::FitModel model{CalcOne, &m, fact, !fact || talvo::FindArgument(fact, "baseTime")};
         return Answer(talvo::FitRowsJson(model, id, rows, fit, bounds ? bounds : ""), out, outSize);
+    } catch (const talvo::Refusal& r) {
+        const std::string parts = talvo::PartsOf(r);
+        if (parts.size() <= outSize) {
+            std::memcpy(out, parts.data(), parts.size());
+            return -3;
+        }
+        if (outSize)
+            Answer(std::string(r.what()).substr(0, outSize - 1), out, outSize);
+        return -2;
     } catch (const std::exception& e) {
         if (outSize)
             Answer(std::string(e.what()).substr(0, outSize - 1), out, outSize);

@@ -14,7 +14,9 @@
 ** weighed by weight[i] (weight null: 1). Writes vdfhost fit --json's object with "residuals"
 ** added, NUL-terminated, into out when it fits in outSize, and returns its length (without the
 ** NUL): call again with a larger buffer when that is outSize or more. Returns -1 for a null
-** pointer, a negative count or a wrong columnCount (writing nothing), and -2 for a fit refused,
+** pointer, a negative count or a wrong columnCount (writing nothing); -3 for a fit the host
+** library refused, its refusal's parts written into out for talvo_host_word_refusal to word
+** with the caller's names; -2 for any other refusal, or one whose parts do not fit in outSize,
 ** with the one-line reason written into out (cut to outSize). */
 TALVO_LOOP_API ptrdiff_t TALVO_CALL talvo_loop_fit(const TalvoLoopPlugin* plugin,
                                                    const TalvoLoopColumn* columns,

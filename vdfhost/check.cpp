@@ -43,7 +43,7 @@ private:
     // The grid: --steps, --points or the range's STEP, one of them; `volumes` ends on its grid.
     int GridSteps(Range& volumes) const
     {
-        const int steps = IntOption("--steps", steps_);
+        const int steps = IntOption("steps", steps_);
         if (steps < minSteps || steps > maxSteps)
             throw UsageError("--steps: " + steps_ + " is not between " +
                              std::to_string(minSteps) + " and " + std::to_string(maxSteps));
@@ -51,7 +51,7 @@ private:
         if (stepsOption_->count() > 0 && (byPoints || byStep))
             throw UsageError("--steps and " + std::string(byPoints ? "--points" : "a STEP in --volume") +
                              " both set the grid: keep one");
-        const int given = byPoints ? IntOption("--points", points_) : 0;
+        const int given = byPoints ? IntOption("points", points_) : 0;
         if (byPoints && given < 2)
             throw UsageError("--points: " + points_ + " is below 2");
         const size_t points = byPoints ? static_cast<size_t>(given)

@@ -5,6 +5,8 @@
 
 #include "library.h"
 #include "plugin.h"
+#include "refusal.h"
+#include "usage_error.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,9 +27,15 @@ public:
     virtual ~Command() = default;
     // Adds the command's positionals and options to its subcommand.
     virtual void Register(CLI::App& app) = 0;
-    // After a successful parse; returns the exit status or throws UsageError.
+    // After a successful parse; returns the exit status or throws UsageError or a Refusal.
     virtual int Run() = 0;
+    // The command's subcommand, once registered: its options name the library's fields.
+    const CLI::App* subcommand = nullptr;
 };
+
+// The library's fields as a command's options name them: "volume" is "--volume"; an alias
+// ("t0") is named by its option's first name ("--base-time").
+talvo::FieldNames NamesOf(const CLI::App& command);
 
 struct CommandEntry {
     const char* name;

@@ -79,7 +79,7 @@ public:
             throw UsageError(OptionWords(r));
         }
         Write(*plugin, table, parameters, result);
-        std::cerr << "vdfhost fit: " << table.notation.Statement(input_) << "\n";
+        std::cerr << "vdfhost fit: " << Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
         for (const std::string& note : table.notes)
             std::cerr << "vdfhost fit: " << OptionWords(note) << "\n";
         std::string starts;

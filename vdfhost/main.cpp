@@ -6,8 +6,10 @@
 // Exit status: 0 done (nothing found); 1 when check, verify, compare or check-sums found something;
 // 2 a usage, file or plug-in error, reported as one line on standard error (command.h).
 #include "command.h"
+#include "command_line.h"
 #include "console.h"
 #include "numbers.h"
+#include "suggest.h"
 #include "talvo_version.h"
 
 #include <CLI/CLI.hpp>
@@ -47,46 +49,23 @@ namespace {
 const CommandEntry* const commands[] = {VDFHOST_COMMANDS(VDFHOST_ENTRY)};
 #undef VDFHOST_ENTRY
 
-// Edits (insert, delete, replace, swap two neighbours) from a to b.
-size_t EditDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i)
-        d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j)
-        d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
 // The one-line answer to a word that is no command: the nearest command within two edits, or
 // the only one it begins, or the list.
 std::string UnknownCommand(const std::string& word)
 {
-    std::string nearest, list;
-    size_t best = 3, prefixOf = 0;
+    std::vector<std::string> names;
+    std::string list;
     for (const CommandEntry* c : commands) {
-        const size_t d = EditDistance(word, c->name);
-        if (d < best) {
-            best = d;
-            nearest = c->name;
-        }
-        if (!word.empty() && std::string(c->name).compare(0, word.size(), word) == 0 &&
-            prefixOf++ == 0 && nearest.empty())
-            nearest = c->name;
+        names.push_back(c->name);
         list += (list.empty() ? "" : ", ") + std::string(c->name);
     }
-    if (prefixOf > 1 && best > 2)
-        nearest.clear();
-    if (!nearest.empty())
-        return "unknown command " + Quoted(word) + "; did you mean '" + nearest + "'?";
-    return "unknown command " + Quoted(word) + "; the commands are " + list + " (vdfhost --help)";
+    const std::vector<std::string> nearest = NearestWords(word, names);
+    if (nearest.empty())
+        return "unknown command " + Quoted(word) + "; the commands are " + list + " (vdfhost --help)";
+    std::string meant;
+    for (size_t k = 0; k < nearest.size(); ++k)
+        meant += (k ? "' or '" : "") + nearest[k];
+    return "unknown command " + Quoted(word) + "; did you mean '" + meant + "'?";
 }
 
 bool IsCommand(const std::string& word)
@@ -116,6 +95,7 @@ int Run(int argc, char** argv)
         CLI::App* sub = app.add_subcommand(c->name, c->summary);
         registered.emplace_back(sub, c->make());
         registered.back().second->Register(*sub);
+        registered.back().second->subcommand = sub;
     }
     try {
         app.parse(argc, argv);
@@ -126,15 +106,37 @@ int Run(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        for (auto& [sub, command] : registered)
+            if (sub->get_name() == argv[1]) {
+                const std::string slip = CommandLineSlip(*sub, {argv + 2, argv + argc});
+                throw UsageError(!slip.empty() ? slip : e.what() + SeeHelp(*sub));
+            }
         throw UsageError(std::string(e.what()) + " (vdfhost --help)");
     }
     for (auto& [sub, command] : registered)
         if (sub->parsed())
-            return command->Run();
+            try {
+                if (const std::string slip = SplitPath(*sub, {argv + 2, argv + argc}); !slip.empty())
+                    throw UsageError(slip);
+                return command->Run();
+            } catch (const talvo::Refusal& r) {
+                throw UsageError(Word(r, NamesOf(*sub)));
+            }
     return exitMistake;
 }
 
 } // namespace
+
+talvo::FieldNames NamesOf(const CLI::App& command)
+{
+    return [&command](const std::string& field) {
+        const std::string flag = "--" + field;
+        for (const CLI::Option* o : command.get_options())
+            if (o->check_lname(field) && !o->get_lnames().empty())
+                return "--" + o->get_lnames().front();
+        return flag;
+    };
+}
 
 std::unique_ptr<talvo::Plugin> LoadPlugin(const std::string& path)
 {

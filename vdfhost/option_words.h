@@ -22,7 +22,7 @@ inline std::string TableOptionName(const std::string& field)
 
 inline std::string OptionWords(const talvo::Refusal& r) { return talvo::Word(r, TableOptionName); }
 // A note of the run (which may name an option as "{set}") in vdfhost's words.
-inline std::string OptionWords(const std::string& note) { return OptionWords(talvo::Refusal(note)); }
+inline std::string OptionWords(const std::string& note) { return talvo::Worded(note, TableOptionName); }
 
 } // namespace vdfhost
 

@@ -63,9 +63,9 @@ private:
         s.points = Points(s.curves);
         s.logY = logY_;
         if ((s.hasYMin = !yMin_.empty()))
-            s.yMin = DoubleOption("--y-min", yMin_);
+            s.yMin = DoubleOption("y-min", yMin_);
         if ((s.hasYMax = !yMax_.empty()))
-            s.yMax = DoubleOption("--y-max", yMax_);
+            s.yMax = DoubleOption("y-max", yMax_);
         for (const double* y : {s.hasYMin ? &s.yMin : nullptr, s.hasYMax ? &s.yMax : nullptr})
             if (y && (!std::isfinite(*y) || (logY_ && *y <= 0)))
                 throw UsageError("the impedance axis limits must be finite" +
@@ -82,7 +82,7 @@ private:
     // volumes end on that grid.
     int Points(std::vector<CurveSettings>& curves) const
     {
-        const int points = IntOption("--points", points_);
+        const int points = IntOption("points", points_);
         if (points < minPoints || points > maxPoints)
             throw UsageError("--points: " + points_ + " is not between " +
                              std::to_string(minPoints) + " and " + std::to_string(maxPoints));

@@ -36,12 +36,12 @@ std::string InputOption::Text(const talvo::PluginFact* fact) const
 
 double InputOption::Double(const talvo::PluginFact* fact) const
 {
-    return Given() ? DoubleOption(flag_, text_) : DefaultInputs(fact).*input_.real;
+    return Given() ? DoubleOption(field(), text_) : DefaultInputs(fact).*input_.real;
 }
 
 int32_t InputOption::Int(const talvo::PluginFact* fact) const
 {
-    return Given() ? IntOption(flag_, text_) : DefaultInputs(fact).*input_.integer;
+    return Given() ? IntOption(field(), text_) : DefaultInputs(fact).*input_.integer;
 }
 
 InputOption MakeInputOption(const std::string& name)
@@ -90,9 +90,9 @@ CurveSettings CurveOptions::Parse(const talvo::PluginFact* fact, size_t maxInteg
 {
     CurveSettings s;
     s.inputs = fixed_.Parse(fact);
-    s.volumes = RangeOption("--volume", volume_);
+    s.volumes = RangeOption("volume", volume_);
     if (integer_.Given())
-        s.integers = IntListOption(integer_.flag(), integer_.Text(fact), maxIntegers);
+        s.integers = IntListOption(integer_.field(), integer_.Text(fact), maxIntegers);
     else
         s.integers = {integer_.Int(fact)}; // the typed default
 
@@ -105,7 +105,7 @@ Range CurveOptions::Span(const Range& volumes, const std::string& command, size_
     if (volumes.from == volumes.to)
         throw UsageError("--volume: " + Quoted(volume_) + " is one value; " + command +
                          " needs a range FROM:TO");
-    const Grid g = MakeGrid("--volume", volume_, volumes, points, maxPoints);
+    const Grid g = MakeGrid("volume", volume_, volumes, points, maxPoints);
     count = g.count;
     return {g.from, g[g.count - 1], g.step};
 }

@@ -34,6 +34,8 @@ public:
     double Double(const talvo::PluginFact* fact) const;
     int32_t Int(const talvo::PluginFact* fact) const;
     const std::string& flag() const { return flag_; }
+    // The request's field it sets, as the library's refusals name it: the flag without "--".
+    std::string field() const { return input_.option; }
     const talvo::ReadInput& input() const { return input_; }
     std::string argument() const { return input_.name; }
     bool Given() const { return option_ && option_->count() > 0; } // on the command line

@@ -58,10 +58,10 @@ public:
             curves.push_back(curves_.Parse(loaded.back()->fact(), maxIntegers));
             rows += curves.back().integers.size();
         }
-        const int points = points_.empty() ? 0 : IntOption("--points", points_);
+        const int points = points_.empty() ? 0 : IntOption("points", points_);
         if (!points_.empty() && points < 1)
             throw UsageError("--points: " + points_ + " is below 1");
-        const Grid g = MakeGrid("--volume", curves_.volumeText(), curves.front().volumes,
+        const Grid g = MakeGrid("volume", curves_.volumeText(), curves.front().volumes,
                                 static_cast<size_t>(points), maxSweepRows);
         if (!(static_cast<double>(g.count) * static_cast<double>(rows) <=
               static_cast<double>(maxSweepRows)))

@@ -21,10 +21,10 @@ int main(int argc, char** argv)
         const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("", error);
         talvo::GoldenLines lines(file);
         if (lines.Next() != talvo::kDenseGoldenMagic)
-            throw talvo::UsageError(talvo::Quoted(file) + " is not a dense golden file");
+            throw talvo::Refusal(talvo::Quoted(file) + " is not a dense golden file");
         const uint64_t differ = talvo::VerifyDenseGolden(*plugin, lines, std::cout);
         return differ == 0 ? 0 : 1;
-    } catch (const talvo::UsageError& e) {
+    } catch (const std::exception& e) {
         std::cerr << "verify: " << e.what() << "\n";
         return 2;
     }

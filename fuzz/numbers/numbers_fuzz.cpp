@@ -6,6 +6,7 @@
 #include "bits.h"
 #include "notation.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "typed_value.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ void MayRefuse(F f)
 {
     try {
         f();
-    } catch (const talvo::UsageError&) {
+    } catch (const talvo::Refusal&) {
     }
 }
 
@@ -56,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!talvo::ParseInt32(std::to_string(i), back) || back != i)
             std::abort();
     }
-    MayRefuse([&] { talvo::DoubleOption("--volume", text); });
-    MayRefuse([&] { talvo::IntOption("--integer", text); });
-    MayRefuse([&] { talvo::RangeOption("--volume", text); });
-    MayRefuse([&] { talvo::IntListOption("--integer", text, 1000); });
+    MayRefuse([&] { talvo::DoubleOption("volume", text); });
+    MayRefuse([&] { talvo::IntOption("integer", text); });
+    MayRefuse([&] { talvo::RangeOption("volume", text); });
+    MayRefuse([&] { talvo::IntListOption("integer", text, 1000); });
     return 0;
 }

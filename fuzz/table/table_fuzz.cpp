@@ -4,12 +4,13 @@
 // bad row, once going on, once going on with the junction's attributes set, with its notation
 // detected from the cells, once more with one set of --decimal, --thousands and --delimiter
 // picked by the input's length, and that with an --encoding picked so too. A malformed table
-// must end in a UsageError or bad_input rows, never in a crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
+// must end in a UsageError, a Refusal or bad_input rows, never in a crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
 // back to the same double.
 #include "csv.h"
 #include "junction_table.h"
 #include "notation.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "fuzz_plugin.h"
 
 #include <cstdio>
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             talvo::CsvRecord record;
             while (reader.Next(record)) {
             }
-        } catch (const talvo::UsageError&) {
+        } catch (const talvo::Refusal&) {
         }
     }
     RoundTrip(data, size);
@@ -126,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             talvo::EvaluateTable({plugin.get()}, f, settings, out);
         } catch (const talvo::UsageError&) {
+        } catch (const talvo::Refusal&) { // the reader's, the notation's
         }
     }
     std::fclose(f);

@@ -5,6 +5,7 @@
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "typed_value.h"
 #include "plugin_facts.h"
 #include "reasons.h"
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -352,4 +355,36 @@ int32_t talvo_host_explain(const char* pluginId, const TalvoHostColumn* inputs, 
             out[static_cast<ptrdiff_t>(k) * count + i] = talvo::ExplainedValue(e, names[k]);
     }
     return 0;
+}
+
+int32_t talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize, const char* names,
+                                char* out, int32_t size)
+{
+    talvo::Refusal r("");
+    if (!parts || !names || partsSize < 0 ||
+        !talvo::FromParts(std::string_view(parts, static_cast<size_t>(partsSize)), r))
+        return -1;
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const char* at = names; *at;) {
+        const std::string field = at;
+        at += field.size() + 1;
+        const std::string name = at;
+        at += name.size() + 1;
+        named.emplace_back(field, name);
+        if (name.empty())
+            break;
+    }
+    const auto nameOf = [&named](const std::string& field) {
+        for (const auto& [f, n] : named)
+            if (f == field)
+                return n;
+        for (const auto& [f, n] : named)
+            if (f == "*") {
+                std::string pattern = n;
+                const size_t star = pattern.find('*');
+                return star == std::string::npos ? pattern : pattern.replace(star, 1, field);
+            }
+        return field;
+    };
+    return Copy(talvo::Word(r, nameOf), out, size);
 }

@@ -16,6 +16,7 @@
 **   talvo_host_integral_status_count, ..._label      an integral's statuses
 **   talvo_host_integrals                             integrals of the result over volume
 **   talvo_host_explained_count, ..._name, talvo_host_explain   the values on the way
+**   talvo_host_word_refusal                          a refusal in the caller's own names
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -90,6 +91,16 @@ TALVO_HOST_API const char* TALVO_CALL talvo_host_explained_name(const char* plug
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
                                                      const TalvoHostColumn* inputs,
                                                      ptrdiff_t count, double* out);
+/* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
+** partsSize bytes) is the refusal as talvo_loop_fit hands it: field, value, argument, file,
+** line, column and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
+** field then its name ("bounds", "bounds=", ...), ended by an empty text; the pair "*",
+** "PATTERN" names every other field by PATTERN with "*" the field ("*=": "fit" is "fit="); a
+** field neither names stands as it is. Returns the text's length, or -1 (writing nothing) for
+** a null pointer or parts that are no refusal. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
+                                                          const char* names, char* out,
+                                                          int32_t size);
 
 #endif
 
@@ -234,5 +245,15 @@ TALVO_HOST_API const char* TALVO_CALL talvo_host_explained_name(const char* plug
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
                                                      const TalvoHostColumn* inputs,
                                                      ptrdiff_t count, double* out);
+/* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
+** partsSize bytes) is the refusal as talvo_loop_fit hands it: field, value, argument, file,
+** line, column and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
+** field then its name ("bounds", "bounds=", ...), ended by an empty text; the pair "*",
+** "PATTERN" names every other field by PATTERN with "*" the field ("*=": "fit" is "fit="); a
+** field neither names stands as it is. Returns the text's length, or -1 (writing nothing) for
+** a null pointer or parts that are no refusal. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
+                                                          const char* names, char* out,
+                                                          int32_t size);
 
 #endif

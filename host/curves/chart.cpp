@@ -4,6 +4,7 @@
 #include "curve_walk.h"
 #include "plugin_facts.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "typed_value.h"
 
 #include <algorithm>
@@ -511,21 +512,21 @@ void CheckAxes(const ChartSettings& s)
 {
     const Range& v = s.volumes();
     if (DoublesBetween(v.from, v.to) < minAxisDoubles)
-        throw UsageError("--volume: " + Shortest(v.from) + " to " + Shortest(v.to) + " holds " +
+        throw Refusal::Field("volume", "", Shortest(v.from) + " to " + Shortest(v.to) + " holds " +
                          std::to_string(DoublesBetween(v.from, v.to) + 1) +
                          " doubles; a chart needs at least " + std::to_string(minAxisDoubles));
     if (s.hasYMin && s.hasYMax && !s.logY && DoublesBetween(s.yMin, s.yMax) < minAxisDoubles)
-        throw UsageError("--y-min " + Shortest(s.yMin) + " to --y-max " + Shortest(s.yMax) +
+        throw Refusal::Naming("{y-min} " + Shortest(s.yMin) + " to {y-max} " + Shortest(s.yMax) +
                          " holds " + std::to_string(DoublesBetween(s.yMin, s.yMax) + 1) +
                          " doubles; a chart needs at least " + std::to_string(minAxisDoubles));
     if (!s.logY)
         return;
     if (s.hasYMin && std::floor(std::log10(s.yMin)) < lowestDecade)
-        throw UsageError("--y-min: " + Shortest(s.yMin) +
+        throw Refusal::Field("y-min", "", Shortest(s.yMin) +
                          " on a log scale: the axis would end at a power of ten below 1e-323, "
                          "which is 0 as a double");
     if (s.hasYMax && std::ceil(std::log10(s.yMax)) > highestDecade)
-        throw UsageError("--y-max: " + Shortest(s.yMax) +
+        throw Refusal::Field("y-max", "", Shortest(s.yMax) +
                          " on a log scale: the axis would end at 1e309, beyond the largest "
                          "double");
 }

@@ -34,8 +34,8 @@ struct ChartSettings {
 // not advance.
 constexpr uint64_t minAxisDoubles = 1000;
 
-// Throws UsageError when the axes the settings ask for cannot be drawn: a volume range or
-// --y-min to --y-max holding fewer than minAxisDoubles doubles, or a log axis that would end
+// Throws a Refusal (of the fields "volume", "y-min", "y-max") when the axes the settings ask
+// for cannot be drawn: a volume range or y-min to y-max holding fewer than minAxisDoubles doubles, or a log axis that would end
 // at a power of ten beyond the doubles (0 or infinity).
 void CheckAxes(const ChartSettings& settings);
 

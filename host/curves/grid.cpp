@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include "refusal.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -29,7 +31,7 @@ std::string Grid::Text(double v) const
     return std::string(buf, r.ptr);
 }
 
-Grid MakeGrid(const std::string& what, const std::string& rangeText, const Range& range,
+Grid MakeGrid(const std::string& field, const std::string& rangeText, const Range& range,
               size_t points, size_t limit)
 {
     Grid g;
@@ -37,20 +39,20 @@ Grid MakeGrid(const std::string& what, const std::string& rangeText, const Range
     case GridFault::none:
         return g;
     case GridFault::pointsOfOneValue:
-        throw UsageError(what + ": " + std::to_string(points) + " points of the single value '" +
-                         rangeText + "'; give a range FROM:TO");
+        throw Refusal::Field(field, rangeText, std::to_string(points) +
+                                                   " points of the single value {value}; give a range FROM:TO");
     case GridFault::stepAndPoints:
-        throw UsageError(what + ": '" + rangeText + "' has a STEP, and --points is given too: keep one");
+        throw Refusal::Field(field, rangeText, "{value} has a STEP, and {points} is given too: keep one");
     case GridFault::tooFewPoints:
-        throw UsageError("--points: a range FROM:TO needs at least 2 points");
+        throw Refusal::Field("points", "", "a range FROM:TO needs at least 2 points");
     case GridFault::tooManyPoints:
-        throw UsageError("--points: more than " + std::to_string(limit));
+        throw Refusal::Field("points", "", "more than " + std::to_string(limit));
     case GridFault::noStep:
-        throw UsageError(what + ": '" + rangeText + "' needs a STEP (FROM:TO:STEP) or --points N");
+        throw Refusal::Field(field, rangeText, "{value} needs a STEP (FROM:TO:STEP) or {points} N");
     case GridFault::tooManyValues:
         break;
     }
-    throw UsageError(what + ": more than " + std::to_string(limit) + " values; take a larger step");
+    throw Refusal::Field(field, "", "more than " + std::to_string(limit) + " values; take a larger step");
 }
 
 GridFault BuildGrid(const Range& range, size_t points, size_t limit, Grid& g)

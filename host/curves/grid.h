@@ -32,8 +32,9 @@ struct Grid {
 constexpr size_t maxSweepRows = 1000000;
 
 // `range` with its STEP, or split into `points` values (0: not given) from FROM to TO; a single
-// value gives one point. At most `limit` values; `what` names the option in messages.
-Grid MakeGrid(const std::string& what, const std::string& rangeText, const Range& range,
+// value gives one point. At most `limit` values. A Refusal names the request's field `field`
+// (the range's) or "points".
+Grid MakeGrid(const std::string& field, const std::string& rangeText, const Range& range,
               size_t points, size_t limit);
 
 // What keeps a checked range (CheckRange) and `points` from making a grid; MakeGrid words each.

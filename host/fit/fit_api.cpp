@@ -108,7 +108,7 @@ std::string ObservationsJson(const FitModel& model, const std::string& id, const
         s += (i ? ", [" : "[") + std::to_string(o.line) + ", " + JsonNumber(o.in.volume) + ", " +
              JsonNumber(o.observed) + "]";
     }
-    s += "], \"notes\": [" + JsonString(t.table.notation.Statement(fileName));
+    s += "], \"notes\": [" + JsonString(Worded(t.table.notation.Statement(fileName), OptionNames));
     for (const std::string& note : t.table.notes)
         s += ", " + JsonString(note);
     return s + "]}\n";

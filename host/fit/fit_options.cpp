@@ -60,7 +60,13 @@ void DomainBounds(const talvo::ArgumentFact& a, FitParameter& f)
 void GivenBounds(const std::string& item, const talvo::ArgumentFact& a, FitParameter& f)
 {
     const std::string what = "--bounds " + item;
-    const Range r = RangeOption(what, item.substr(item.find('=') + 1));
+    Range r;
+    try {
+        r = RangeOption("bounds", item.substr(item.find('=') + 1));
+    } catch (Refusal& e) { // named with the item, as this part's own refusals are
+        e.field.clear();
+        throw UsageError(what + ": " + Word(e, OptionNames));
+    }
     if (r.step != 0.0)
         throw UsageError(what + ": write NAME=FROM:TO");
     if (a.isInteger && (r.from != std::floor(r.from) || r.to != std::floor(r.to)))

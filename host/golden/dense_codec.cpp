@@ -2,6 +2,7 @@
 
 #include "bits.h"
 #include "numbers.h"
+#include "refusal.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t cou
 {
     const size_t codeBytes = (count + 1) / 2;
     if (packed.size() < codeBytes)
-        throw UsageError(what + ": fewer packed bytes than its " + std::to_string(count) + " rows need");
+        throw Refusal(what + ": fewer packed bytes than its " + std::to_string(count) + " rows need");
     const size_t available = 2 * (packed.size() - codeBytes);
     std::vector<double> results;
     size_t at = 0; // nibbles read
@@ -75,7 +76,7 @@ std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t cou
     for (size_t i = 0; i < count; ++i) {
         const unsigned n = NibblesOf((packed[i / 2] >> (4 * (i % 2))) & 0xf);
         if (available - at < n)
-            throw UsageError(what + ": the packed results end early (row " + std::to_string(i) + " of the block)");
+            throw Refusal(what + ": the packed results end early (row " + std::to_string(i) + " of the block)");
         uint64_t z = 0;
         for (unsigned k = 0; k < n; ++k)
             z |= nibble() << (4 * k);
@@ -83,7 +84,7 @@ std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t cou
     }
     // One packing for one block: no byte beyond the last nibble, an odd last nibble's partner 0.
     if ((available - at) / 2 != 0 || (at % 2 == 1 && nibble() != 0) || (count % 2 == 1 && (packed[codeBytes - 1] >> 4) != 0))
-        throw UsageError(what + ": packed bytes beyond its rows");
+        throw Refusal(what + ": packed bytes beyond its rows");
     return results;
 }
 

@@ -17,7 +17,7 @@ namespace talvo {
 // The prediction of a result from the `count` results before it in its block.
 double Predict(const double* before, size_t count);
 std::vector<uint8_t> PackResults(const std::vector<double>& results);
-// Throws UsageError (`what` names the block) when `packed` is not exactly `count` results.
+// Throws Refusal (`what` names the block) when `packed` is not exactly `count` results.
 std::vector<double> UnpackResults(const std::vector<uint8_t>& packed, size_t count, const std::string& what);
 
 } // namespace talvo

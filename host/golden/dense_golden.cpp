@@ -178,7 +178,7 @@ DenseHeader ReadHeader(GoldenLines& lines, const talvo::Plugin& plugin)
                                                std::string(seed) + " rows " + std::to_string(rows))
         throw lines.Malformed("expected 'inputs dense VERSION seed 0xSEED rows N'");
     if (h.version != InputSet::kVersion)
-        throw UsageError(Quoted(lines.file()) + ": its inputs are the dense set of version " + std::to_string(h.version) +
+        throw Refusal(Quoted(lines.file()) + ": its inputs are the dense set of version " + std::to_string(h.version) +
                          "; this vdfhost derives version " + std::to_string(InputSet::kVersion));
     h.rows = rows;
     h.blocks = (h.rows + kBlockRows - 1) / kBlockRows;
@@ -196,7 +196,7 @@ uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std:
     const DenseHeader h = ReadHeader(lines, plugin);
     const talvo::PluginFact* fact = plugin.fact();
     if (!fact)
-        throw UsageError(Quoted(file) + ": " + plugin.id() + " is not a plug-in of the list this vdfhost knows");
+        throw Refusal(Quoted(file) + ": " + plugin.id() + " is not a plug-in of the list this vdfhost knows");
     if (h.rows > (uint64_t{1} << 32))
         throw lines.Malformed("more rows than any golden file holds");
     const InputSet set(*fact, h.rows, h.seed);
@@ -216,13 +216,13 @@ uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std:
             data += line;
         std::vector<uint8_t> packed;
         if (!FromBase64(data, packed))
-            throw UsageError(what + ": its data is not base64");
+            throw Refusal(what + ": its data is not base64");
         const std::vector<talvo::CalcInputs> inputs = BlockInputs(set, b);
         const std::vector<double> want = UnpackResults(packed, inputs.size(), what);
         if (DigestOfResults(want) != wantResults)
-            throw UsageError(what + ": its results do not match its digest: the file was damaged or edited");
+            throw Refusal(what + ": its results do not match its digest: the file was damaged or edited");
         if (DigestOfInputs(inputs) != wantInputs)
-            throw UsageError(what + ": the inputs this vdfhost derives for rows " + std::to_string(b * kBlockRows) +
+            throw Refusal(what + ": the inputs this vdfhost derives for rows " + std::to_string(b * kBlockRows) +
                              " to " + std::to_string(b * kBlockRows + inputs.size() - 1) +
                              " are not those the file was written with");
         for (size_t i = 0; i < inputs.size(); ++i)

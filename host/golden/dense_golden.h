@@ -49,7 +49,7 @@ void WriteDenseGolden(const talvo::Plugin& plugin, const talvo::PluginFact& fact
 
 // Reads the rest of a dense golden file, whose first line (the magic) `lines` has read, and
 // compares `plugin` with it; writes the report and returns the number of rows that differ.
-// Throws UsageError when the file is malformed, incomplete, edited, of another plug-in or of
+// Throws Refusal when the file is malformed, incomplete, edited, of another plug-in or of
 // another input set.
 uint64_t VerifyDenseGolden(const talvo::Plugin& plugin, GoldenLines& lines, std::ostream& out);
 

@@ -12,7 +12,7 @@ void WriteGolden(const talvo::Plugin& plugin, uint64_t rows, std::ostream& out)
 {
     const talvo::PluginFact* fact = plugin.fact();
     if (!fact)
-        throw UsageError(Quoted(plugin.path()) + " is " + plugin.id() + ", not a plug-in of the "
+        throw Refusal(Quoted(plugin.path()) + " is " + plugin.id() + ", not a plug-in of the "
                          "list this vdfhost knows: it has no input set for it");
     WriteDenseGolden(plugin, *fact, rows, out);
 }
@@ -24,7 +24,7 @@ size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::o
     if (first == kDenseGoldenMagic)
         return VerifyDenseGolden(plugin, lines, out);
     if (first != kFirstGoldenMagic)
-        throw UsageError(Quoted(file) + " is not a vdfhost golden file (it does not start with '" +
+        throw Refusal(Quoted(file) + " is not a vdfhost golden file (it does not start with '" +
                          kDenseGoldenMagic + "' or '" + kFirstGoldenMagic + "')");
     return VerifyFirstFormat(plugin, lines, out);
 }

@@ -17,7 +17,7 @@ namespace talvo {
 void WriteGolden(const talvo::Plugin& plugin, uint64_t rows, std::ostream& out);
 
 // Compares the plug-in with the golden file `file` of either format; writes the report and returns the number of
-// rows that differ. Throws UsageError for a file that cannot be read, is malformed, incomplete
+// rows that differ. Throws Refusal for a file that cannot be read, is malformed, incomplete
 // or edited, holds anything after 'end', or belongs to another plug-in.
 size_t VerifyGolden(const talvo::Plugin& plugin, const std::string& file, std::ostream& out);
 

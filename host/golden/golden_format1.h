@@ -32,7 +32,7 @@ std::vector<talvo::CalcInputs> GoldenInputs();
 
 // Reads the rest of a file of this format, whose first line (the magic) `lines` has read, and
 // compares `plugin` with it; writes the report and returns the number of rows that differ (each
-// named by its line). Throws UsageError when the file is malformed, incomplete, edited, holds
+// named by its line). Throws Refusal when the file is malformed, incomplete, edited, holds
 // anything after 'end', or belongs to another plug-in.
 uint64_t VerifyFirstFormat(const talvo::Plugin& plugin, GoldenLines& lines, std::ostream& out);
 

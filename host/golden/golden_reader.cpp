@@ -9,7 +9,7 @@ GoldenLines::GoldenLines(const std::string& file)
     : file_(file), in_(talvo::OpenPath(file, "rb"), std::fclose)
 {
     if (!in_)
-        throw UsageError("cannot read golden file " + Quoted(file));
+        throw Refusal("cannot read golden file " + Quoted(file));
 }
 
 const std::string& GoldenLines::Next()
@@ -18,7 +18,7 @@ const std::string& GoldenLines::Next()
     line_.clear();
     int c = std::getc(in_.get());
     if (c == EOF)
-        throw UsageError(Quoted(file_) + ": ends early at line " + std::to_string(number_ + 1) +
+        throw Refusal(Quoted(file_) + ": ends early at line " + std::to_string(number_ + 1) +
                          ": not a complete golden file");
     for (; c != EOF && c != '\n'; c = std::getc(in_.get()))
         line_ += static_cast<char>(c);
@@ -40,7 +40,7 @@ std::string GoldenLines::Identity(const talvo::Plugin& plugin)
 {
     const std::string id = Field("id"), name = Field("name"), build = Field("build");
     if (id != plugin.id() || name != plugin.name())
-        throw UsageError(Quoted(file_) + " is the golden file of " + id + " (" + name + "), not of " +
+        throw Refusal(Quoted(file_) + " is the golden file of " + id + " (" + name + "), not of " +
                          plugin.id() + " (" + plugin.name() + ")");
     return build;
 }
@@ -48,12 +48,12 @@ std::string GoldenLines::Identity(const talvo::Plugin& plugin)
 void GoldenLines::RequireEnd()
 {
     if (std::getc(in_.get()) != EOF)
-        throw UsageError(Quoted(file_) + ": data after 'end' at line " + std::to_string(number_ + 1));
+        throw Refusal(Quoted(file_) + ": data after 'end' at line " + std::to_string(number_ + 1));
 }
 
-UsageError GoldenLines::Malformed(const std::string& what) const
+Refusal GoldenLines::Malformed(const std::string& what) const
 {
-    return UsageError(Quoted(file_) + " line " + std::to_string(number_) + ": " + what);
+    return Refusal(Quoted(file_) + " line " + std::to_string(number_) + ": " + what);
 }
 
 uint64_t ReportVerify(const talvo::Plugin& plugin, const GoldenLines& lines, const std::string& build,

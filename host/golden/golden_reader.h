@@ -5,6 +5,7 @@
 
 #include "differences.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "plugin.h"
 
 #include <cstdint>
@@ -19,18 +20,18 @@ namespace talvo {
 // a malformed line, its number.
 class GoldenLines {
 public:
-    // Throws UsageError "cannot read golden file 'FILE'".
+    // Throws Refusal "cannot read golden file 'FILE'".
     explicit GoldenLines(const std::string& file);
-    // The next line; throws UsageError when the file ends before it.
+    // The next line; throws Refusal when the file ends before it.
     const std::string& Next();
     // The value of the next line "KEY value".
     std::string Field(const std::string& key);
-    // The lines "id", "name" and "build": throws UsageError unless the file is `plugin`'s;
+    // The lines "id", "name" and "build": throws Refusal unless the file is `plugin`'s;
     // returns the build.
     std::string Identity(const talvo::Plugin& plugin);
-    // After the line 'end': throws UsageError when anything follows it.
+    // After the line 'end': throws Refusal when anything follows it.
     void RequireEnd();
-    UsageError Malformed(const std::string& what) const;
+    Refusal Malformed(const std::string& what) const;
 
     const std::string& file() const { return file_; }
     uint64_t number() const { return number_; }

@@ -3,6 +3,7 @@
 #include "bits.h"
 #include "plugin_facts.h"
 #include "numbers.h"
+#include "refusal.h"
 #include "splitmix64.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ InputSet::InputSet(const talvo::PluginFact& fact, uint64_t rows, uint64_t seed)
     pointsPerCurve_ = std::clamp<uint64_t>(dense / (2 * curveIntegers_.size()), kMinPointsPerCurve,
                                            kMaxPointsPerCurve);
     if (rows_ < minimumRows())
-        throw UsageError(std::string(fact.id) + ": the dense input set has at least " +
+        throw Refusal(std::string(fact.id) + ": the dense input set has at least " +
                          std::to_string(minimumRows()) + " rows, not " + std::to_string(rows_));
 }
 

@@ -32,7 +32,7 @@ public:
     static constexpr uint64_t kSeed = 0x7a1e0c0ffee5eedu;
     static constexpr uint64_t kMinPointsPerCurve = 4096, kMaxPointsPerCurve = 65536;
 
-    // Throws UsageError when `rows` is below what the fixed part and one curve need.
+    // Throws Refusal when `rows` is below what the fixed part and one curve need.
     InputSet(const talvo::PluginFact& fact, uint64_t rows, uint64_t seed = kSeed);
 
     uint64_t size() const { return rows_; }

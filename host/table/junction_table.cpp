@@ -272,7 +272,7 @@ void TableRun::FindExpectColumn()
     if (!expectColumn_)
         throw Refusal::Field("expect", s_.expect, Where(1) + " has no column " + Quoted(s_.expect));
     if (!pluginColumn_ && bindings_.size() > 1)
-        throw Refusal("{expect} " + Quoted(s_.expect) + " checks one result a row: give one "
+        throw Refusal::Naming("{expect} " + Literal(Quoted(s_.expect)) + " checks one result a row: give one "
                       "plug-in, or a plugin column naming each row's");
     for (const Binding& b : bindings_) {
         reads_.emplace_back();

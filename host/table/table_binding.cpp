@@ -169,7 +169,7 @@ void TableBinder::BindArgument(Binding& b, const ReadArgument& a)
         if (Names(x, a))
             map = &x;
     if (set && map)
-        throw Refusal("{set} " + Quoted(set->argument) + " and {map} " + Quoted(map->argument) +
+        throw Refusal::Naming("{set} " + Literal(Quoted(set->argument)) + " and {map} " + Literal(Quoted(map->argument)) +
                       " both give " + a.Label() + ": keep one");
     if (set) {
         set->used = true;
@@ -206,8 +206,8 @@ std::optional<size_t> TableBinder::ColumnOf(Binding& b, const ReadArgument& a, A
     }
     const std::optional<size_t> byName = Column(a.name()), byAlias = Column(a.alias);
     if (byName && byAlias && *byName != *byAlias)
-        throw Refusal("columns " + Quoted(header_[*byName]) + " and " +
-                      Quoted(header_[*byAlias]) + " both name " + a.Label() + " of " + b.id +
+        throw Refusal::Naming("columns " + Literal(Quoted(header_[*byName])) + " and " +
+                      Literal(Quoted(header_[*byAlias])) + " both name " + a.Label() + " of " + b.id +
                       "; choose one with {map} " + a.name() + "=COLUMN");
     return byName ? byName : byAlias;
 }
@@ -218,8 +218,11 @@ std::string TableBinder::NearestColumn(const std::string& name) const
     std::vector<std::string> normal;
     for (const std::string& h : header_)
         normal.push_back(Normal(h));
-    const std::vector<size_t> near = NearestWords(Normal(name), normal);
-    return near.empty() ? "" : "; did you mean " + Quoted(header_[near.front()]) + "?";
+    const std::vector<std::string> near = NearestWords(Normal(name), normal);
+    for (size_t i = 0; !near.empty() && i < header_.size(); ++i)
+        if (normal[i] == near.front())
+            return "; did you mean " + Quoted(header_[i]) + "?";
+    return "";
 }
 
 // The columns that may give `a`, best first: those named as exports name it (columnWords),
@@ -264,7 +267,7 @@ void TableBinder::NoColumns(const Binding& b) const
     }
     std::string list, labels, meant, unknown;
     for (const std::string* c : unused)
-        Add(list, Quoted(*c));
+        Add(list, Literal(Quoted(*c)));
     for (size_t i = 0; i < b.missing.size(); ++i) {
         const ReadArgument& a = b.missing[i];
         const std::string label = a.alias == a.name() ? a.name() : a.alias + " (" + a.name() + ")";
@@ -276,17 +279,17 @@ void TableBinder::NoColumns(const Binding& b) const
                        a.alias + "=VALUE";
             continue;
         }
-        meant += (meant.empty() ? "" : " ") + std::string("{map} ") + talvo::ShellWord(a.alias + "=" + *near[0]);
+        meant += (meant.empty() ? "" : " ") + std::string("{map} ") + Literal(talvo::ShellWord(a.alias + "=" + *near[0]));
         if (near.size() > 1)
-            meant += " (or " + Quoted(*near[1]) + ")";
+            meant += " (or " + Literal(Quoted(*near[1])) + ")";
     }
-    std::string message = Quoted(inputName_) + " has no column for " + labels + " of " + b.id +
+    std::string message = Literal(Quoted(inputName_)) + " has no column for " + labels + " of " + b.id +
                           "; columns not used: " + (list.empty() ? "none" : list);
     if (!meant.empty())
         message += "; did you mean " + meant + "?";
     if (!unknown.empty())
         message += (meant.empty() ? "; " : " ") + unknown;
-    throw Refusal(message);
+    throw Refusal::Naming(message);
 }
 
 // Every --map and --set names an argument that some plug-in reads, and every junction attribute

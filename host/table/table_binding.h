@@ -9,6 +9,7 @@
 #define TALVO_TABLE_BINDING_H
 
 #include "notation.h"
+#include "refusal.h"
 #include "plugin_list.h"
 #include "text_encoding.h"
 
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace talvo {
+
+// The command line's names of the fields of the lower parts' refusals and texts, for the
+// messages this part and the fit still word themselves ("decimal": "--decimal").
+inline std::string OptionNames(const std::string& field) { return "--" + field; }
 
 class Plugin; // loader/plugin.h
 

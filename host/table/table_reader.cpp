@@ -80,7 +80,7 @@ FileEncoding DecideEncoding(std::FILE* input, const TableReading& s)
         throw Refusal(file + " is UTF-16 big-endian: save it as Unicode text (UTF-16 "
                       "little-endian) or as CSV UTF-8");
     if (e.utf16 && given != Encoding::Unknown && given != Encoding::Utf16)
-        throw Refusal("{encoding} " + std::string(EncodingName(given)) + ": " + file +
+        throw Refusal::Naming("{encoding} " + std::string(EncodingName(given)) + ": " + Literal(file) +
                       " begins with the UTF-16 byte-order mark FF FE; {encoding} utf-16 reads it");
     if (e.utf16 || given == Encoding::Utf16)
         return {Encoding::Utf16, e.utf16 ? file + " is UTF-16 (byte-order mark FF FE): read so and written so" : ""};
@@ -88,7 +88,7 @@ FileEncoding DecideEncoding(std::FILE* input, const TableReading& s)
         return {looked && given == Encoding::Unknown ? Encoding::Utf8 : given, ""};
     const std::string where = "line " + std::to_string(e.line) + " has byte " + Byte(e.byte);
     if (given == Encoding::Utf8)
-        throw Refusal(file + " is not UTF-8: " + where + "; {encoding} windows-1252 reads it as Windows-1252");
+        throw Refusal::Naming(Literal(file) + " is not UTF-8: " + where + "; {encoding} windows-1252 reads it as Windows-1252");
     if (given == Encoding::Windows1252)
         return {given, ""};
     return {Encoding::Windows1252, file + " is not UTF-8 (" + where + "): read as Windows-1252 and written so"};

@@ -1,6 +1,7 @@
 #include "csv.h"
 
 #include "numbers.h"
+#include "refusal.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -148,7 +149,7 @@ bool CsvReader::Fill()
                             : std::fread(buffer_.data() + end_, 1, room, file_);
     if (n == 0) {
         if (std::ferror(file_))
-            throw UsageError(std::string("cannot be read: ") + std::strerror(errno));
+            throw Refusal(std::string("cannot be read: ") + std::strerror(errno));
         eof_ = true;
         return false;
     }
@@ -210,7 +211,7 @@ void CsvReader::ReadQuoted(std::string& field)
     for (;;) {
         const int c = Peek();
         if (c < 0)
-            throw UsageError("line " + std::to_string(recordLine_) +
+            throw Refusal("line " + std::to_string(recordLine_) +
                              ": a quoted field is not closed before the end of the file");
         ++at_;
         if (c == '"') {
@@ -339,8 +340,8 @@ bool CsvReader::Next(CsvRecord& record, const std::string& fileName)
 {
     try {
         return Next(record);
-    } catch (const UsageError& e) {
-        throw UsageError(Quoted(fileName) + " " + e.what());
+    } catch (const Refusal& e) {
+        throw Refusal(Quoted(fileName) + " " + e.what());
     }
 }
 

@@ -48,7 +48,7 @@ public:
     // With `utf16`, the file is UTF-16LE text (text_encoding.h), read as its UTF-8.
     explicit CsvReader(std::FILE* file, char separator = 0,
                        const std::vector<char>* only = nullptr, bool utf16 = false);
-    // The next record, false at the end of the file. Throws UsageError (without the file's name)
+    // The next record, false at the end of the file. Throws Refusal (without the file's name)
     // for a quoted field that is never closed or a file that cannot be read.
     bool Next(CsvRecord& record);
     // The same, the refusal naming the file (as the user named it) before the line.

@@ -2,6 +2,7 @@
 
 #include "csv.h"
 #include "numbers.h"
+#include "refusal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -180,10 +181,22 @@ std::string DelimiterName(char delimiter)
 // quotes (a bare ',' or ';' means something to PowerShell or sh).
 std::string Typed(char mark) { return std::string("\"") + mark + "\""; }
 
+// A cell's place and text, as it stands in a reason (Literal).
 std::string Where(const NotationDetector::Cell& c)
 {
-    return "line " + std::to_string(c.line) + ", column " + Quoted(c.column) + ": " +
-           Quoted(c.text);
+    return Literal("line " + std::to_string(c.line) + ", column " + Quoted(c.column) + ": " +
+                   Quoted(c.text));
+}
+
+} // namespace
+
+namespace {
+
+Refusal SameMarks(const std::string& text)
+{
+    const std::string mark = Literal(Quoted(text));
+    return Refusal::Naming("{decimal} " + mark + " and {thousands} " + mark +
+                           ": the decimal mark cannot group thousands");
 }
 
 } // namespace
@@ -191,11 +204,10 @@ std::string Where(const NotationDetector::Cell& c)
 void DecimalOption(NotationOptions& o, const std::string& text)
 {
     if (text != "." && text != ",")
-        throw UsageError("--decimal " + Quoted(text) + ": write --decimal \".\" or --decimal \",\"");
+        throw Refusal::Field("decimal", text, "write {decimal} \".\" or {decimal} \",\"");
     o.decimal = text[0];
     if (o.thousandsGiven && o.thousands == o.decimal)
-        throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
-                         ": the decimal mark cannot group thousands");
+        throw SameMarks(text);
 }
 
 void ThousandsOption(NotationOptions& o, const std::string& text)
@@ -207,11 +219,10 @@ void ThousandsOption(NotationOptions& o, const std::string& text)
     else if (text == "." || text == "," || text == " ")
         o.thousands = text[0];
     else
-        throw UsageError("--thousands " + Quoted(text) + ": write NONE, \".\", \",\" or space");
+        throw Refusal::Field("thousands", text, "write NONE, \".\", \",\" or space");
     o.thousandsGiven = true;
     if (o.decimal && o.thousands == o.decimal)
-        throw UsageError("--decimal " + Quoted(text) + " and --thousands " + Quoted(text) +
-                         ": the decimal mark cannot group thousands");
+        throw SameMarks(text);
 }
 
 void DelimiterOption(NotationOptions& o, const std::string& text)
@@ -221,7 +232,7 @@ void DelimiterOption(NotationOptions& o, const std::string& text)
     else if (text == "," || text == ";" || text == "|")
         o.delimiter = text[0];
     else
-        throw UsageError("--delimiter " + Quoted(text) + ": write \",\", \";\", \"|\" or tab");
+        throw Refusal::Field("delimiter", text, "write \",\", \";\", \"|\" or tab");
 }
 
 void NotationFromOptions(NotationOptions& o, const std::string& decimal, const std::string& thousands,
@@ -258,7 +269,7 @@ std::string Notation::Read(std::string_view t, double& v) const
     }
     const Shape s = ShapeOf(t);
     if (s.special)
-        return ParseDouble(std::string(t), v) ? std::string() : Quoted(t) + " is not a number";
+        return ParseDouble(std::string(t), v) ? std::string() : Literal(Quoted(t)) + " is not a number";
     const unsigned mask = ReadingsOf(s);
     bool found = false;
     for (const char d : {'.', ','}) {
@@ -268,16 +279,16 @@ std::string Notation::Read(std::string_view t, double& v) const
         if (!(mask & Bit(d, thousands_)) || !ValueAs(t, {d, thousands_}, w))
             continue;
         if (found && !SameResult(v, w))
-            return Quoted(t) + " reads two ways, " + Shortest(v) + " or " + Shortest(w) +
-                   ": say which with --decimal";
+            return Literal(Quoted(t)) + " reads two ways, " + Shortest(v) + " or " + Shortest(w) +
+                   ": say which with {decimal}";
         v = w;
         found = true;
     }
     if (found)
         return {};
     if (mask == 0)
-        return Quoted(t) + " is not a number";
-    return Quoted(t) + " is not a number with " +
+        return Literal(Quoted(t)) + " is not a number";
+    return Literal(Quoted(t)) + " is not a number with " +
            (decimal_ ? MarkName(decimal_) : "either decimal mark") + " and " +
            ThousandsName(thousands_);
 }
@@ -380,7 +391,7 @@ std::string Notation::Statement(const std::string& inputName) const
     const std::string decimal =
         decimal_ ? MarkName(decimal_) + " (" + decimalWhy_ + ")"
                  : "no decimal mark in the cells read (" + decimalWhy_ + ")";
-    return Quoted(inputName) + " reads numbers with " + decimal + ", " + ThousandsName(thousands_) +
+    return Literal(Quoted(inputName)) + " reads numbers with " + decimal + ", " + ThousandsName(thousands_) +
            (thousandsWhy_.empty() ? "" : " (" + thousandsWhy_ + ")") + ", delimiter " +
            DelimiterName(delimiter_);
 }
@@ -481,7 +492,7 @@ void NotationDetector::Look(std::string_view cell, size_t line, std::string_view
 
 Notation NotationDetector::Decide(const std::string& inputName) const
 {
-    const std::string file = Quoted(inputName);
+    const std::string file = Literal(Quoted(inputName));
     Notation n;
     n.delimiter_ = delimiter_;
     const bool thousandsKnown = DecideThousands(n, file);
@@ -497,7 +508,7 @@ bool NotationDetector::DecideThousands(Notation& n, const std::string& file) con
     bool thousandsKnown = options_.thousandsGiven;
     if (thousandsKnown) {
         n.thousands_ = options_.thousands;
-        n.thousandsWhy_ = options_.thousands ? "--thousands" : "--thousands NONE";
+        n.thousandsWhy_ = options_.thousands ? "{thousands}" : "{thousands} NONE";
     } else {
         const Cell* shown = nullptr;
         for (unsigned k = 0; k < 3; ++k) {
@@ -505,8 +516,8 @@ bool NotationDetector::DecideThousands(Notation& n, const std::string& file) con
             if (!thousands_[k].seen() || thousandsMarks[k] == options_.decimal)
                 continue;
             if (shown)
-                throw UsageError(file + " groups thousands in two ways: " + Where(*shown) +
-                                 ", and " + Where(thousands_[k]) + "; say which with --thousands");
+                throw Refusal::Naming(file + " groups thousands in two ways: " + Where(*shown) +
+                                      ", and " + Where(thousands_[k]) + "; say which with {thousands}");
             shown = &thousands_[k];
             n.thousands_ = thousandsMarks[k];
         }
@@ -527,29 +538,29 @@ void NotationDetector::DecideDecimal(Notation& n, bool thousandsKnown, const std
     const Cell& comma = decimal_[state][1];
     if (options_.decimal) {
         n.decimal_ = options_.decimal;
-        n.decimalWhy_ = "--decimal";
+        n.decimalWhy_ = "{decimal}";
     } else if (n.thousands_ == '.' || n.thousands_ == ',') {
         n.decimal_ = n.thousands_ == '.' ? ',' : '.';
-        n.decimalWhy_ = "as thousands " + Quoted(std::string(1, n.thousands_));
+        n.decimalWhy_ = "as thousands " + Literal(Quoted(std::string(1, n.thousands_)));
         // A cell whose only reading has that mark as its decimal mark ("0.5" beside "1.234.567").
         const Cell& other = decimal_[0][n.thousands_ == '.' ? 0 : 1];
         if (!options_.thousandsGiven && other.seen())
-            throw UsageError(file + " writes numbers in two ways: " + n.thousandsWhy_ +
-                             " groups thousands with " + Quoted(std::string(1, n.thousands_)) +
-                             ", " + Where(other) + " has a " + MarkName(n.thousands_) +
-                             "; say which with --decimal and --thousands");
+            throw Refusal::Naming(file + " writes numbers in two ways: " + n.thousandsWhy_ +
+                                  " groups thousands with " + Literal(Quoted(std::string(1, n.thousands_))) +
+                                  ", " + Where(other) + " has a " + MarkName(n.thousands_) +
+                                  "; say which with {decimal} and {thousands}");
     } else if (point.seen() && comma.seen()) {
-        throw UsageError(file + " writes numbers in two ways: " + Where(point) +
-                         " has a decimal point, " + Where(comma) +
-                         " a decimal comma; say which with --decimal");
+        throw Refusal::Naming(file + " writes numbers in two ways: " + Where(point) +
+                              " has a decimal point, " + Where(comma) +
+                              " a decimal comma; say which with {decimal}");
     } else if (point.seen() || comma.seen()) {
         n.decimal_ = point.seen() ? '.' : ',';
         n.decimalWhy_ = Where(point.seen() ? point : comma);
     } else {
         n.decimal_ = 0;
         n.decimalWhy_ = delimiter_ == ';'
-                            ? "writes a decimal comma, as a semicolon file has; --decimal \".\" for a point"
-                            : "writes a decimal point; --decimal \",\" for a comma";
+                            ? "writes a decimal comma, as a semicolon file has; {decimal} \".\" for a point"
+                            : "writes a decimal point; {decimal} \",\" for a comma";
         if (delimiter_ == ';')
             n.written_ = ',';
     }
@@ -575,14 +586,14 @@ void NotationDetector::RefuseTwoWay(const Notation& n, const std::string& file) 
     double grouped = 0, decimal = 0;
     ValueAs(first->text, {mark == '.' ? ',' : '.', mark}, grouped);
     ValueAs(first->text, {mark, 0}, decimal);
-    const std::string m = Quoted(std::string(1, mark)), typed = Typed(mark);
-    throw UsageError(
+    const std::string m = Literal(Quoted(std::string(1, mark))), typed = Typed(mark);
+    throw Refusal::Naming(
         file + " " + Where(*first) + " reads two ways, " + Shortest(grouped) + " with thousands " +
         m + " or " + Shortest(decimal) + " with a " + MarkName(mark) +
         (n.decimal_ ? ": the file has a " + MarkName(n.decimal_) + " (" + n.decimalWhy_ +
-                          ") but no cell shows its thousands mark; --thousands " + typed +
+                          ") but no cell shows its thousands mark; {thousands} " + typed +
                           " reads it as " + Shortest(grouped)
-                    : ", and no cell shows which; --thousands " + typed + " or --decimal " + typed +
+                    : ", and no cell shows which; {thousands} " + typed + " or {decimal} " + typed +
                           " says it"));
 }
 
@@ -595,8 +606,9 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
         return detector.Decide(inputName); // nothing left to find out
     std::fpos_t at;
     if (std::fgetpos(input, &at) != 0)
-        throw UsageError(Quoted(inputName) + " cannot be read twice to find its notation (a pipe?): "
-                         "say it with --decimal and --thousands");
+        throw Refusal::Naming(Literal(Quoted(inputName)) +
+                              " cannot be read twice to find its notation (a pipe?): "
+                              "say it with {decimal} and {thousands}");
     std::rewind(input);
     std::vector<char> only;
     for (const size_t c : columns) {
@@ -612,11 +624,11 @@ Notation DetectNotation(std::FILE* input, const std::string& inputName, char del
             for (const size_t c : columns)
                 if (c < record.count)
                     detector.Look(record.cells[c], reader.line(), header[c]);
-    } catch (const UsageError& e) {
-        throw UsageError(Quoted(inputName) + " " + e.what()); // the reader names the line only
+    } catch (const Refusal& e) {
+        throw Refusal(Quoted(inputName) + " " + e.what()); // the reader names the line only
     }
     if (std::fsetpos(input, &at) != 0)
-        throw UsageError("cannot read " + Quoted(inputName) + " again");
+        throw Refusal("cannot read " + Quoted(inputName) + " again");
     return detector.Decide(inputName);
 }
 

@@ -30,7 +30,8 @@ struct NotationOptions {
     bool thousandsGiven = false;
 };
 // --decimal . | ,   --thousands NONE | . | , | space (or a blank)   --delimiter , | ; | tab | '|'
-// (UsageError for anything else; the decimal and thousands marks must differ).
+// (a Refusal of the field "decimal", "thousands" or "delimiter" for anything else; the decimal
+// and thousands marks must differ).
 void DecimalOption(NotationOptions& o, const std::string& text);
 void ThousandsOption(NotationOptions& o, const std::string& text);
 void DelimiterOption(NotationOptions& o, const std::string& text);
@@ -55,7 +56,8 @@ public:
     // The notation of the command line: a decimal point, no thousands mark.
     Notation() = default;
     // Reads `text` (without surrounding blanks) as this notation says; hex floats, inf and nan
-    // as they stand. Returns why it is no number, empty when it is one.
+    // as they stand. Returns why it is no number, empty when it is one: a reason that may name
+    // the field "{decimal}" (refusal.h), to be Worded.
     std::string Read(std::string_view text, double& v) const;
     // The shortest decimal of v with this notation's decimal mark ("10,8" in a decimal-comma
     // file), for any number the run writes; Append adds it as a field, quoted where needed.
@@ -63,7 +65,8 @@ public:
     void Append(std::string& out, double v) const;
     // A text the run writes (a reason), its decimal points in this notation's decimal mark.
     std::string Marked(std::string text) const;
-    // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'"
+    // "'x.csv' reads numbers with decimal comma (...), thousands '.' (...), delimiter ';'", as
+    // a text that may name the fields "{decimal}" and "{thousands}" (refusal.h), to be Worded.
     std::string Statement(const std::string& inputName) const;
     // The decimal mark a cell is read with: the file's, or where no cell showed one, the one
     // the added numbers are written with.
@@ -83,7 +86,7 @@ class NotationDetector {
 public:
     NotationDetector(const NotationOptions& options, char delimiter);
     void Look(std::string_view cell, size_t line, std::string_view column);
-    // The file's notation, or a UsageError naming `inputName` and the cells in conflict or the
+    // The file's notation, or a Refusal naming `inputName` and the cells in conflict or the
     // first cell that reads two ways.
     Notation Decide(const std::string& inputName) const;
 

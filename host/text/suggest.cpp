@@ -4,36 +4,56 @@
 
 namespace talvo {
 
-size_t EditDistance(std::string_view a, std::string_view b)
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+size_t EditDistance(const std::string& a, const std::string& b)
 {
-    std::vector<size_t> row(b.size() + 1); // row[j]: the distance of a[0, i) to b[0, j)
+    // d[i][j]: edits from a's first i letters to b's first j (restricted to swaps of letters
+    // no other edit touches).
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
     for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
         for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
+            const bool same = Lower(a[i - 1]) == Lower(b[j - 1]);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+                Lower(a[i - 2]) == Lower(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
-    }
-    return row[b.size()];
+    return d[a.size()][b.size()];
 }
 
-std::vector<size_t> NearestWords(std::string_view word, const std::vector<std::string>& list)
+std::vector<std::string> NearestWords(const std::string& word, const std::vector<std::string>& candidates)
 {
-    const size_t most = std::max<size_t>(1, word.size() / 3);
-    std::vector<std::pair<size_t, size_t>> near; // distance, index
-    for (size_t i = 0; i < list.size(); ++i)
-        if (const size_t d = EditDistance(word, list[i]); d <= most)
-            near.emplace_back(d, i);
-    std::stable_sort(near.begin(), near.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<size_t> out;
-    for (const auto& n : near)
-        out.push_back(n.second);
-    return out;
+    const size_t most = std::min<size_t>(2, word.size() / 3);
+    size_t best = most + 1;
+    std::vector<std::string> nearest;
+    for (const std::string& c : candidates) {
+        const size_t d = EditDistance(word, c);
+        if (d > most)
+            continue;
+        if (d < best) {
+            best = d;
+            nearest.clear();
+        }
+        if (d == best)
+            nearest.push_back(c);
+    }
+    if (!nearest.empty() || word.empty())
+        return nearest;
+    for (const std::string& c : candidates)
+        if (!c.empty() && Lower(c[0]) == Lower(word[0]))
+            nearest.push_back(c);
+    if (nearest.size() > 1)
+        nearest.clear();
+    return nearest;
 }
 
 } // namespace talvo

@@ -1,22 +1,24 @@
-// Names near a mistyped one: the edit distance between two words and the nearest of a list,
-// for the suggestions in refusals ("did you mean 'Belastung'?"). Words are compared as given;
-// the caller folds their case first where case does not matter.
+// The one did-you-mean policy of every front end: which known words a mistyped one may have
+// meant (a command, a column for an argument, a keyword, a plug-in's identifier).
 #ifndef TALVO_TEXT_SUGGEST_H
 #define TALVO_TEXT_SUGGEST_H
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace talvo {
 
-// The fewest insertions, deletions and substitutions of one byte that turn a into b.
-size_t EditDistance(std::string_view a, std::string_view b);
+// Edits that turn a into b, letters compared without regard to ASCII case: a letter inserted,
+// deleted or replaced, or two neighbouring letters swapped, each one edit.
+size_t EditDistance(const std::string& a, const std::string& b);
 
-// The indexes of the words of `list` nearest to `word`, nearest first (ties in the list's order),
-// each at most a third of `word`'s length away (at least one edit); empty when none is so near.
-std::vector<size_t> NearestWords(std::string_view word, const std::vector<std::string>& list);
+// The candidates `word` may be meant as, in their order: those at the fewest edits, when that is
+// at most a third of word's letters and at most two ("diamter" -> "diameter", "clac" -> "calc");
+// else the one candidate that begins with word's first letter, when only one does ("ver" ->
+// "verify", "Durchmesser" for "diameter"). Empty when none is near or several begin alike: a
+// front end then names no guess.
+std::vector<std::string> NearestWords(const std::string& word, const std::vector<std::string>& candidates);
 
 } // namespace talvo
 

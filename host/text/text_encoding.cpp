@@ -1,6 +1,7 @@
 #include "text_encoding.h"
 
 #include "numbers.h"
+#include "refusal.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -138,7 +139,7 @@ Encoding EncodingOption(const std::string& text)
         return Encoding::Windows1252;
     if (t == "utf-16" || t == "utf16")
         return Encoding::Utf16;
-    throw UsageError("--encoding " + Quoted(text) + ": write utf-8, windows-1252 or utf-16");
+    throw Refusal::Field("encoding", text, "write utf-8, windows-1252 or utf-16");
 }
 
 const char* EncodingName(Encoding e)
@@ -158,7 +159,7 @@ bool LookAtEncoding(std::FILE* file, EncodingEvidence& e)
     for (bool first = true;; first = false) {
         const size_t n = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
         if (n == 0 && std::ferror(file))
-            throw UsageError(std::string("cannot be read: ") + std::strerror(errno));
+            throw Refusal(std::string("cannot be read: ") + std::strerror(errno));
         if (first && n >= 2 && ((buffer[0] == 0xFF && buffer[1] == 0xFE) ||
                                 (buffer[0] == 0xFE && buffer[1] == 0xFF))) {
             e.utf16 = true;
@@ -174,11 +175,11 @@ bool LookAtEncoding(std::FILE* file, EncodingEvidence& e)
         std::memmove(buffer.data(), buffer.data() + took, kept);
     }
     if (std::fsetpos(file, &at) != 0)
-        throw UsageError("cannot be read again");
+        throw Refusal("cannot be read again");
     if (!e.valid) {
         e.line = LinesBefore(file, bad);
         if (std::fsetpos(file, &at) != 0)
-            throw UsageError("cannot be read again");
+            throw Refusal("cannot be read again");
     }
     return true;
 }
@@ -214,14 +215,14 @@ size_t ReadUtf16(std::FILE* in, char* out, size_t room, Utf16State& s)
     s.odd = -1;
     const size_t n = std::fread(units + have, 1, 2 * want - have, in);
     if (n == 0 && std::ferror(in))
-        throw UsageError(std::string("cannot be read: ") + std::strerror(errno));
+        throw Refusal(std::string("cannot be read: ") + std::strerror(errno));
     have += n;
     size_t i = 0;
     if (s.atStart && have >= 2 && units[0] == 0xFF && units[1] == 0xFE)
         i = 2; // the byte-order mark
     s.atStart = false;
     if (n == 0 && (have % 2 || s.high))
-        throw UsageError("line " + std::to_string(s.line) +
+        throw Refusal("line " + std::to_string(s.line) +
                          (s.high ? " ends inside a UTF-16 surrogate pair" : " ends in half a UTF-16 unit"));
     size_t written = 0;
     std::string text;
@@ -229,7 +230,7 @@ size_t ReadUtf16(std::FILE* in, char* out, size_t room, Utf16State& s)
         const uint32_t u = units[i] | (uint32_t{units[i + 1]} << 8);
         const bool isHigh = u >= 0xD800 && u < 0xDC00, isLow = u >= 0xDC00 && u < 0xE000;
         if ((s.high != 0) != isLow)
-            throw UsageError("line " + std::to_string(s.line) + " holds an unpaired UTF-16 surrogate");
+            throw Refusal("line " + std::to_string(s.line) + " holds an unpaired UTF-16 surrogate");
         if (isHigh) {
             s.high = u;
             continue;

@@ -19,7 +19,7 @@ namespace talvo {
 
 enum class Encoding { Unknown, Utf8, Windows1252, Utf16 };
 
-// --encoding utf-8 | windows-1252 | utf-16 (also cp1252, utf8, utf16; any case); UsageError else.
+// --encoding utf-8 | windows-1252 | utf-16 (also cp1252, utf8, utf16; any case); Refusal else.
 Encoding EncodingOption(const std::string& text);
 const char* EncodingName(Encoding e); // "UTF-8", "Windows-1252", "UTF-16"
 
@@ -33,7 +33,7 @@ struct EncodingEvidence {
 };
 
 // Looks at the bytes from the file's position to its end and goes back there; false when the
-// file cannot be read twice (a pipe). Throws UsageError (without the file's name) for a read
+// file cannot be read twice (a pipe). Throws Refusal (without the file's name) for a read
 // error.
 bool LookAtEncoding(std::FILE* file, EncodingEvidence& evidence);
 // The same for bytes in memory (a pipe's header row), from line 1.
@@ -50,7 +50,7 @@ struct Utf16State {
     size_t line = 1;
     bool atStart = true; // a byte-order mark FF FE there is skipped
 };
-// Up to `room` (at least 12) bytes of UTF-8 from `in`; 0 at its end. Throws UsageError (naming
+// Up to `room` (at least 12) bytes of UTF-8 from `in`; 0 at its end. Throws Refusal (naming
 // the line, without the file) for an unpaired surrogate or half a unit at the end.
 size_t ReadUtf16(std::FILE* in, char* out, size_t room, Utf16State& state);
 // UTF-8 text (as the table writes it) appended to `out` as UTF-16LE.

@@ -86,6 +86,10 @@ def fit(plugin, np, columns_of, observed, fit, weight, bounds, arguments):
         n = lib.talvo_loop_fit(plugin._handle, cols, len(keep), count, y.ctypes.data,
                                None if w is None else w.ctypes.data, fitted.encode(),
                                _bounds(plugin, bounds).encode(), out, size)
+        if n == -3:
+            parts = out.raw
+            ends = [i for i, b in enumerate(parts) if b == 0][:7]
+            raise ValueError(f"fit: {_native.word_refusal(lib, parts[:ends[-1] + 1])}")
         if n == -2:
             raise ValueError(f"fit: {out.value.decode()}")
         if n < 0:

@@ -70,6 +70,7 @@ def _declare(lib):
         "talvo_host_explained_count": (i32, [text]),
         "talvo_host_explained_name": (text, [text, i32]),
         "talvo_host_explain": (i32, [text, ctypes.POINTER(Column), size, address]),
+        "talvo_host_word_refusal": (i32, [address, size, address, address, i32]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -117,3 +118,23 @@ def library():
                 raise ImportError(f"talvo_vdf: cannot use {found[0]}: {e}") from e
             _loaded = (lib, _check(lib, found[0]))
         return _loaded
+
+
+# A refusal's fields as this package names them: its keywords, "bounds=".
+KEYWORD_NAMES = b"*\0*=\0\0"
+
+
+def word_refusal(lib, parts):
+    """A refusal's parts (as talvo_loop_fit answers -3) in one line, each field named by its
+    keyword: the host library's wording, the package's names."""
+    given = ctypes.create_string_buffer(parts, len(parts))
+    names = ctypes.create_string_buffer(KEYWORD_NAMES, len(KEYWORD_NAMES))
+    size = 1024
+    while True:
+        out = ctypes.create_string_buffer(size)
+        n = lib.talvo_host_word_refusal(given, len(parts), names, out, size)
+        if n < 0:
+            raise RuntimeError("the native library refused a refusal's parts")
+        if n < size:
+            return out.value.decode(errors="replace")
+        size = n + 1

@@ -444,3 +444,33 @@ TEST(HostApiCalculus, Refusals)
 }
 
 } // namespace calculus
+// A refusal's parts as talvo_loop_fit hands them, worded with the caller's names: Python's
+// keywords by the "*" rule, the page's own labels by name.
+TEST(HostApi, WordRefusal)
+{
+    static const char field[] = "bounds\0t0=0:1\0baseTime\0\0" "0\0" "0\0\0{arg} is not fitted ({fit})";
+    static const char cell[] = "\0" "1,5\0\0obs.csv\0" "3\0" "2\0\0{value} is not a number; say which with {decimal}";
+    // sizeof counts the closing NUL: the reason's own.
+    const std::string parts(field, sizeof field), file(cell, sizeof cell);
+    const std::string keywords("*\0*=\0", 6), page("fit\0Fit column\0bounds\0Bounds\0", 30);
+    struct Case {
+        const std::string* parts;
+        const std::string* names;
+        const char* want;
+    } cases[] = {
+        {&parts, &keywords, "bounds='t0=0:1': baseTime is not fitted (fit=)"},
+        {&parts, &page, "Bounds 't0=0:1': baseTime is not fitted (Fit column)"},
+        {&file, &keywords, "'obs.csv' line 3, column 2: '1,5' is not a number; say which with decimal="},
+    };
+    for (const Case& c : cases) {
+        char out[128];
+        const int32_t n = talvo_host_word_refusal(c.parts->data(), static_cast<ptrdiff_t>(c.parts->size()),
+                                                  c.names->data(), out, sizeof out);
+        EXPECT_EQ(std::string(out), c.want);
+        EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.want)));
+    }
+    char out[8] = "x";
+    EXPECT_EQ(talvo_host_word_refusal(parts.data(), 20, keywords.data(), out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_word_refusal(nullptr, 0, keywords.data(), out, sizeof out), -1);
+    EXPECT_STREQ(out, "x");
+}

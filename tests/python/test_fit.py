@@ -90,3 +90,17 @@ def test_refusals(load, kwargs, error, message):
     n = len(kwargs["observed"])
     with pytest.raises(error, match=message):
         load("Akcelik_ZWert3_UserVDF").fit(capacity=columns["capacity"][:n], volume=columns["volume"][:n], **kwargs)
+
+
+@pytest.mark.parametrize("parts, words", [
+    (b"bounds\0t0=0:1\0baseTime\0\0" b"0\0" b"0\0" b"\0{arg} is not fitted ({fit})\0",
+     "bounds='t0=0:1': baseTime is not fitted (fit=)"),
+    (b"\0" b"1,5\0\0obs.csv\0" b"3\0" b"2\0" b"\0{value} reads two ways: say which with {decimal}\0",
+     "'obs.csv' line 3, column 2: '1,5' reads two ways: say which with decimal="),
+])
+def test_refusal_names_keywords(talvo_vdf, parts, words):
+    """A refusal of the host library, as the loop library hands its parts (talvo_loop_fit's
+    -3), is worded by the library with the package's keywords, not vdfhost's options."""
+    from talvo_vdf import _native
+    lib, _ = _native.library()
+    assert _native.word_refusal(lib, parts) == words

@@ -63,7 +63,7 @@ TEST(TableBinding, FeedsEachArgument)
 {
     for (const Case& c : bound) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(Worded(talvo::Refusal(BindOne(c).Sources())), c.want);
+        EXPECT_EQ(Worded(talvo::Refusal::Naming(BindOne(c).Sources())), c.want);
     }
 }
 
@@ -133,7 +133,7 @@ const Case refused[] = {
      "volume, integerValue (diameter), volumeDivisor (divisor), periodLength (T), delayParameter "
      "(J), baseTime (t0))"},
     {"KV_4armig", {"volume", "diameter"}, {"diameter=Dx"}, {},
-     "--map 'diameter=Dx': 't.csv' line 1 has no column 'Dx'"},
+     "--map 'diameter=Dx': 't.csv' line 1 has no column 'Dx'; did you mean 'diameter'?"},
     {"KV_4armig", {"volume", "diameter"}, {"diameter=diameter"}, {"integerValue=20"},
      "--set 'integerValue' and --map 'diameter' both give integerValue (diameter): keep one"},
     {"KV_4armig", {"volume", "diameter"}, {}, {"T=x"}, "--set 'T=x': 'x' is not a number"},

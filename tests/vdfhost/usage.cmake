@@ -18,3 +18,8 @@ foreach(typed c xyz)
   vdfhost_case(no-guess-${typed} EXIT 2 ARGS ${typed}
     STDERR "unknown command '${typed}'; the commands are info, calc")
 endforeach()
+# A slip on a command's line, typed into sh here and into cmd under Wine for the Windows
+# vdfhost: the message names it and the command's --help, and the fix it shows runs.
+add_test(NAME vdfhost.command-slips
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/command_slips.py
+                 $<TARGET_FILE:vdfhost> ${KV4} ${CMAKE_CROSSCOMPILING_EMULATOR})
