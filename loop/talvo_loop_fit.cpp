@@ -3,6 +3,7 @@
 
 #include "fit_api.h"
 #include "plugin_facts.h"
+#include "result_status.h"
 
 #include <cstring>
 #include <exception>
@@ -90,7 +91,7 @@ ptrdiff_t talvo_loop_fit(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* c
         }
         const std::string id = talvo_loop_id(plugin);
         const talvo::PluginFact* fact = talvo::FindFact(id);
-        const talvo::FitModel model{CalcOne, &m, fact, !fact || talvo::FindArgument(fact, "baseTime")};
+        const talvo::FitModel model{CalcOne, &m, fact, talvo::ReadsBaseTime(fact)};
         return Answer(talvo::FitRowsJson(model, id, rows, fit, bounds ? bounds : ""), out, outSize);
     } catch (const std::exception& e) {
         if (outSize)

@@ -4,6 +4,7 @@
 
 #include "plugin_facts.h"
 #include "fit_api.h"
+#include "json.h"
 #include "plugin.h"
 
 #include <emscripten/emscripten.h>
@@ -19,16 +20,10 @@ double LinkedCalc(const talvo::CalcInputs& in, const void* plugin)
     return static_cast<const talvo::Plugin*>(plugin)->calc(in);
 }
 
+// {"error": MESSAGE}, the answer of a refused fit.
 std::string ErrorJson(const std::string& message)
 {
-    std::string out = "{\"error\": \"";
-    for (const char c : message) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20)
-            out += c;
-    }
-    return out + "\"}\n";
+    return "{\"error\": " + talvo::JsonString(message) + "}\n";
 }
 
 } // namespace

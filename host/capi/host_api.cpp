@@ -42,15 +42,10 @@ const talvo::PluginFact* FactOf(const char* pluginId)
     return pluginId ? FindFact(pluginId) : nullptr;
 }
 
-bool ReadsBaseTime(const talvo::PluginFact* fact)
-{
-    return !fact || talvo::FindArgument(fact, "baseTime");
-}
-
 std::string Reason(const talvo::PluginFact* fact, const talvo::CalcInputs& in, double result,
                    int32_t decimalMark)
 {
-    const talvo::ResultStatus status = talvo::StatusOf(result, ReadsBaseTime(fact), in.baseTime);
+    const talvo::ResultStatus status = talvo::StatusOf(result, fact, in.baseTime);
     return talvo::WithDecimalMark(talvo::ReasonOf(fact, in, result, status),
                                     static_cast<char>(decimalMark));
 }
@@ -95,7 +90,7 @@ const char* talvo_host_status_label(int32_t index)
 
 int32_t talvo_host_status(const char* pluginId, double result, double baseTime)
 {
-    const talvo::ResultStatus s = talvo::StatusOf(result, ReadsBaseTime(FactOf(pluginId)), baseTime);
+    const talvo::ResultStatus s = talvo::StatusOf(result, FactOf(pluginId), baseTime);
     return static_cast<int32_t>(s);
 }
 

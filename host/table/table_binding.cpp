@@ -1,5 +1,7 @@
 #include "table_binding.h"
 
+#include "result_status.h"
+
 #include "plugin_facts.h"
 #include "numbers.h"
 
@@ -153,10 +155,9 @@ Binding TableBinder::Bind(const std::string& id, const std::string& name)
     else
         unlisted_.push_back(id);
     b.arguments = ArgumentsOf(b.fact);
-    for (const ReadArgument& a : b.arguments) {
+    for (const ReadArgument& a : b.arguments)
         BindArgument(b, a);
-        b.readsBaseTime = b.readsBaseTime || a.input->real == &talvo::CalcInputs::baseTime;
-    }
+    b.readsBaseTime = ReadsBaseTime(b.fact);
     return b;
 }
 
