@@ -1,6 +1,7 @@
 // The C interface of host_api.h over the library's own functions: no rule of its own.
 #include "host_api.h"
 
+#include "c_face.h"
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
@@ -18,21 +19,13 @@ namespace {
 
 using talvo::FindFact;
 
-const std::vector<const talvo::ReadInput*>& Inputs()
-{
-    static const std::vector<const talvo::ReadInput*> inputs = talvo::InCalcOrder();
-    return inputs;
-}
+using talvo::At;
 
-// text into (out, size), cut and NUL-terminated; its whole length.
+const std::vector<const talvo::ReadInput*>& Inputs() { return talvo::ColumnOrder(); }
+
 int32_t Copy(const std::string& text, char* out, int32_t size)
 {
-    if (out && size > 0) {
-        const size_t n = text.size() < static_cast<size_t>(size) - 1 ? text.size() : size - 1;
-        std::memcpy(out, text.data(), n);
-        out[n] = '\0';
-    }
-    return static_cast<int32_t>(text.size());
+    return static_cast<int32_t>(talvo::CopyText(text, out, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 bool IsMark(int32_t decimalMark) { return decimalMark == '.' || decimalMark == ','; }
@@ -48,14 +41,6 @@ std::string Reason(const talvo::PluginFact* fact, const talvo::CalcInputs& in, d
     const talvo::ResultStatus status = talvo::StatusOf(result, fact, in.baseTime);
     return talvo::WithDecimalMark(talvo::ReasonOf(fact, in, result, status),
                                     static_cast<char>(decimalMark));
-}
-
-template <class T>
-T At(const void* data, ptrdiff_t stride, ptrdiff_t i)
-{
-    T v;
-    std::memcpy(&v, static_cast<const char*>(data) + i * stride, sizeof v);
-    return v;
 }
 
 // The grid of a sweep of one curve over these bounds, as vdfhost sweep makes it: false where
@@ -140,14 +125,7 @@ ptrdiff_t talvo_host_reasons(const char* pluginId, const TalvoHostColumn* inputs
     const talvo::PluginFact* fact = FactOf(pluginId);
     ptrdiff_t at = 0;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        talvo::CalcInputs in{};
-        for (size_t k = 0; k < Inputs().size(); ++k) {
-            const talvo::ReadInput& r = *Inputs()[k];
-            if (r.isInteger)
-                in.*r.integer = At<int32_t>(inputs[k].data, inputs[k].stride, i);
-            else
-                in.*r.real = At<double>(inputs[k].data, inputs[k].stride, i);
-        }
+        const talvo::CalcInputs in = talvo::RowAt(inputs, i);
         const std::string text = Reason(fact, in, At<double>(results, resultStride, i), decimalMark);
         const ptrdiff_t n = static_cast<ptrdiff_t>(text.size()) + 1;
         if (at + n <= size)
