@@ -3,9 +3,10 @@
 #include "fit_module.h"
 
 #include "plugin_facts.h"
+#include "result_status.h"
 #include "fit_api.h"
 #include "json.h"
-#include "plugin.h"
+#include "linked_plugin.h"
 
 #include <emscripten/emscripten.h>
 
@@ -35,11 +36,11 @@ const char* Answer(Ask ask)
     static std::string answer;
     try {
         std::string error;
-        static const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("(linked)", error);
+        static const std::unique_ptr<talvo::Plugin> plugin = talvo::LinkedPlugin("(linked)", error);
         if (!plugin)
             throw std::runtime_error(error);
         const talvo::PluginFact* fact = plugin->fact();
-        answer = ask(talvo::FitModel{LinkedCalc, plugin.get(), fact, false}, *plugin);
+        answer = ask(talvo::FitModel{LinkedCalc, plugin.get(), fact, talvo::ReadsBaseTime(fact)}, *plugin);
     } catch (const std::exception& e) {
         answer = ErrorJson(e.what());
     }
