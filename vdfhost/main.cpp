@@ -8,6 +8,7 @@
 #include "command.h"
 #include "console.h"
 #include "numbers.h"
+#include "suggest.h"
 #include "talvo_version.h"
 
 #include <CLI/CLI.hpp>
@@ -47,46 +48,23 @@ namespace {
 const CommandEntry* const commands[] = {VDFHOST_COMMANDS(VDFHOST_ENTRY)};
 #undef VDFHOST_ENTRY
 
-// Edits (insert, delete, replace, swap two neighbours) from a to b.
-size_t EditDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i)
-        d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j)
-        d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
-        for (size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
-// The one-line answer to a word that is no command: the nearest command within two edits, or
-// the only one it begins, or the list.
+// The one-line answer to a word that is no command: the commands it may be meant as (the
+// library's did-you-mean policy, suggest.h), or the list.
 std::string UnknownCommand(const std::string& word)
 {
-    std::string nearest, list;
-    size_t best = 3, prefixOf = 0;
+    std::vector<std::string> names;
+    std::string list;
     for (const CommandEntry* c : commands) {
-        const size_t d = EditDistance(word, c->name);
-        if (d < best) {
-            best = d;
-            nearest = c->name;
-        }
-        if (!word.empty() && std::string(c->name).compare(0, word.size(), word) == 0 &&
-            prefixOf++ == 0 && nearest.empty())
-            nearest = c->name;
+        names.push_back(c->name);
         list += (list.empty() ? "" : ", ") + std::string(c->name);
     }
-    if (prefixOf > 1 && best > 2)
-        nearest.clear();
-    if (!nearest.empty())
-        return "unknown command " + Quoted(word) + "; did you mean '" + nearest + "'?";
-    return "unknown command " + Quoted(word) + "; the commands are " + list + " (vdfhost --help)";
+    const std::vector<std::string> nearest = NearestWords(word, names);
+    if (nearest.empty())
+        return "unknown command " + Quoted(word) + "; the commands are " + list + " (vdfhost --help)";
+    std::string meant;
+    for (size_t k = 0; k < nearest.size(); ++k)
+        meant += (k ? "' or '" : "") + nearest[k];
+    return "unknown command " + Quoted(word) + "; did you mean '" + meant + "'?";
 }
 
 bool IsCommand(const std::string& word)

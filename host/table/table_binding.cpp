@@ -1,6 +1,7 @@
 #include "table_binding.h"
 
 #include "result_status.h"
+#include "suggest.h"
 
 #include "plugin_facts.h"
 #include "numbers.h"
@@ -76,42 +77,22 @@ std::vector<Assignment> ParseAssignments(const std::string& option,
     return out;
 }
 
-// Edits that turn a into b (insertions, deletions, substitutions).
-size_t Distance(const std::string& a, const std::string& b)
+// The columns the argument may be meant to read, by the one did-you-mean policy (suggest.h):
+// a near spelling of one of its names ("diamter"), else the one column that starts as its name
+// does ("Durchmesser", "D" for diameter).
+std::vector<const std::string*> Nearest(const std::vector<const std::string*>& columns, const ReadArgument& a)
 {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
+    std::vector<std::string> normal;
+    for (const std::string* c : columns)
+        normal.push_back(Normal(*c));
+    std::vector<const std::string*> found;
+    for (const std::string& name : {Normal(a.alias), Normal(a.name())}) {
+        for (const std::string& n : NearestWords(name, normal))
+            found.push_back(columns[std::find(normal.begin(), normal.end(), n) - normal.begin()]);
+        if (!found.empty())
+            break;
     }
-    return row[b.size()];
-}
-
-// The column most like the argument's names: a near spelling ("diamter"), else the one that
-// starts as a name does ("Durchmesser", "D" for diameter); null when none is near.
-const std::string* Nearest(const std::vector<const std::string*>& columns, const ReadArgument& a)
-{
-    const std::string* best = nullptr;
-    size_t bestScore = SIZE_MAX;
-    for (const std::string* c : columns) {
-        const std::string n = Normal(*c);
-        for (const std::string& name : {Normal(a.alias), Normal(a.name())}) {
-            const size_t d = Distance(n, name);
-            const bool near = d <= name.size() / 3; // a third of the letters at most
-            const bool sameStart = !n.empty() && n[0] == name[0];
-            const size_t score = near ? d : sameStart ? 1000 + d : SIZE_MAX;
-            if (score < bestScore)
-                best = c, bestScore = score;
-        }
-    }
-    return best;
+    return found;
 }
 
 } // namespace
@@ -247,9 +228,11 @@ void TableBinder::NoColumn(const Binding& b, const ReadArgument& a) const
     const std::string label = a.alias == a.name() ? a.name() : a.alias + " (" + a.name() + ")";
     std::string message = Quoted(inputName_) + " has no column for " + label + " of " + b.id +
                           "; columns not used: " + (list.empty() ? "none" : list);
-    if (const std::string* near = Nearest(unused, a))
-        message += "; did you mean --map " + talvo::ShellWord(a.alias + "=" + *near) + "?";
-    else
+    const std::vector<const std::string*> near = Nearest(unused, a);
+    for (size_t k = 0; k < near.size(); ++k)
+        message += (k == 0 ? "; did you mean --map " : " or --map ") +
+                   talvo::ShellWord(a.alias + "=" + *near[k]) + (k + 1 == near.size() ? "?" : "");
+    if (near.empty())
         message += "; name one with --map " + a.alias + "=COLUMN or give one value with --set " +
                    a.alias + "=VALUE";
     throw UsageError(message);
