@@ -26,7 +26,7 @@
 
 /* What talvo_loop_version answers; it changes whenever a declaration below or in host_api.h
 ** does. */
-#define TALVO_LOOP_VERSION 2
+#define TALVO_LOOP_VERSION 3
 
 TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_version(void);
 

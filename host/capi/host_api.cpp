@@ -9,7 +9,9 @@
 #include "plugin_facts.h"
 #include "reasons.h"
 #include "result_status.h"
+#include "suggest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,6 +79,11 @@ int32_t talvo_host_status(const char* pluginId, double result, double baseTime)
 {
     const talvo::ResultStatus s = talvo::StatusOf(result, FactOf(pluginId), baseTime);
     return static_cast<int32_t>(s);
+}
+
+int32_t talvo_host_reads_base_time(const char* pluginId)
+{
+    return talvo::ReadsBaseTime(FactOf(pluginId)) ? 1 : 0;
 }
 
 int32_t talvo_host_status_many(int32_t readsBaseTime, ptrdiff_t count, const double* results,
@@ -187,4 +194,22 @@ int32_t talvo_host_read_number(const char* text, int32_t isInteger, double* valu
     *value = v;
     Copy("", message, size);
     return 0;
+}
+
+int32_t talvo_host_nearest_words(const char* word, const char* const* candidates, int32_t count,
+                                 int32_t* out)
+{
+    if (!word || (count > 0 && (!candidates || !out)) || count < 0)
+        return -1;
+    std::vector<std::string> words;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!candidates[i])
+            return -1;
+        words.push_back(candidates[i]);
+    }
+    int32_t n = 0;
+    // Candidates may repeat: each answer names the first of its spelling.
+    for (const std::string& w : talvo::NearestWords(word, words))
+        out[n++] = static_cast<int32_t>(std::find(words.begin(), words.end(), w) - words.begin());
+    return n;
 }

@@ -6,11 +6,13 @@
 **   talvo_host_input_count, talvo_host_input_name   Calc's read inputs in Calc's order
 **   talvo_host_status_count, talvo_host_status_label the plug-in list's statuses
 **   talvo_host_status, talvo_host_status_many        a result's status, as an index of them
+**   talvo_host_reads_base_time                       whether a status holds a result against baseTime
 **   talvo_host_reason, talvo_host_reasons            why a result is not ok
 **   talvo_host_format                                the shortest decimal that reads back
 **   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
 **   talvo_host_grid, talvo_host_grid_text            a sweep's volumes and its volume column
 **   talvo_host_read_number                           a number typed alone, or why it is none
+**   talvo_host_nearest_words                         the known words a mistyped one may mean
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -33,6 +35,14 @@
 #  define TALVO_HOST_API TALVO_EXTERN_C __attribute__((visibility("default")))
 #else
 #  define TALVO_HOST_API TALVO_EXTERN_C
+/* The words of candidates[0 .. count - 1] (UTF-8 texts) that `word` may be meant as, by the one
+** did-you-mean policy of every front end: a near spelling, else the one that begins alike (none
+** when several do). Writes their indices, in order, into out (room for count) and returns how
+** many (0: name no guess), or -1 (writing nothing) for a null pointer or a negative count. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_nearest_words(const char* word,
+                                                           const char* const* candidates,
+                                                           int32_t count, int32_t* out);
+
 #endif
 
 /* Calc's read inputs (volume, capacity, integerValue, ...) in the order of their positions in
@@ -48,6 +58,11 @@ TALVO_HOST_API const char* TALVO_CALL talvo_host_status_label(int32_t index);
 ** counts where the plug-in reads it (a GetID the list does not hold, or null, reads all). */
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_status(const char* pluginId, double result,
                                                     double baseTime);
+
+/* 1 when a result of the plug-in with this GetID is held against baseTime (the plug-in reads
+** it; a GetID the list does not hold, or null, reads all), else 0: the readsBaseTime of
+** talvo_host_status_many. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_reads_base_time(const char* pluginId);
 
 /* out[i] = the status of results[i], with baseTimes[i] where readsBaseTime is not 0; element i
 ** of a column lies at its pointer + i * stride bytes (stride 0 repeats one value). baseTimes may
@@ -123,5 +138,13 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_grid_text(double from, double to, d
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_number(const char* text, int32_t isInteger,
                                                          double* value, char* message,
                                                          int32_t size);
+
+/* The words of candidates[0 .. count - 1] (UTF-8 texts) that `word` may be meant as, by the one
+** did-you-mean policy of every front end: a near spelling, else the one that begins alike (none
+** when several do). Writes their indices, in order, into out (room for count) and returns how
+** many (0: name no guess), or -1 (writing nothing) for a null pointer or a negative count. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_nearest_words(const char* word,
+                                                           const char* const* candidates,
+                                                           int32_t count, int32_t* out);
 
 #endif
