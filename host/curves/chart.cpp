@@ -345,12 +345,20 @@ double TextEms(const std::string& text)
     return ems;
 }
 
-// The picture's width: wide enough for the longest curve label in the legend, uncut.
+// The legend's words for the out-of-range hatching; they start where the curves' labels do.
+const char* const outOfRangeLegend = "out of range (>= 1e11), not drawn";
+
+// The picture's width: wide enough for the longest label in the legend, uncut.
 double Width(const std::vector<Series>& all)
 {
+    const auto fit = [](const std::string& text) { return std::ceil(legendText + TextEms(text) * legendFont + 8); };
     double width = minWidth;
-    for (const Series& series : all)
-        width = std::max(width, std::ceil(legendText + TextEms(series.label) * legendFont + 8));
+    for (const Series& series : all) {
+        width = std::max(width, fit(series.label));
+        for (const Gap& g : series.gaps)
+            if (g.outOfRange)
+                width = std::max(width, fit(outOfRangeLegend));
+    }
     return width;
 }
 
@@ -499,7 +507,7 @@ void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::
     if (gaps.outOfRange) {
         out << "<rect x=\"" << lx << "\" y=\"" << ly - 5 << "\" width=\"24\" height=\"" << bandHeight
             << "\" fill=\"url(#oor0)\" stroke=\"#333\" stroke-width=\"0.8\"/><text x=\"" << lx + 32
-            << "\" y=\"" << ly + 4 << "\">out of range (>= 1e11), not drawn</text>\n";
+            << "\" y=\"" << ly + 4 << "\">" << outOfRangeLegend << "</text>\n";
         ly += 20;
     }
     if (gaps.notFinite)
