@@ -27,7 +27,8 @@
     X(talvo_loop_close) X(talvo_loop_id) X(talvo_loop_calc) X(talvo_host_input_name) \
     X(talvo_host_status_label) X(talvo_host_status) X(talvo_host_status_many) \
     X(talvo_host_reason) X(talvo_host_reasons) X(talvo_host_format) X(talvo_host_read_number) \
-    X(talvo_host_hex_float) X(talvo_host_hex_bits) X(talvo_host_grid) X(talvo_host_grid_text)
+    X(talvo_host_hex_float) X(talvo_host_hex_bits) X(talvo_host_grid) X(talvo_host_grid_text) \
+    X(talvo_host_reads_base_time) X(talvo_host_nearest_words)
 #define DECLARE(name) static __typeof__(&name) f_##name;
 LOOP_FUNCTIONS(DECLARE)
 
@@ -212,6 +213,14 @@ static void test_host_rules(void)
     check(f_talvo_host_status_many(0, 2, results, 8, NULL, 0, codes) == 0 &&
               strcmp(f_talvo_host_status_label(codes[0]), "out_of_range") == 0 &&
               strcmp(f_talvo_host_status_label(codes[1]), "ok") == 0, "status of a column");
+    check(f_talvo_host_reads_base_time("KV_4armig") == 1 && f_talvo_host_reads_base_time("RvL_3armig") == 0,
+          "whether baseTime counts");
+    {
+        const char* const keywords[3] = {"volume", "diameter", "divisor"};
+        int32_t found[3] = {-1, -1, -1};
+        check(f_talvo_host_nearest_words("diamter", keywords, 3, found) == 1 && found[0] == 1,
+              "did you mean");
+    }
     /* capacity, baseTime, volume, integerValue, periodLength, delayParameter, volumeDivisor */
     const double inputs[7] = {1000, 10, 5200.5, 20, 1, 1, 1};
     check(f_talvo_host_reason("KV_4armig", inputs, 0x1.74876e8p+36, ',', text, sizeof text) == 36 &&
