@@ -35,14 +35,6 @@
 #  define TALVO_HOST_API TALVO_EXTERN_C __attribute__((visibility("default")))
 #else
 #  define TALVO_HOST_API TALVO_EXTERN_C
-/* The words of candidates[0 .. count - 1] (UTF-8 texts) that `word` may be meant as, by the one
-** did-you-mean policy of every front end: a near spelling, else the one that begins alike (none
-** when several do). Writes their indices, in order, into out (room for count) and returns how
-** many (0: name no guess), or -1 (writing nothing) for a null pointer or a negative count. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_nearest_words(const char* word,
-                                                           const char* const* candidates,
-                                                           int32_t count, int32_t* out);
-
 #endif
 
 /* Calc's read inputs (volume, capacity, integerValue, ...) in the order of their positions in
