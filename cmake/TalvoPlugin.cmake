@@ -32,6 +32,21 @@ set(TALVO_VERSION_SCRIPT ${CMAKE_BINARY_DIR}/exports.map)
 file(CONFIGURE OUTPUT ${TALVO_VERSION_SCRIPT}
      CONTENT "{\n  global:\n    ${_globals};\n  local: *;\n};\n")
 
+# talvo_plugin_code_of(<target> MODULE|OBJECT ID <identifier> NAME <display name>
+#                      SOURCES <body>... [DEFINITIONS ...] [OPTIONS <compile option>...]):
+# the library <target> with what every build of a plug-in compiles, natively (talvo_plugin) and
+# for WebAssembly (wasm/CMakeLists.txt): its body, the frame's other eight exports with the given
+# identity and the frame's exponential, with the arithmetic flags of every target.
+function(talvo_plugin_code_of target type)
+  cmake_parse_arguments(PARSE_ARGV 2 P "" "ID;NAME" "SOURCES;DEFINITIONS;OPTIONS")
+  add_library(${target} ${type} ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
+  target_link_libraries(${target} PRIVATE talvo_frame talvo_plugin_code)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common)
+  target_compile_definitions(${target} PRIVATE
+    TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
+  target_compile_options(${target} PRIVATE ${P_OPTIONS})
+endfunction()
+
 function(talvo_plugin project)
   cmake_parse_arguments(PARSE_ARGV 1 P "" "ID;NAME;DESCRIPTION;TARGET;OUTPUT_NAME" "SOURCES;DEFINITIONS;OPTIONS")
   # TARGET and OUTPUT_NAME make a test-only build of the plug-in under another target and file
@@ -41,11 +56,8 @@ function(talvo_plugin project)
     set(P_OUTPUT_NAME TalvoVDF_${project}${TALVO_ARCH_SUFFIX})
   endif()
   set(target ${P_TARGET})
-  add_library(${target} MODULE ${P_SOURCES} ${PROJECT_SOURCE_DIR}/common/frame.cpp)
-  target_link_libraries(${target} PRIVATE talvo_frame talvo_plugin_code)
-  target_compile_definitions(${target} PRIVATE
-    TALVO_PLUGIN_ID=${P_ID} TALVO_PLUGIN_NAME=${P_NAME} ${P_DEFINITIONS})
-  target_compile_options(${target} PRIVATE ${P_OPTIONS})
+  talvo_plugin_code_of(${target} MODULE ID ${P_ID} NAME ${P_NAME} SOURCES ${P_SOURCES}
+                       DEFINITIONS ${P_DEFINITIONS} OPTIONS ${P_OPTIONS})
   talvo_warnings(${target})
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${P_OUTPUT_NAME}

@@ -1,6 +1,7 @@
 // The native loop library: the loader's Plugin behind a C API of handles and columns.
 #include "talvo_loop.h"
 
+#include "c_face.h"
 #include "plugin.h"
 #include "plugin_list.h"
 
@@ -8,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TalvoLoopPlugin {
     std::unique_ptr<talvo::Plugin> plugin;
@@ -15,57 +17,26 @@ struct TalvoLoopPlugin {
 
 namespace {
 
-// The columns of talvo_loop_calc: Calc's read inputs in the order of their positions, each the
-// entry of the generated table that names the field of talvo::CalcInputs it fills; the loader's
-// CallCalc puts each field at its position of Calc.
-constexpr size_t ColumnCount = talvo::readInputCount;
-struct Columns {
-    const talvo::ReadInput* at[ColumnCount];
-};
-constexpr Columns InPositionOrder()
-{
-    Columns c{};
-    for (size_t i = 0; i < ColumnCount; ++i) {
-        size_t rank = 0;
-        for (size_t j = 0; j < ColumnCount; ++j)
-            rank += talvo::readInputs[j].position < talvo::readInputs[i].position;
-        c.at[rank] = &talvo::readInputs[i];
-    }
-    return c;
-}
-constexpr Columns columns = InPositionOrder();
+// talvo_loop_calc's columns are the C face's (c_face.h): Calc's read inputs in the order of
+// their positions; the loader's CallCalc puts each field at its position of Calc.
+const std::vector<const talvo::ReadInput*>& columns = talvo::ColumnOrder();
 
-template <class T>
-inline T At(const TalvoLoopColumn& c, ptrdiff_t i)
-{
-    T v;
-    std::memcpy(&v, static_cast<const char*>(c.data) + i * c.stride, sizeof v);
-    return v;
-}
-
-void CopyError(const std::string& text, char* error, size_t size)
-{
-    if (!error || size == 0)
-        return;
-    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(error, text.data(), n);
-    error[n] = '\0';
-}
+void CopyError(const std::string& text, char* error, size_t size) { talvo::CopyText(text, error, size); }
 
 } // namespace
 
 int32_t talvo_loop_version(void) { return TALVO_LOOP_VERSION; }
 
-int32_t talvo_loop_argument_count(void) { return static_cast<int32_t>(ColumnCount); }
+int32_t talvo_loop_argument_count(void) { return static_cast<int32_t>(columns.size()); }
 
 const char* talvo_loop_argument_name(int32_t index)
 {
-    return index >= 0 && static_cast<size_t>(index) < ColumnCount ? columns.at[index]->name : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < columns.size() ? columns[index]->name : nullptr;
 }
 
 int32_t talvo_loop_argument_is_integer(int32_t index)
 {
-    return index >= 0 && static_cast<size_t>(index) < ColumnCount && columns.at[index]->isInteger;
+    return index >= 0 && static_cast<size_t>(index) < columns.size() && columns[index]->isInteger;
 }
 
 TalvoLoopPlugin* talvo_loop_open(const char* path, char* error, size_t errorSize)
@@ -124,22 +95,13 @@ int32_t talvo_loop_depends_on_tsys(const TalvoLoopPlugin* plugin)
 int32_t talvo_loop_calc(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* data,
                         int32_t columnCount, ptrdiff_t count, double* out)
 {
-    if (!plugin || !data || !out || count < 0 || static_cast<size_t>(columnCount) != ColumnCount)
+    if (!plugin || !data || !out || count < 0 || static_cast<size_t>(columnCount) != columns.size())
         return -1;
-    for (size_t k = 0; k < ColumnCount; ++k)
+    for (size_t k = 0; k < columns.size(); ++k)
         if (!data[k].data)
             return -1;
     const TalvoCalcFn calc = plugin->plugin->exports().Calc;
-    for (ptrdiff_t i = 0; i < count; ++i) {
-        talvo::CalcInputs in;
-        for (size_t k = 0; k < ColumnCount; ++k) {
-            const talvo::ReadInput& r = *columns.at[k];
-            if (r.isInteger)
-                in.*r.integer = At<int32_t>(data[k], i);
-            else
-                in.*r.real = At<double>(data[k], i);
-        }
-        out[i] = talvo::CallCalc(calc, in);
-    }
+    for (ptrdiff_t i = 0; i < count; ++i)
+        out[i] = talvo::CallCalc(calc, talvo::RowAt(data, i));
     return 0;
 }

@@ -12,11 +12,11 @@
 ** ("J=0:2,t0=0:30", or "" for their domains) to observed[0 .. count - 1], each row's inputs
 ** from the columns as talvo_loop_calc takes them (a fitted argument's column: its start), each
 ** weighed by weight[i] (weight null: 1). Writes vdfhost fit --json's object with "residuals"
-** added, NUL-terminated, into out when it fits in outSize, and returns its length (without the
-** NUL): call again with a larger buffer when that is outSize or more. Returns -1 for a null
-** pointer, a negative count or a wrong columnCount (writing nothing); -3 for a fit the host
-** library refused, its refusal's parts written into out for talvo_host_word_refusal to word
-** with the caller's names; -2 for any other refusal, or one whose parts do not fit in outSize,
+** added into out, cut to outSize - 1 bytes and NUL-terminated, and returns its whole length
+** (without the NUL): call again with a larger buffer when that is outSize or more. Returns -1
+** for a null pointer, a negative count or a wrong columnCount (writing nothing); -3 for a fit
+** the host library refused, its refusal's parts written into out for talvo_host_word_refusal to
+** word with the caller's names; -2 for any other refusal, or one whose parts do not fit in outSize,
 ** with the one-line reason written into out (cut to outSize). */
 TALVO_LOOP_API ptrdiff_t TALVO_CALL talvo_loop_fit(const TalvoLoopPlugin* plugin,
                                                    const TalvoLoopColumn* columns,

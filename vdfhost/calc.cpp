@@ -40,7 +40,7 @@ std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* 
             notes.push_back(FlagOf(*o, *a) + " not given: " + p.id() + " reads " + o->argument() +
                             as + " and takes its default " + a->defaultText + (as.empty() ? unit : ""));
     }
-    const talvo::ResultStatus status = StatusOf(r, !fact || FindArgument(fact, "baseTime"), in.baseTime);
+    const talvo::ResultStatus status = StatusOf(r, fact, in.baseTime);
     if (status != talvo::ResultStatus::Ok)
         notes.push_back(std::string("the result is ") + FactOf(status).label + ": " +
                         FactOf(status).meaning);

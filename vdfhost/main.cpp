@@ -49,8 +49,8 @@ namespace {
 const CommandEntry* const commands[] = {VDFHOST_COMMANDS(VDFHOST_ENTRY)};
 #undef VDFHOST_ENTRY
 
-// The one-line answer to a word that is no command: the nearest command within two edits, or
-// the only one it begins, or the list.
+// The one-line answer to a word that is no command: the commands it may be meant as (the
+// library's did-you-mean policy, suggest.h), or the list.
 std::string UnknownCommand(const std::string& word)
 {
     std::vector<std::string> names;

@@ -3,8 +3,10 @@
 #include "fit_module.h"
 
 #include "plugin_facts.h"
+#include "result_status.h"
 #include "fit_api.h"
-#include "plugin.h"
+#include "json.h"
+#include "linked_plugin.h"
 
 #include <emscripten/emscripten.h>
 
@@ -19,16 +21,10 @@ double LinkedCalc(const talvo::CalcInputs& in, const void* plugin)
     return static_cast<const talvo::Plugin*>(plugin)->calc(in);
 }
 
+// {"error": MESSAGE}, the answer of a refused fit.
 std::string ErrorJson(const std::string& message)
 {
-    std::string out = "{\"error\": \"";
-    for (const char c : message) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20)
-            out += c;
-    }
-    return out + "\"}\n";
+    return "{\"error\": " + talvo::JsonString(message) + "}\n";
 }
 
 } // namespace
@@ -40,11 +36,11 @@ const char* Answer(Ask ask)
     static std::string answer;
     try {
         std::string error;
-        static const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("(linked)", error);
+        static const std::unique_ptr<talvo::Plugin> plugin = talvo::LinkedPlugin("(linked)", error);
         if (!plugin)
             throw std::runtime_error(error);
         const talvo::PluginFact* fact = plugin->fact();
-        answer = ask(talvo::FitModel{LinkedCalc, plugin.get(), fact, false}, *plugin);
+        answer = ask(talvo::FitModel{LinkedCalc, plugin.get(), fact, talvo::ReadsBaseTime(fact)}, *plugin);
     } catch (const std::exception& e) {
         answer = ErrorJson(e.what());
     }

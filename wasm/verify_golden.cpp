@@ -4,6 +4,7 @@
 // cannot be read or is not a golden file of this plug-in.
 #include "dense_golden.h"
 #include "golden_reader.h"
+#include "linked_plugin.h"
 #include "numbers.h"
 
 #include <iostream>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     try {
         std::string error;
         // The plug-in linked in: no file.
-        const std::unique_ptr<talvo::Plugin> plugin = talvo::Plugin::Load("", error);
+        const std::unique_ptr<talvo::Plugin> plugin = talvo::LinkedPlugin("", error);
         talvo::GoldenLines lines(file);
         if (lines.Next() != talvo::kDenseGoldenMagic)
             throw talvo::Refusal(talvo::Quoted(file) + " is not a dense golden file");

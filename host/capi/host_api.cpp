@@ -2,6 +2,7 @@
 #include "host_api.h"
 
 #include "calculus.h"
+#include "c_face.h"
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
@@ -10,7 +11,9 @@
 #include "plugin_facts.h"
 #include "reasons.h"
 #include "result_status.h"
+#include "suggest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,21 +25,13 @@ namespace {
 
 using talvo::FindFact;
 
-const std::vector<const talvo::ReadInput*>& Inputs()
-{
-    static const std::vector<const talvo::ReadInput*> inputs = talvo::InCalcOrder();
-    return inputs;
-}
+using talvo::At;
 
-// text into (out, size), cut and NUL-terminated; its whole length.
+const std::vector<const talvo::ReadInput*>& Inputs() { return talvo::ColumnOrder(); }
+
 int32_t Copy(const std::string& text, char* out, int32_t size)
 {
-    if (out && size > 0) {
-        const size_t n = text.size() < static_cast<size_t>(size) - 1 ? text.size() : size - 1;
-        std::memcpy(out, text.data(), n);
-        out[n] = '\0';
-    }
-    return static_cast<int32_t>(text.size());
+    return static_cast<int32_t>(talvo::CopyText(text, out, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 bool IsMark(int32_t decimalMark) { return decimalMark == '.' || decimalMark == ','; }
@@ -46,25 +41,12 @@ const talvo::PluginFact* FactOf(const char* pluginId)
     return pluginId ? FindFact(pluginId) : nullptr;
 }
 
-bool ReadsBaseTime(const talvo::PluginFact* fact)
-{
-    return !fact || talvo::FindArgument(fact, "baseTime");
-}
-
 std::string Reason(const talvo::PluginFact* fact, const talvo::CalcInputs& in, double result,
                    int32_t decimalMark)
 {
-    const talvo::ResultStatus status = talvo::StatusOf(result, ReadsBaseTime(fact), in.baseTime);
+    const talvo::ResultStatus status = talvo::StatusOf(result, fact, in.baseTime);
     return talvo::WithDecimalMark(talvo::ReasonOf(fact, in, result, status),
                                     static_cast<char>(decimalMark));
-}
-
-template <class T>
-T At(const void* data, ptrdiff_t stride, ptrdiff_t i)
-{
-    T v;
-    std::memcpy(&v, static_cast<const char*>(data) + i * stride, sizeof v);
-    return v;
 }
 
 // The grid of a sweep of one curve over these bounds, as vdfhost sweep makes it: false where
@@ -76,20 +58,6 @@ bool SweepGrid(double from, double to, double step, int32_t points, talvo::Grid&
            talvo::BuildGrid(range, static_cast<size_t>(points), talvo::maxSweepRows, g) ==
                talvo::GridFault::none &&
            g.count <= talvo::maxSweepRows;
-}
-
-// Element i of the input columns.
-talvo::CalcInputs InputsAt(const TalvoHostColumn* inputs, ptrdiff_t i)
-{
-    talvo::CalcInputs in{};
-    for (size_t k = 0; k < Inputs().size(); ++k) {
-        const talvo::ReadInput& r = *Inputs()[k];
-        if (r.isInteger)
-            in.*r.integer = At<int32_t>(inputs[k].data, inputs[k].stride, i);
-        else
-            in.*r.real = At<double>(inputs[k].data, inputs[k].stride, i);
-    }
-    return in;
 }
 
 bool ColumnsGiven(const TalvoHostColumn* inputs)
@@ -130,8 +98,13 @@ const char* talvo_host_status_label(int32_t index)
 
 int32_t talvo_host_status(const char* pluginId, double result, double baseTime)
 {
-    const talvo::ResultStatus s = talvo::StatusOf(result, ReadsBaseTime(FactOf(pluginId)), baseTime);
+    const talvo::ResultStatus s = talvo::StatusOf(result, FactOf(pluginId), baseTime);
     return static_cast<int32_t>(s);
+}
+
+int32_t talvo_host_reads_base_time(const char* pluginId)
+{
+    return talvo::ReadsBaseTime(FactOf(pluginId)) ? 1 : 0;
 }
 
 int32_t talvo_host_status_many(int32_t readsBaseTime, ptrdiff_t count, const double* results,
@@ -180,7 +153,7 @@ ptrdiff_t talvo_host_reasons(const char* pluginId, const TalvoHostColumn* inputs
     const talvo::PluginFact* fact = FactOf(pluginId);
     ptrdiff_t at = 0;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        const talvo::CalcInputs in = InputsAt(inputs, i);
+        const talvo::CalcInputs in = talvo::RowAt(inputs, i);
         const std::string text = Reason(fact, in, At<double>(results, resultStride, i), decimalMark);
         const ptrdiff_t n = static_cast<ptrdiff_t>(text.size()) + 1;
         if (at + n <= size)
@@ -260,7 +233,7 @@ int32_t talvo_host_derivatives(const char* pluginId, const TalvoHostColumn* inpu
         wrt >= talvo::slopeCount)
         return -1;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        const talvo::CalcInputs in = InputsAt(inputs, i);
+        const talvo::CalcInputs in = talvo::RowAt(inputs, i);
         double value = 0.0;
         bool at = false;
         if (wrt >= 0) {
@@ -301,8 +274,8 @@ int32_t talvo_host_integrals(const char* pluginId, const TalvoHostColumn* inputs
     if (!fact || !ColumnsGiven(inputs) || !lower.data || !out || !status || count < 0)
         return -1;
     for (ptrdiff_t i = 0; i < count; ++i) {
-        const talvo::Integral r = talvo::Integrate(*fact, InputsAt(inputs, i),
-                                                   At<double>(lower.data, lower.stride, i));
+        const talvo::Integral r = talvo::Integrate(*fact, talvo::RowAt(inputs, i),
+                                                   At<double>(lower, i));
         out[i] = r.value;
         status[i] = static_cast<int32_t>(r.status);
         if (error)
@@ -350,7 +323,7 @@ int32_t talvo_host_explain(const char* pluginId, const TalvoHostColumn* inputs, 
     const std::vector<const char*>& names = ExplainedNamesOf(*fact);
     for (ptrdiff_t i = 0; i < count; ++i) {
         talvo::Explanation e;
-        talvo::Explain(*fact, InputsAt(inputs, i), e);
+        talvo::Explain(*fact, talvo::RowAt(inputs, i), e);
         for (size_t k = 0; k < names.size(); ++k)
             out[static_cast<ptrdiff_t>(k) * count + i] = talvo::ExplainedValue(e, names[k]);
     }
@@ -387,4 +360,22 @@ int32_t talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize, const ch
         return field;
     };
     return Copy(talvo::Word(r, nameOf), out, size);
+}
+
+int32_t talvo_host_nearest_words(const char* word, const char* const* candidates, int32_t count,
+                                 int32_t* out)
+{
+    if (!word || (count > 0 && (!candidates || !out)) || count < 0)
+        return -1;
+    std::vector<std::string> words;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!candidates[i])
+            return -1;
+        words.push_back(candidates[i]);
+    }
+    int32_t n = 0;
+    // Candidates may repeat: each answer names the first of its spelling.
+    for (const std::string& w : talvo::NearestWords(word, words))
+        out[n++] = static_cast<int32_t>(std::find(words.begin(), words.end(), w) - words.begin());
+    return n;
 }

@@ -6,6 +6,7 @@
 **   talvo_host_input_count, talvo_host_input_name   Calc's read inputs in Calc's order
 **   talvo_host_status_count, talvo_host_status_label the plug-in list's statuses
 **   talvo_host_status, talvo_host_status_many        a result's status, as an index of them
+**   talvo_host_reads_base_time                       whether a status holds a result against baseTime
 **   talvo_host_reason, talvo_host_reasons            why a result is not ok
 **   talvo_host_format                                the shortest decimal that reads back
 **   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
@@ -17,6 +18,7 @@
 **   talvo_host_integrals                             integrals of the result over volume
 **   talvo_host_explained_count, ..._name, talvo_host_explain   the values on the way
 **   talvo_host_word_refusal                          a refusal in the caller's own names
+**   talvo_host_nearest_words                         the known words a mistyped one may mean
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -28,6 +30,7 @@
 #ifndef TALVO_HOST_API_H
 #define TALVO_HOST_API_H
 
+#include "host_column.h"
 #include "talvo_macros.h"
 
 #include <stddef.h>
@@ -118,6 +121,11 @@ TALVO_HOST_API const char* TALVO_CALL talvo_host_status_label(int32_t index);
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_status(const char* pluginId, double result,
                                                     double baseTime);
 
+/* 1 when a result of the plug-in with this GetID is held against baseTime (the plug-in reads
+** it; a GetID the list does not hold, or null, reads all), else 0: the readsBaseTime of
+** talvo_host_status_many. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_reads_base_time(const char* pluginId);
+
 /* out[i] = the status of results[i], with baseTimes[i] where readsBaseTime is not 0; element i
 ** of a column lies at its pointer + i * stride bytes (stride 0 repeats one value). baseTimes may
 ** be null when readsBaseTime is 0. Returns 0, or -1 (writing nothing) for a null pointer or a
@@ -136,13 +144,6 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_status_many(int32_t readsBaseTime, 
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_reason(const char* pluginId, const double* inputs,
                                                     double result, int32_t decimalMark, char* out,
                                                     int32_t size);
-
-/* One input column of talvo_host_reasons and of the loop library: element i is the value at
-** data + i * stride bytes (any alignment); a stride of 0 gives every element the same value. */
-typedef struct TalvoHostColumn {
-    const void* data;
-    ptrdiff_t stride;
-} TalvoHostColumn;
 
 /* talvo_host_reason for i from 0 to count - 1, with the inputs' element i and results[i] (the
 ** column of integerValue holds int32_t, the others double): the texts one after another into
@@ -255,5 +256,12 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
                                                           const char* names, char* out,
                                                           int32_t size);
+/* The words of candidates[0 .. count - 1] (UTF-8 texts) that `word` may be meant as, by the one
+** did-you-mean policy of every front end: a near spelling, else the one that begins alike (none
+** when several do). Writes their indices, in order, into out (room for count) and returns how
+** many (0: name no guess), or -1 (writing nothing) for a null pointer or a negative count. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_nearest_words(const char* word,
+                                                           const char* const* candidates,
+                                                           int32_t count, int32_t* out);
 
 #endif

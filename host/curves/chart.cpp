@@ -117,9 +117,12 @@ struct Series {
     std::string label;
     std::vector<std::vector<Point>> pieces; // volume, value
     std::vector<Gap> gaps;
+    // The range of the drawn samples. A piece's narrowed edge next to a gap is left out: the
+    // curve may climb there to just below OutOfRangeImpedance, and the axis is the samples'.
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
 };
 
-bool Drawable(double v, bool logY) { return KindOf(v) == ValueKind::Finite && (!logY || v > 0); }
+bool Drawable(double v, bool logY) { return CurveStatus(v) == ResultStatus::Ok && (!logY || v > 0); }
 
 // A drawn piece: its narrowed edges where it meets a gap, the samples between.
 std::vector<Point> Piece(const Curve& c, const Samples& s, const Run& r)
@@ -140,10 +143,14 @@ Series Trace(const Curve& c, const ChartSettings& s)
     const Samples samples = SampleCurve(c, s.volumes().from, s.volumes().to, s.points);
     const auto drawable = [&s](double v) { return Drawable(v, s.logY); };
     for (const Run& r : Runs(c, samples, drawable)) {
-        if (drawable(samples.f[r.first]))
+        if (drawable(samples.f[r.first])) {
             series.pieces.push_back(Piece(c, samples, r));
-        else
-            series.gaps.push_back({r.from, r.to, KindOf(samples.f[r.first]) == ValueKind::OutOfRange});
+            for (size_t k = r.first; k <= r.last; ++k) {
+                series.lowest = std::min(series.lowest, samples.f[k]);
+                series.highest = std::max(series.highest, samples.f[k]);
+            }
+        } else
+            series.gaps.push_back({r.from, r.to, OutOfRangeOrAbove(CurveStatus(samples.f[r.first]))});
     }
     return series;
 }
@@ -200,18 +207,16 @@ uint64_t DoublesBetween(double lo, double hi) { return UlpDistance(lo, hi); }
 // The decades a log axis may end at: powers of ten that are positive finite doubles.
 constexpr double lowestDecade = -323, highestDecade = 308;
 
-// The value range over what is drawn, then the user's limits; rounded out to whole decades on
+// The value range over the drawn samples, then the user's limits; rounded out to whole decades on
 // a log scale, a little room at the open ends on a linear one, and on a linear scale at least
 // minAxisDoubles wide.
 ValueAxis FitValues(const std::vector<Series>& all, const ChartSettings& s)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const Series& series : all)
-        for (const auto& piece : series.pieces)
-            for (const Point& p : piece) {
-                lo = std::min(lo, p.y);
-                hi = std::max(hi, p.y);
-            }
+    for (const Series& series : all) {
+        lo = std::min(lo, series.lowest);
+        hi = std::max(hi, series.highest);
+    }
     if (!(lo <= hi)) {
         lo = s.logY ? 1 : 0;
         hi = s.logY ? 10 : 1;
@@ -341,12 +346,20 @@ double TextEms(const std::string& text)
     return ems;
 }
 
-// The picture's width: wide enough for the longest curve label in the legend, uncut.
+// The legend's words for the out-of-range hatching; they start where the curves' labels do.
+const char* const outOfRangeLegend = "out of range (>= 1e11), not drawn";
+
+// The picture's width: wide enough for the longest label in the legend, uncut.
 double Width(const std::vector<Series>& all)
 {
+    const auto fit = [](const std::string& text) { return std::ceil(legendText + TextEms(text) * legendFont + 8); };
     double width = minWidth;
-    for (const Series& series : all)
-        width = std::max(width, std::ceil(legendText + TextEms(series.label) * legendFont + 8));
+    for (const Series& series : all) {
+        width = std::max(width, fit(series.label));
+        for (const Gap& g : series.gaps)
+            if (g.outOfRange)
+                width = std::max(width, fit(outOfRangeLegend));
+    }
     return width;
 }
 
@@ -457,7 +470,7 @@ void WriteGap(const Series& series, size_t i, const Gap& g, const Scale& scale, 
         << "\" height=\"" << bandHeight << "\" fill=\"url(#oor" << i << ")\" stroke=\"" << c
         << "\" stroke-width=\"0.8\"" << (g.outOfRange ? "" : " stroke-dasharray=\"2,2\"")
         << "><title>" << Escape(series.label) << ": "
-        << (g.outOfRange ? "OutOfRangeImpedance" : "NaN or infinite") << " from "
+        << (g.outOfRange ? "OutOfRangeImpedance or above" : "NaN or infinite") << " from "
         << Shortest(g.from) << " to " << Shortest(g.to) << "</title></rect>\n"
         << "<line x1=\"" << F(x0) << "\" y1=\"" << top << "\" x2=\"" << F(x0) << "\" y2=\""
         << F(y) << "\" stroke=\"" << c << "\" stroke-width=\"1\" stroke-dasharray=\"4,3\"/>\n";
@@ -495,7 +508,7 @@ void WriteLegend(const std::vector<Series>& all, GapKinds gaps, bool logY, std::
     if (gaps.outOfRange) {
         out << "<rect x=\"" << lx << "\" y=\"" << ly - 5 << "\" width=\"24\" height=\"" << bandHeight
             << "\" fill=\"url(#oor0)\" stroke=\"#333\" stroke-width=\"0.8\"/><text x=\"" << lx + 32
-            << "\" y=\"" << ly + 4 << "\">out of range (1e11), not drawn</text>\n";
+            << "\" y=\"" << ly + 4 << "\">" << outOfRangeLegend << "</text>\n";
         ly += 20;
     }
     if (gaps.notFinite)

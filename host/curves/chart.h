@@ -1,7 +1,8 @@
-// The SVG chart of vdfhost plot: curves of one or more plug-ins. Stretches where a plug-in
-// answers OutOfRangeImpedance, NaN or an infinity are gaps in the line, marked by a hatched band
-// along the volume axis (class "out-of-range" or "not-finite", with data-from and data-to, and
-// data-series naming the curve, as its paths do), never drawn as values.
+// The SVG chart of vdfhost plot: curves of one or more plug-ins. Stretches where a plug-in's
+// result is no ok value (CurveStatus: OutOfRangeImpedance or above, NaN, an infinity) are gaps in
+// the line, marked by a hatched band along the volume axis (class "out-of-range" or
+// "not-finite", with data-from and data-to, and data-series naming the curve, as its paths do),
+// never drawn as values nor counted in the impedance axis.
 #ifndef TALVO_CHART_H
 #define TALVO_CHART_H
 

@@ -6,6 +6,7 @@
 #include "numbers.h"
 #include "typed_value.h"
 #include "plugin.h"
+#include "result_status.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,29 +15,10 @@
 
 namespace talvo {
 
-enum class ValueKind { Finite, OutOfRange, NaN, PlusInfinity, MinusInfinity };
-
-inline ValueKind KindOf(double v)
-{
-    if (v == OutOfRangeImpedance)
-        return ValueKind::OutOfRange;
-    if (std::isnan(v))
-        return ValueKind::NaN;
-    if (std::isinf(v))
-        return v > 0 ? ValueKind::PlusInfinity : ValueKind::MinusInfinity;
-    return ValueKind::Finite;
-}
-
-inline const char* KindName(ValueKind k)
-{
-    switch (k) {
-    case ValueKind::OutOfRange: return "out of range (OutOfRangeImpedance)";
-    case ValueKind::NaN: return "NaN";
-    case ValueKind::PlusInfinity: return "+infinity";
-    case ValueKind::MinusInfinity: return "-infinity";
-    default: return "finite";
-    }
-}
+// A value of a curve by the one classification of results (result_status.h). A curve draws a
+// value below baseTime (Drawn), so it is not told apart here: a curve's values are Ok,
+// OutOfRange, AboveOutOfRange, Nan or Infinite, and all but Ok are gaps.
+inline ResultStatus CurveStatus(double v) { return StatusOf(v, false, 0.0); }
 
 class Curve {
 public:

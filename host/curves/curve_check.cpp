@@ -39,7 +39,7 @@ bool Neighbours(double lo, double hi) { return UlpDistance(lo, hi) <= 1; }
 // finite are findings; a change of slope is a note.
 struct Finding {
     enum class Type { Stretch, Jump, Fall, Bend } type = Type::Stretch;
-    ValueKind kind = ValueKind::Finite; // Stretch: the kind of its values
+    ResultStatus kind = ResultStatus::Ok; // Stretch: the status of its values (CurveStatus)
     Run run;                            // Stretch: where it lies, and its neighbours
     double from = 0.0, to = 0.0;        // Jump: neighbouring doubles; Fall: about where; Bend: at
     double fFrom = 0.0, fTo = 0.0;      // Jump, Fall: the values there; Bend: the slopes
@@ -68,20 +68,49 @@ public:
 private:
     bool Ok(size_t i) const
     {
-        return i + 1 < s_.f.size() && KindOf(s_.f[i]) == ValueKind::Finite &&
-               KindOf(s_.f[i + 1]) == ValueKind::Finite;
+        return i + 1 < s_.f.size() && CurveStatus(s_.f[i]) == ResultStatus::Ok &&
+               CurveStatus(s_.f[i + 1]) == ResultStatus::Ok;
     }
     double D(size_t i) const { return s_.f[i + 1] - s_.f[i]; }
     double Slope(size_t i) const { return D(i) / (s_.x[i + 1] - s_.x[i]); }
 
+    // A run's narrowed edge may hold a status no sample has: a stretch above
+    // OutOfRangeImpedance narrower than a step, before one at it. Such an edge is a stretch of
+    // its own, narrowed to the neighbouring doubles where it meets the run's status.
     void SpecialStretches()
     {
-        for (const talvo::Run& r : Runs(curve_, s_, KindOf)) {
+        for (const talvo::Run& r : Runs(curve_, s_, CurveStatus)) {
             Finding f;
-            f.kind = KindOf(s_.f[r.first]);
+            f.kind = CurveStatus(s_.f[r.first]);
             f.run = r;
-            if (f.kind != ValueKind::Finite)
-                found_.push_back(f);
+            if (f.kind == ResultStatus::Ok)
+                continue;
+            Finding after;
+            if (!r.atStart && CurveStatus(curve_(r.from)) != f.kind) {
+                Finding edge = f;
+                edge.kind = CurveStatus(curve_(r.from));
+                double lo = r.from, hi = s_.x[r.first];
+                NarrowChange(curve_, lo, hi, CurveStatus);
+                edge.run.to = lo;
+                edge.run.after = hi;
+                edge.run.atEnd = false;
+                found_.push_back(edge);
+                f.run.from = hi;
+                f.run.before = lo;
+            }
+            if (!r.atEnd && CurveStatus(curve_(r.to)) != f.kind) {
+                after = f;
+                after.kind = CurveStatus(curve_(r.to));
+                double lo = s_.x[r.last], hi = r.to;
+                NarrowChange(curve_, lo, hi, CurveStatus);
+                after.run.from = hi;
+                after.run.before = lo;
+                f.run.to = lo;
+                f.run.after = hi;
+            }
+            found_.push_back(f);
+            if (after.kind != ResultStatus::Ok)
+                found_.push_back(after);
         }
     }
 
@@ -139,7 +168,7 @@ private:
         while (!Neighbours(lo, hi)) {
             const double m = MidDouble(lo, hi);
             const double fm = curve_(m);
-            if (KindOf(fm) != ValueKind::Finite)
+            if (CurveStatus(fm) != ResultStatus::Ok)
                 return; // a stretch of another kind too short for the grid; NaN etc. elsewhere
             if (std::fabs(fm - flo) >= std::fabs(fhi - fm)) {
                 hi = m;
@@ -267,10 +296,25 @@ private:
     std::vector<Finding> found_;
 };
 
+// What a stretch holds, in the check's words.
+const char* StretchName(const Curve& curve, const Finding& f)
+{
+    switch (f.kind) {
+    case ResultStatus::OutOfRange: return "out of range (OutOfRangeImpedance)";
+    case ResultStatus::AboveOutOfRange: return "above OutOfRangeImpedance";
+    case ResultStatus::Nan: return "NaN";
+    case ResultStatus::Infinite: {
+        const bool up = curve(f.run.from) > 0, upAtEnd = curve(f.run.to) > 0;
+        return up != upAtEnd ? "+infinity or -infinity" : up ? "+infinity" : "-infinity";
+    }
+    default: return "finite";
+    }
+}
+
 void PrintStretch(const Curve& curve, const Finding& f, std::ostream& out)
 {
     const Run& r = f.run;
-    out << "  " << KindName(f.kind);
+    out << "  " << StretchName(curve, f);
     if (r.atStart && r.atEnd) {
         out << " over the whole scan\n";
         return;
@@ -325,7 +369,7 @@ double MedianChange(const std::vector<double>& a, const std::vector<double>& b, 
 {
     std::vector<double> r;
     for (size_t i = 0; i < a.size(); ++i)
-        if (KindOf(a[i]) == ValueKind::Finite && KindOf(b[i]) == ValueKind::Finite) {
+        if (CurveStatus(a[i]) == ResultStatus::Ok && CurveStatus(b[i]) == ResultStatus::Ok) {
             const double scale = std::max(std::fabs(a[i]), std::fabs(b[i]));
             r.push_back(scale == 0 ? 0.0 : (b[i] - a[i]) / scale);
         }

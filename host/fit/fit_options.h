@@ -5,6 +5,7 @@
 #define TALVO_FIT_OPTIONS_H
 
 #include "fit.h"
+#include "json.h"
 
 #include <string>
 #include <vector>
@@ -17,11 +18,6 @@ namespace talvo {
 // the domain or for an argument not fitted.
 std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const std::vector<std::string>& names,
                                         const std::vector<std::string>& bounds, const talvo::CalcInputs& start);
-
-// A number of a JSON answer: the shortest decimal that reads back to v, null where not finite;
-// a text of one, quoted and escaped.
-std::string JsonNumber(double v);
-std::string JsonString(const std::string& s);
 
 // {"plugin": ID, "parameters": {NAME: {"estimate": x, "stderr": s, "ci95": [lo, hi]}}, "rmse": r,
 // "r2": q, "rows": n, "used": m, "findings": [...]} with Calc's names and the shortest decimals

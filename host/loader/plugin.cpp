@@ -1,6 +1,7 @@
 #include "plugin.h"
 
 #include "open_file.h"
+#include "plugin_facts.h"
 #include "plugin_file.h"
 #include "sha256.h"
 
@@ -118,25 +119,53 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, LoadFault& fault)
     const std::string layout = LayoutFault(bytes.data(), bytes.size());
     if (!layout.empty())
         return Refused(fault, LoadFault::Kind::Damaged, layout);
-    std::unique_ptr<Plugin> p(new Plugin);
-    p->path_ = path;
-    p->build_ = KindText(fault.found);
-    p->sha256_ = talvo::Sha256Hex(bytes.data(), bytes.size());
-    p->version_ = talvo::ParseVersionResource(bytes);
     std::string said;
-    if (!(p->handle_ = OpenLibrary(path, said)))
+    void* const handle = OpenLibrary(path, said);
+    if (!handle)
         return Refused(fault, LoadFault::Kind::Refused, said);
+    Exports exports;
     std::string missing;
-#define TALVO_RESOLVE(type, name, params)                                              \
-    p->exports_.name = reinterpret_cast<Talvo##name##Fn>(FindSymbol(p->handle_, #name)); \
-    if (!p->exports_.name)                                                             \
+#define TALVO_RESOLVE(type, name, params)                                         \
+    exports.name = reinterpret_cast<Talvo##name##Fn>(FindSymbol(handle, #name)); \
+    if (!exports.name)                                                        \
         missing += std::string(missing.empty() ? "" : ", ") + #name;
     TALVO_FOR_EACH_EXPORT(TALVO_RESOLVE)
 #undef TALVO_RESOLVE
+    std::unique_ptr<Plugin> p;
     if (!missing.empty())
-        return Refused(fault, LoadFault::Kind::Exports, missing);
-    if (!p->ReadIdentity(fault))
+        Refused(fault, LoadFault::Kind::Exports, missing);
+    else
+        p = Bind(exports, KindText(fault.found), path, fault);
+    if (!p) {
+        CloseLibrary(handle);
         return nullptr;
+    }
+    p->handle_ = handle;
+    p->sha256_ = talvo::Sha256Hex(bytes.data(), bytes.size());
+    p->version_ = talvo::ParseVersionResource(bytes);
+    return p;
+}
+
+std::unique_ptr<Plugin> Plugin::Bind(const Exports& exports, const std::string& build,
+                                     const std::string& path, LoadFault& fault)
+{
+    fault.path = path;
+    // GetID and GetName are read once: a null pointer is refused here, not followed later.
+    const char* id = exports.GetID ? exports.GetID() : nullptr;
+    const char16_t* name = exports.GetName ? exports.GetName() : nullptr;
+    if (!id || !name) {
+        fault.kind = LoadFault::Kind::NullIdentity;
+        fault.detail = id ? "GetName" : "GetID";
+        return nullptr;
+    }
+    std::unique_ptr<Plugin> p(new Plugin);
+    p->exports_ = exports;
+    p->path_ = path;
+    p->build_ = build;
+    p->id_ = id;
+    for (const char16_t* u = name; *u; ++u)
+        p->name_ += *u < 0x80 ? static_cast<char>(*u) : '?';
+    p->fact_ = talvo::FindFact(p->id_);
     return p;
 }
 

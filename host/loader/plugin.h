@@ -42,6 +42,12 @@ public:
         error = FaultMessage(fault);
         return p;
     }
+    // A plug-in whose nine exports are already bound (one compiled into the program: WebAssembly
+    // has no platform loader), and what it says it is (`build`, "WebAssembly build"); `path` is
+    // for the reports (empty: they name no file). Load binds what it resolved through this too.
+    // On failure (GetID or GetName returns a null pointer) returns null and sets `fault`.
+    static std::unique_ptr<Plugin> Bind(const Exports& exports, const std::string& build,
+                                        const std::string& path, LoadFault& fault);
     ~Plugin();
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
@@ -66,9 +72,6 @@ public:
 
 private:
     Plugin() = default;
-    // Reads GetID and GetName once into id_ and name_ and finds the list's row; false, with
-    // `fault` naming the export, when one returns a null pointer.
-    bool ReadIdentity(LoadFault& fault);
     void* handle_ = nullptr;
     std::string path_;
     std::string id_, name_;

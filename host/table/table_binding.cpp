@@ -1,6 +1,7 @@
 #include "table_binding.h"
 
 #include "plugin_facts.h"
+#include "result_status.h"
 #include "numbers.h"
 #include "refusal.h"
 #include "suggest.h"
@@ -77,24 +78,22 @@ std::vector<Assignment> ParseAssignments(const std::string& field,
     return out;
 }
 
-// The column most like the argument's names: a near spelling ("diamter"), else the one that
-// starts as a name does ("Durchmesser", "D" for diameter); null when none is near.
-const std::string* Nearest(const std::vector<const std::string*>& columns, const ReadArgument& a)
+// The columns the argument may be meant to read, by the one did-you-mean policy (suggest.h):
+// a near spelling of one of its names ("diamter"), else the one column that starts as its name
+// does ("Durchmesser", "D" for diameter).
+std::vector<const std::string*> Nearest(const std::vector<const std::string*>& columns, const ReadArgument& a)
 {
-    const std::string* best = nullptr;
-    size_t bestScore = SIZE_MAX;
-    for (const std::string* c : columns) {
-        const std::string n = Normal(*c);
-        for (const std::string& name : {Normal(a.alias), Normal(a.name())}) {
-            const size_t d = EditDistance(n, name);
-            const bool near = d <= name.size() / 3; // a third of the letters at most
-            const bool sameStart = !n.empty() && n[0] == name[0];
-            const size_t score = near ? d : sameStart ? 1000 + d : SIZE_MAX;
-            if (score < bestScore)
-                best = c, bestScore = score;
-        }
+    std::vector<std::string> normal;
+    for (const std::string* c : columns)
+        normal.push_back(Normal(*c));
+    std::vector<const std::string*> found;
+    for (const std::string& name : {Normal(a.alias), Normal(a.name())}) {
+        for (const std::string& n : NearestWords(name, normal))
+            found.push_back(columns[std::find(normal.begin(), normal.end(), n) - normal.begin()]);
+        if (!found.empty())
+            break;
     }
-    return best;
+    return found;
 }
 
 } // namespace
@@ -138,10 +137,9 @@ Binding TableBinder::Bind(const std::string& id, const std::string& name)
     else
         unlisted_.push_back(id);
     b.arguments = ArgumentsOf(b.fact);
-    for (const ReadArgument& a : b.arguments) {
+    for (const ReadArgument& a : b.arguments)
         BindArgument(b, a);
-        b.readsBaseTime = b.readsBaseTime || a.input->real == &talvo::CalcInputs::baseTime;
-    }
+    b.readsBaseTime = ReadsBaseTime(b.fact);
     return b;
 }
 
@@ -242,9 +240,10 @@ std::vector<const std::string*> TableBinder::Candidates(const std::vector<const 
                 if (IsNormal(Trimmed(*c), Normal(*w)) &&
                     std::find(out.begin(), out.end(), c) == out.end())
                     out.push_back(c);
-    if (const std::string* near = nearest ? Nearest(unused, a) : nullptr)
-        if (std::find(out.begin(), out.end(), near) == out.end())
-            out.push_back(near);
+    if (nearest)
+        for (const std::string* near : Nearest(unused, a))
+            if (std::find(out.begin(), out.end(), near) == out.end())
+                out.push_back(near);
     return out;
 }
 

@@ -22,7 +22,6 @@ integral, explain and array statuses need numpy.
 """
 import collections
 import ctypes
-import difflib
 import math
 import numbers
 import os
@@ -125,8 +124,7 @@ def _bundled(identifier):
                                     f"none of {', '.join(map(str, places))}: give its path")
                 return found[0]
     known = [p["id"] for p in plugin_list.PLUGINS]
-    close = difflib.get_close_matches(identifier, known, n=1)
-    hint = f"; did you mean {close[0]!r}?" if close else ""
+    hint = _native.did_you_mean(identifier, known)
     raise LoadError(f"{identifier!r} is neither a plug-in of the list ({', '.join(known)}) nor a "
                     f"file name (a path has a folder or an extension){hint}")
 
@@ -312,7 +310,7 @@ class Plugin:
         """The status label of each result (a str, or a numpy array of them), as vdfhost table
         gives it; baseTime (t0) is taken from the arguments as calc takes it, for a plug-in that
         reads it."""
-        reads = "baseTime" in self._by_keyword
+        reads = bool(self._lib.talvo_host_reads_base_time(self.id.encode()))
         base = self._resolve(arguments, "status", require=False)["baseTime"][1] if reads else None
         return status(results, base_time=base)
 
@@ -471,8 +469,7 @@ class Plugin:
                           for a in self.arguments)
         if keyword in _CALC_NAMES:
             return f"{self.id} does not read {keyword}; it reads {reads}"
-        close = difflib.get_close_matches(keyword, list(self._by_keyword), n=1)
-        hint = f"; did you mean {close[0]!r}?" if close else ""
+        hint = _native.did_you_mean(keyword, list(self._by_keyword))
         return f"{what}() got an unknown keyword {keyword!r} for {self.id} (it reads {reads}){hint}"
 
 

@@ -55,6 +55,7 @@ def _declare(lib):
         "talvo_host_status_count": (i32, []),
         "talvo_host_status_label": (text, [i32]),
         "talvo_host_status": (i32, [text, real, real]),
+        "talvo_host_reads_base_time": (i32, [text]),
         "talvo_host_status_many": (i32, [i32, size, address, size, address, size, address]),
         "talvo_host_reason": (i32, [text, address, real, i32, address, i32]),
         "talvo_host_reasons": (size, [text, ctypes.POINTER(Column), size, address, size, i32,
@@ -71,6 +72,8 @@ def _declare(lib):
         "talvo_host_explained_name": (text, [text, i32]),
         "talvo_host_explain": (i32, [text, ctypes.POINTER(Column), size, address]),
         "talvo_host_word_refusal": (i32, [address, size, address, address, i32]),
+        "talvo_host_nearest_words": (i32, [text, ctypes.POINTER(ctypes.c_char_p), i32,
+                                           ctypes.POINTER(i32)]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -138,3 +141,20 @@ def word_refusal(lib, parts):
         if n < size:
             return out.value.decode(errors="replace")
         size = n + 1
+def nearest_words(word, candidates):
+    """The candidates word may be meant as, by the host library's one did-you-mean policy
+    (talvo_host_nearest_words): a near spelling, else the one that begins alike; [] for none."""
+    lib, _ = library()
+    candidates = list(candidates)
+    texts = (ctypes.c_char_p * max(1, len(candidates)))(*[c.encode() for c in candidates])
+    found = (ctypes.c_int32 * max(1, len(candidates)))()
+    n = lib.talvo_host_nearest_words(word.encode(), texts, len(candidates), found)
+    if n < 0:
+        raise RuntimeError("the native library refused the words to compare")
+    return [candidates[found[k]] for k in range(n)]
+
+
+def did_you_mean(word, candidates):
+    """"; did you mean 'a'?" (or "'a' or 'b'") for the nearest words, "" for none."""
+    near = nearest_words(word, candidates)
+    return f"; did you mean {' or '.join(repr(w) for w in near)}?" if near else ""

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -37,29 +40,59 @@ TEST(HostApi, InputsInCalcOrderAndStatusLabels)
 }
 
 struct StatusCase {
-    const char* id;
+    std::string id; // empty: none given
     double result, baseTime;
-    const char* label;
+    std::string label, line;
 };
+
+// tests/data/status_cases.tsv, the cases the Python package's test reads too.
+std::vector<StatusCase> StatusCases()
+{
+    std::ifstream in(TALVO_STATUS_CASES);
+    EXPECT_TRUE(in) << "cannot read " << TALVO_STATUS_CASES;
+    std::vector<StatusCase> cases;
+    std::string line;
+    bool header = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (!header) {
+            header = true;
+            EXPECT_EQ(line, "plugin\tresult\tbaseTime\tlabel");
+            continue;
+        }
+        std::vector<std::string> f;
+        for (size_t at = 0, tab; at <= line.size(); at = tab + 1) {
+            tab = std::min(line.find('\t', at), line.size());
+            f.push_back(line.substr(at, tab - at));
+        }
+        EXPECT_EQ(f.size(), 4u) << line;
+        if (f.size() != 4)
+            continue;
+        cases.push_back({f[0] == "-" ? "" : f[0], std::strtod(f[1].c_str(), nullptr),
+                         std::strtod(f[2].c_str(), nullptr), f[3], line});
+    }
+    EXPECT_GE(cases.size(), 10u);
+    return cases;
+}
 
 TEST(HostApi, Status)
 {
-    const StatusCase cases[] = {
-        {"KV_4armig", 9.0, 10.0, "below_base_time"}, // reads baseTime (t0)
-        {"RvL_3armig", 9.0, 10.0, "ok"},             // does not
-        {"no such id", 9.0, 10.0, "below_base_time"}, // a plug-in the list lacks reads all
-        {nullptr, 9.0, 10.0, "below_base_time"},
-        {"KV_4armig", 10.0, 10.0, "ok"},
-        {"KV_4armig", 5.0, nan, "ok"},
-        {"KV_4armig", 0x1.74876e8p+36, 10.0, "out_of_range"},          // 1e11 exactly
-        {"KV_4armig", 0x1.74876e8000001p+36, 10.0, "above_out_of_range"},
-        {"KV_4armig", 0x1.74876e7ffffffp+36, 10.0, "ok"},
-        {"KV_4armig", nan, 10.0, "nan"},
-        {"KV_4armig", -inf, 10.0, "infinite"},
-    };
-    for (const StatusCase& c : cases)
-        EXPECT_STREQ(talvo_host_status_label(talvo_host_status(c.id, c.result, c.baseTime)), c.label)
-            << (c.id ? c.id : "null") << " " << c.result;
+    const std::vector<StatusCase> cases = StatusCases();
+    for (const StatusCase& c : cases) {
+        const char* id = c.id.empty() ? nullptr : c.id.c_str();
+        EXPECT_EQ(talvo_host_status_label(talvo_host_status(id, c.result, c.baseTime)), c.label)
+            << c.line;
+        // One at a time through the columns' function, baseTime counting as the plug-in says.
+        int32_t code = -1;
+        ASSERT_EQ(talvo_host_status_many(talvo_host_reads_base_time(id), 1, &c.result, 0,
+                                         &c.baseTime, 0, &code), 0);
+        EXPECT_EQ(talvo_host_status_label(code), c.label) << c.line;
+    }
+    EXPECT_EQ(talvo_host_reads_base_time("RvL_3armig"), 0);
+    EXPECT_EQ(talvo_host_reads_base_time("KV_4armig"), 1);
+    EXPECT_EQ(talvo_host_reads_base_time("no such id"), 1);
+    EXPECT_EQ(talvo_host_reads_base_time(nullptr), 1);
 
     // The same as columns: a result column with its stride, one baseTime for all (stride 0).
     double results[2][2] = {{9.0, 0.0}, {0x1.74876e8p+36, 0.0}};
@@ -72,6 +105,50 @@ TEST(HostApi, Status)
     EXPECT_STREQ(talvo_host_status_label(out[0]), "ok");
     EXPECT_EQ(talvo_host_status_many(1, 2, &results[0][0], 16, nullptr, 0, out), -1);
     EXPECT_EQ(talvo_host_status_many(0, -1, &results[0][0], 16, nullptr, 0, out), -1);
+}
+
+// The one did-you-mean policy: a near spelling (at most a third of the word's letters and two
+// edits, a swap of neighbours one), all of the nearest; else the one candidate that begins alike.
+struct NearCase {
+    const char* word;
+    std::vector<const char*> candidates;
+    std::vector<int32_t> want;
+};
+
+TEST(HostApi, NearestWords)
+{
+    const std::vector<const char*> commands = {"info", "calc", "sweep", "plot", "check",
+                                               "verify", "compare", "check-sums"};
+    const NearCase cases[] = {
+        {"diamter", {"volume", "diameter", "T"}, {1}},
+        {"DIAMETER", {"volume", "diameter"}, {1}},  // case does not count
+        {"clac", commands, {1}},                     // swapped neighbours: one edit
+        {"swep", commands, {2}},
+        {"chek", commands, {4}},
+        {"ver", commands, {5}},                      // three edits off: the one v-word
+        {"c", commands, {}},                         // four begin so: no guess
+        {"xyz", commands, {}},
+        {"Q", {"x"}, {}},                            // one letter: no edit is near
+        {"diameter", {"Durchmesser", "name"}, {0}},
+        {"diameter", {"Durchmesser", "D"}, {}},     // two begin alike
+        {"KV_4armg", {"KV_3armig", "KV_4armig", "Akcelik_ZWert3"}, {1}},
+        {"volumes", {"volume", "volumen"}, {0, 1}},  // both one edit off
+        {"diamxxer", {"diameter"}, {0}},             // two edits of eight letters
+        {"diaxxxer", {"diameter", "dx"}, {}},        // three: too far, and two begin alike
+    };
+    for (const NearCase& c : cases) {
+        std::vector<int32_t> got(c.candidates.size() + 1, -1);
+        const int32_t n = talvo_host_nearest_words(c.word, c.candidates.data(),
+                                                   static_cast<int32_t>(c.candidates.size()), got.data());
+        ASSERT_GE(n, 0) << c.word;
+        got.resize(static_cast<size_t>(n));
+        EXPECT_EQ(got, c.want) << c.word;
+    }
+    int32_t out[1];
+    EXPECT_EQ(talvo_host_nearest_words(nullptr, commands.data(), 1, out), -1);
+    EXPECT_EQ(talvo_host_nearest_words("x", nullptr, 1, out), -1);
+    EXPECT_EQ(talvo_host_nearest_words("x", commands.data(), -1, out), -1);
+    EXPECT_EQ(talvo_host_nearest_words("x", nullptr, 0, nullptr), 0);
 }
 
 // The seven inputs in Calc's order, from the list's defaults where a case gives none.

@@ -32,7 +32,8 @@
     X(talvo_host_slope_count) X(talvo_host_slope_name) X(talvo_host_derivatives) \
     X(talvo_host_integral_status_count) X(talvo_host_integral_status_label) \
     X(talvo_host_integrals) X(talvo_host_explained_count) X(talvo_host_explained_name) \
-    X(talvo_host_explain)
+    X(talvo_host_explain) X(talvo_host_word_refusal) \
+    X(talvo_host_reads_base_time) X(talvo_host_nearest_words)
 #define DECLARE(name) static __typeof__(&name) f_##name;
 LOOP_FUNCTIONS(DECLARE)
 
@@ -230,6 +231,14 @@ static void test_host_rules(void)
     check(f_talvo_host_status_many(0, 2, results, 8, NULL, 0, codes) == 0 &&
               strcmp(f_talvo_host_status_label(codes[0]), "out_of_range") == 0 &&
               strcmp(f_talvo_host_status_label(codes[1]), "ok") == 0, "status of a column");
+    check(f_talvo_host_reads_base_time("KV_4armig") == 1 && f_talvo_host_reads_base_time("RvL_3armig") == 0,
+          "whether baseTime counts");
+    {
+        const char* const keywords[3] = {"volume", "diameter", "divisor"};
+        int32_t found[3] = {-1, -1, -1};
+        check(f_talvo_host_nearest_words("diamter", keywords, 3, found) == 1 && found[0] == 1,
+              "did you mean");
+    }
     /* capacity, baseTime, volume, integerValue, periodLength, delayParameter, volumeDivisor */
     const double inputs[7] = {1000, 10, 5200.5, 20, 1, 1, 1};
     check(f_talvo_host_reason("KV_4armig", inputs, 0x1.74876e8p+36, ',', text, sizeof text) == 36 &&

@@ -9,6 +9,8 @@ import pytest
 CALLS = [
     ("Kreisverkehr_4armig", dict(volume=1200, diamter=20), TypeError, ["'diamter'", "did you mean 'diameter'"]),
     ("Kreisverkehr_4armig", dict(volume=1200, capacity=1500), TypeError, ["does not read capacity", "diameter (integerValue)"]),
+    # The host library's did-you-mean policy (suggest.h): the one keyword that begins alike.
+    ("Akcelik_ZWert3_UserVDF", dict(volume=1000, Q=1000, cap=1800), TypeError, ["'cap'", "did you mean 'capacity'?"]),
     ("RvL_3armig", dict(volume=1200, baseTime=10), TypeError, ["RvL_3armig does not read baseTime"]),
     ("Kreisverkehr_4armig", dict(volume=1200, diameter=20, integerValue=20), TypeError, ["'diameter' and 'integerValue'"]),
     ("Akcelik_ZWert3_UserVDF", dict(capacity=1500), TypeError, ["needs volume"]),
@@ -35,6 +37,14 @@ def test_calc_mistakes(load, project, arguments, error, words):
             getattr(load(project), method)(**arguments)
         for w in words:
             assert w in str(caught.value), f"{method}: {caught.value}"
+
+
+def test_no_guess_where_two_keywords_begin_alike(load):
+    """'dvsr' is three edits from divisor, and diameter begins with d too: the library's policy
+    names no keyword."""
+    with pytest.raises(TypeError) as caught:
+        load("Kreisverkehr_4armig").calc(volume=1200, diameter=20, dvsr=1)
+    assert "'dvsr'" in str(caught.value) and "did you mean" not in str(caught.value)
 
 
 # calc_many only: arrays that are no numbers, would change a number, or do not fit together.

@@ -48,30 +48,53 @@ def test_defaults_are_the_documented_ones(load):
 
 
 NAN, INF, OUT = float("nan"), float("inf"), 1.0e11
-# (result, baseTime or None, label)
-STATUS_CASES = [
-    (12.5, 10.0, "ok"), (10.0, 10.0, "ok"), (9.5, 10.0, "below_base_time"),
-    (-3.0, None, "ok"), (-3.0, 0.0, "below_base_time"), (NAN, 10.0, "nan"), (-NAN, None, "nan"),
-    (INF, 10.0, "infinite"), (-INF, 10.0, "infinite"), (OUT, 10.0, "out_of_range"),
-    (math.nextafter(OUT, INF), 10.0, "above_out_of_range"), (5.7e18, 10.0, "above_out_of_range"),
-    (math.nextafter(OUT, 0.0), 10.0, "ok"), (5.0, NAN, "ok"),
-]
+sys.path.insert(0, str(ROOT / "plugins"))
+import plugin_model  # noqa: E402
 
 
-def test_status_labels(talvo_vdf):
-    for result, base, label in STATUS_CASES:
-        assert talvo_vdf.status(result, base_time=base) == label, (result, base)
-    results = np.array([c[0] for c in STATUS_CASES])
-    bases = np.array([np.nan if c[1] is None else c[1] for c in STATUS_CASES])
-    # An absent baseTime compares like NaN: never below.
-    assert list(talvo_vdf.status(results, base_time=bases)) == [c[2] for c in STATUS_CASES]
+def status_cases():
+    """tests/data/status_cases.tsv, the cases the C interface's test reads too: (plug-in id or
+    None, result, baseTime, label), a baseTime of nan meaning none given."""
+    lines = [l for l in (ROOT / "tests" / "data" / "status_cases.tsv").read_text().splitlines()
+             if l and not l.startswith("#")]
+    assert lines[0].split("\t") == ["plugin", "result", "baseTime", "label"]
+    cases = []
+    for line in lines[1:]:
+        plugin, result, base, label = line.split("\t")
+        cases.append((None if plugin == "-" else plugin, float.fromhex(result), float.fromhex(base), label))
+    assert len(cases) >= 10
+    return cases
+
+
+def test_status_labels(talvo_vdf, load):
+    """Each case through the plug-in's status (baseTime by the plug-in's own keyword, where it
+    reads one) or, for none or a GetID the list lacks, the package's status, which reads all;
+    then all those at once as arrays."""
+    projects = {p["id"]: p["project"] for p in plugin_model.load().plugins}
+    alone = []
+    for plugin, result, base, label in status_cases():
+        if plugin in projects:
+            p = load(projects[plugin])
+            given = {a.alias: base for a in p.arguments if a.argument == "baseTime"}
+            assert p.status(result, **given) == label, (plugin, result, base)
+        else:
+            assert talvo_vdf.status(result, base_time=base) == label, (result, base)
+            alone.append((result, base, label))
+    results = np.array([c[0] for c in alone])
+    bases = np.array([c[1] for c in alone])
+    assert list(talvo_vdf.status(results, base_time=bases)) == [c[2] for c in alone]
 
 
 def test_status_labels_are_the_plugin_lists(talvo_vdf):
-    """Every label the helper gives is one of the list's, and it gives all but bad_input (a row
-    vdfhost table could not read)."""
-    given = {c[2] for c in STATUS_CASES}
-    assert given == {label for label, _ in talvo_vdf.STATUSES} - {"bad_input"}
+    """The labels the native library gives, and the package's STATUSES, are plugins.json's in
+    its order; the cases give every one of them but bad_input (a row vdfhost table could not
+    read)."""
+    listed = [s["label"] for s in plugin_model.load().statuses]
+    lib, _ = talvo_vdf._native.library()
+    native = [lib.talvo_host_status_label(i).decode() for i in range(lib.talvo_host_status_count())]
+    assert native == listed
+    assert [label for label, _ in talvo_vdf.STATUSES] == listed
+    assert {c[3] for c in status_cases()} == set(listed) - {"bad_input"}
 
 
 def test_plugin_status_takes_base_time_as_calc_does(load):

@@ -13,10 +13,11 @@ vdfhost_case(bad-check-two-grids EXIT 2 ARGS check ${RvL3} --volume 0:1000:1 --s
 vdfhost_case(check-slope-change EXIT 0 ARGS check ${RvL4} --volume 0:1000
   STDOUT "slope change near 610.54006215711: slope 0.02033[0-9]* -> 0.02537" "check: nothing found")
 # 13 to 22 share one curve, which ends where the entry capacity reaches zero: the smallest
-# volume with 1 - (0.2875 v) 2.5 / 3600 <= 0 is 5008.695652173914.
+# volume with 1 - (0.2875 v) 2.5 / 3600 <= 0 is 5008.695652173914. Just before it the impedance
+# climbs past 1e11, a stretch narrower than the grid's step, found at the edge of the next one.
 vdfhost_case(check-roundabout EXIT 1 ARGS check ${KV4} --volume 0:8000 --integer 12:41 --steps 4000
   STDOUT "integerValue 12:\n  out of range \\(OutOfRangeImpedance\\) over the whole scan\n"
-         "integerValue 13 to 22 \\(10 values, the same curve\\):\n  out of range \\(OutOfRangeImpedance\\) from 5008.695652173914 to the end of the scan"
+         "integerValue 13 to 22 \\(10 values, the same curve\\):\n  above OutOfRangeImpedance from 5008.6956[0-9]* to 5008.695652173913;[^\n]*\n  out of range \\(OutOfRangeImpedance\\) from 5008.695652173914 to the end of the scan"
          "integerValue 41:\n  out of range \\(OutOfRangeImpedance\\) over the whole scan\n"
          "\n  22 -> 23: the curve changes")
 vdfhost_case(check-clean EXIT 0 ARGS check ${Akc} --volume 0:3000 --integer 500,1000

@@ -2,7 +2,7 @@
 """Checks a chart written by vdfhost plot.
 
 check_svg.py FILE [--gap-from X] [--gaps N] [--curves-at-least N] [--label TEXT]...
-             [--absent REGEX]... [--volume-ticks LABEL,LABEL,...]
+             [--absent REGEX]... [--volume-ticks LABEL,LABEL,...] [--values-below V]
 
 - FILE is well-formed XML with an <svg> root and a clip path giving the plot area;
 - no point of a curve lies inside a stretch of the same curve (data-series) marked out of range
@@ -11,6 +11,7 @@ check_svg.py FILE [--gap-from X] [--gaps N] [--curves-at-least N] [--label TEXT]
 - --gaps N: exactly N marked stretches; --gap-from X: one of them starts at volume X, written as
   vdfhost writes doubles; --curves-at-least N: at least N drawn pieces; --label: legend texts;
   --absent: no text matches; --volume-ticks: the volume axis's labels, in order;
+  --values-below V: every label of the impedance axis is a number below V;
 - every text right of the plot area (the legend) ends inside the picture, its width taken from
   Helvetica's (and Arial's) character widths.
 """
@@ -48,6 +49,7 @@ def main():
     ap.add_argument("--label", action="append", default=[])
     ap.add_argument("--absent", action="append", default=[])
     ap.add_argument("--volume-ticks")
+    ap.add_argument("--values-below", type=float)
     a = ap.parse_args()
     try:
         root = ET.parse(a.file).getroot()
@@ -97,11 +99,23 @@ def main():
         if found:
             fail("texts matching '%s' in the chart: %s" % (pattern, found))
     check_legend_fits(root, right)
+    if a.values_below is not None:
+        check_value_axis(root, left, a.values_below)
     if a.volume_ticks is not None:
         ticks = ["".join(t.itertext()) for t in root.iter(NS + "text")
                  if t.get("text-anchor") == "middle" and t.get("y") == "%g" % (bottom + 19)]
         if ticks != a.volume_ticks.split(","):
             fail("volume ticks %s, wanted %s" % (ticks, a.volume_ticks.split(",")))
+
+
+def check_value_axis(root, left, below):
+    ticks = ["".join(t.itertext()) for t in root.iter(NS + "text")
+             if t.get("text-anchor") == "end" and t.get("x") is not None and float(t.get("x")) < left]
+    if not ticks:
+        fail("no labels on the impedance axis")
+    for t in ticks:
+        if not float(t) < below:
+            fail("the impedance axis reaches %s, not below %g (labels %s)" % (t, below, ticks))
 
 
 def check_legend_fits(root, right):

@@ -3,12 +3,21 @@
 # --- plot: well-formed SVG, out-of-range stretches as marked gaps -----------------------------
 # The SVG is read back with Python (found by tests/CMakeLists.txt).
 set(check_svg ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py)
+# The diameter-20 curve's gap starts where its impedance first exceeds 1e11: calc answers
+# 99999999013.21425 at 5008.695620554173 and 100000000771.8528 at the next double.
 vdfhost_case(plot-gap EXIT 0
   ARGS plot ${KV4} ${RvL3} --volume 0:8000 --integer 20,30 --integer-label diameter --y-max 300 -o ${out}/gap.svg
   OUTPUT ${out}/gap.svg
-  POST ${check_svg} ${out}/gap.svg --gaps 2 --gap-from 5008.695652173914 --curves-at-least 3
+  POST ${check_svg} ${out}/gap.svg --gaps 2 --gap-from 5008.695620554174 --curves-at-least 3
        --label "KV_4armig, diameter 20" --label "KV_4armig, diameter 30" --label "RvL_3armig"
        --absent "^RvL_3armig, " --label "impedance (KV_4armig: s; RvL_3armig: no unit)")
+# Near its capacity the 4-arm roundabout climbs past OutOfRangeImpedance to about 5.7e18 before
+# it answers 1e11 itself (from 5008.695652173914): every result of 1e11 or above is a gap, and the
+# impedance axis stays below 1e11, as the page hatches the same stretch.
+vdfhost_case(plot-above-out-of-range EXIT 0 ARGS plot ${KV4} --volume 4900:5100 --integer 20 -o ${out}/above.svg
+  OUTPUT ${out}/above.svg
+  POST ${check_svg} ${out}/above.svg --gaps 1 --curves-at-least 1 --values-below 1e11
+       --label "out of range (>= 1e11), not drawn")
 vdfhost_case(plot-all-out-of-range EXIT 0 ARGS plot ${Akc} --volume 0:3000 --divisor -1 -o ${out}/none.svg
   OUTPUT ${out}/none.svg
   POST ${check_svg} ${out}/none.svg --gaps 1 --gap-from 0 --curves-at-least 0 --label "impedance [s]")
