@@ -120,7 +120,8 @@ private:
     size_t rows_ = 0, badRows_ = 0;
     size_t compared_ = 0, differing_ = 0;
     std::vector<std::string> differingRows_;                // the first shownDiffering
-    std::vector<std::pair<std::string, size_t>> mixUps_;    // each explanation, its rows
+    MixUpTally mixUps_;                                     // over the rows that differ
+    HostValues hostValues_;
     bool rowReported_ = false;
 };
 
@@ -277,7 +278,7 @@ void TableRun::FindExpectColumn()
     for (const Binding& b : bindings_) {
         reads_.emplace_back();
         for (const ReadArgument& a : b.arguments)
-            reads_.back().push_back({a.input, a.Label()});
+            reads_.back().push_back({a.input, a.Label(), a.describes});
     }
 }
 
@@ -285,6 +286,7 @@ void TableRun::Compare(const Binding& b, const talvo::CalcInputs& in, double r, 
 {
     const std::string_view printed = Trimmed(record_.cells[*expectColumn_]);
     ++compared_;
+    hostValues_.Add(printed, notation_.ReadMark(), expected);
     const bool same = MatchesPrinted(printed, notation_.ReadMark(), expected, r);
     buffer_ += reader_.separator();
     buffer_ += same ? "same" : "differs";
@@ -302,32 +304,17 @@ std::string TableRun::Differs(const Binding& b, const talvo::CalcInputs& in, dou
 {
     const std::vector<LabelledInput>& reads = reads_[static_cast<size_t>(&b - bindings_.data())];
     std::string m = Where(reader_.line()) + ", column " + Quoted(names()[*expectColumn_]) +
-                    ": " + reader_.Readable(Quoted(printed)) + ", " + b.id + " gives " + Shortest(r) + " from";
-    for (size_t i = 0; i < reads.size(); ++i) {
-        const talvo::ReadInput& input = *reads[i].input;
-        m += (i ? ", " : " ") + reads[i].label + " " +
-             (input.isInteger ? std::to_string(in.*input.integer) : Shortest(in.*input.real));
-    }
+                    ": " + reader_.Readable(Quoted(printed)) + ", " + b.id + " gives " + notation_.Text(r) +
+                    " from " + InputsText(reads, in, notation_);
     // Every mix-up that gives the printed value: an out-of-range 1e11 has several.
-    std::string what;
-    size_t found = 0;
-    for (const MixUp& x : MixUps(reads, in)) {
-        if (!MatchesPrinted(printed, notation_.ReadMark(), expected, b.plugin->calc(x.in)))
-            continue;
-        if (++found <= shownMixUps)
-            what += (what.empty() ? "" : ", or ") + x.what;
-        auto seen = std::find_if(mixUps_.begin(), mixUps_.end(),
-                                 [&](const auto& e) { return e.first == x.what; });
-        if (seen == mixUps_.end())
-            mixUps_.emplace_back(x.what, 1);
-        else
-            ++seen->second;
-    }
-    if (found > shownMixUps)
-        what += ", or " + std::to_string(found - shownMixUps) + " more";
-    if (what.empty())
-        return m + "; none of the usual mix-ups gives it";
-    return m + "; as with " + what;
+    const std::vector<MixUp> mixUps = MixUps(reads, in);
+    std::vector<char> gives;
+    for (const MixUp& x : mixUps)
+        gives.push_back(MatchesPrinted(printed, notation_.ReadMark(), expected, b.plugin->calc(x.in)));
+    MixUpTally row;
+    row.Row(mixUps, gives);
+    mixUps_.Row(mixUps, gives);
+    return m + "; " + AsWith(row.Ranked(), shownMixUps);
 }
 
 // "{expect} 'host': 1200 rows compared, 1195 the same, 5 differ (5 as with ... swapped)"
@@ -335,6 +322,8 @@ void TableRun::ExpectSummary()
 {
     if (!expectColumn_)
         return;
+    if (const std::string all = hostValues_.AllRefused(differing_); !all.empty())
+        notes_.push_back("{expect} " + Quoted(s_.expect) + ": " + all);
     for (const std::string& d : differingRows_)
         notes_.push_back(d);
     if (differing_ > shownDiffering)
@@ -343,15 +332,7 @@ void TableRun::ExpectSummary()
     std::string n = "{expect} " + Quoted(s_.expect) + ": " + Counted(compared_, "row") + " compared, " +
                     std::to_string(compared_ - differing_) + " the same, " + std::to_string(differing_) +
                     " differ";
-    // The mix-ups that explain the most rows first; the first of them is the likely one.
-    std::stable_sort(mixUps_.begin(), mixUps_.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::string why;
-    for (size_t i = 0; i < mixUps_.size() && i < shownMixUps; ++i)
-        why += (i ? ", " : "") + mixUps_[i].first + " in " + std::to_string(mixUps_[i].second);
-    if (!why.empty())
-        why = "; likely " + why + (mixUps_.size() > shownMixUps ? ", ..." : "");
-    notes_.push_back(n + why);
+    notes_.push_back(n + Likely(mixUps_.Ranked(), shownMixUps));
 }
 
 void TableRun::BadRow(const BadCell& bad)

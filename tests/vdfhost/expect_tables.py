@@ -11,7 +11,14 @@ three-decimals    a German export: semicolons, decimal commas, results with 3 de
 swapped.csv       the host fed the diameter as the volume and the volume as the diameter
 shifted.csv       the host fed the volume one position off: Calc read 0 at its position 9
 wrong-row.csv     right.csv with line 3's result printed with 3 decimals, the last one 1 too high
+rounded.csv       volumes with decimals, the host fed the diameter as the volume and the volume
+                  rounded to the nearest whole number as the diameter: 1e11 in every row
+truncated.csv     the same with the volume truncated, and a last row whose volume truncated is a
+                  diameter (35.7: 35), so that only truncation gives its result
+rounded-comma.csv rounded.csv as a German export writes it: 1812,4 and 100000000000,000
+no-period.csv     the host left periodLength unwired (0): NaN in every row
 """
+import math
 import pathlib
 import sys
 
@@ -23,11 +30,25 @@ import reference  # noqa: E402
 # (node, volume, diameter); the last row's volume is a diameter too, so that its swap gives a
 # result of its own and not only the out-of-range value.
 NODES = [(1, 1800, 28), (2, 1000, 20), (3, 2500, 35), (4, 600, 13), (5, 35, 20)]
+# Volumes with decimals, none halfway between two whole numbers; each rounded or truncated is
+# far beyond the largest diameter (40), so Calc answers 1e11 either way.
+FRACTIONAL = [(1, 1812.4, 28), (2, 2094.6, 35), (3, 987.3, 20), (4, 615.8, 13), (5, 1250.2, 23)]
 
 
 def kv4(volume, diameter, T=0.25):
     """The 4-arm roundabout with the plug-in list's defaults for t0, J and the divisor."""
     return reference.CALC["Kreisverkehr_4armig"](1000.0, 10.0, volume, diameter, T, 0.5, 1.0)
+
+
+def swapped(into_integer, nodes):
+    """Rows as a host shows them that fed Calc the diameter as the volume and the volume,
+    converted by `into_integer`, as the diameter."""
+    return [(str(n), repr(v), str(d), repr(kv4(float(d), into_integer(v)))) for n, v, d in nodes]
+
+
+def as_german(rows):
+    """Rows with decimal commas and the host's result with 3 decimals, as a German export."""
+    return [(n, v.replace(".", ","), d, f"{float(h):.3f}".replace(".", ",")) for n, v, d, h in rows]
 
 
 def table(rows, delimiter=",", header=("node", "volume", "diameter", "host")):
@@ -46,6 +67,11 @@ def files():
         "swapped.csv": table([(str(n), str(v), str(d), repr(kv4(d, v))) for n, v, d in NODES]),
         "shifted.csv": table([(str(n), str(v), str(d), repr(kv4(0.0, d))) for n, v, d in NODES]),
         "wrong-row.csv": table(off),
+        "rounded.csv": table(swapped(round, FRACTIONAL)),
+        "truncated.csv": table(swapped(math.trunc, FRACTIONAL + [(6, 35.7, 20)])),
+        "rounded-comma.csv": table(as_german(swapped(round, FRACTIONAL)), ";",
+                                   ("Knoten", "volume", "diameter", "Widerstand")),
+        "no-period.csv": table([(str(n), str(v), str(d), repr(kv4(v, d, 0.0))) for n, v, d in NODES]),
     }
 
 

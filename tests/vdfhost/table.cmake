@@ -226,6 +226,30 @@ vdfhost_case(table-expect-one-row EXIT 1 ARGS table ${KV4} ${expect}/wrong-row.c
   OUTPUT_MATCHES "\n1,1800,28,13.683298242474702,13.683298242474702,ok,,same\n2,1000,20,10.805,10.804359590076912,ok,,differs\n3,"
   STDERR "'[^']*wrong-row.csv' line 3, column 'host': '10.805', KV_4armig gives 10.804359590076912 from [^\n]*; none of the usual mix-ups gives it\n"
          "--expect 'host': 5 rows compared, 4 the same, 1 differ\n$")
+# A host that swapped volume and diameter, the volume rounded into the integer: 1812 is no
+# diameter, so 1e11 in every row. Said before the rows; of the many mix-ups that give 1e11 the
+# usual one comes first, and rounding and truncation, which no row here tells apart, are one.
+set(swap_names "volume and integerValue \\(diameter\\) swapped")
+vdfhost_case(table-expect-rounded EXIT 1 ARGS table ${KV4} ${expect}/rounded.csv --expect host
+  STDERR "0 bad_input\nvdfhost table: --expect 'host': every host value is 1e11 \\(OutOfRangeImpedance\\): the host's plug-in refused every row's inputs; from the table's inputs the plug-in here gives 5 of the 5 rows another value, so the host passes Calc other inputs, and many mix-ups give 1e11 alike \\(the usual one first\\)\nvdfhost table: '"
+         "'[^']*rounded.csv' line 2, column 'host': '100000000000.0', KV_4armig gives 13.793847526167465 from volume 1812.4, integerValue \\(diameter\\) 28, volumeDivisor \\(divisor\\) 1, periodLength \\(T\\) 0.25, delayParameter \\(J\\) 0.5, baseTime \\(t0\\) 10; as with ${swap_names}, volume rounded or truncated into integerValue \\(diameter\\), or "
+         "--expect 'host': 5 rows compared, 0 the same, 5 differ; likely ${swap_names}, volume rounded or truncated into integerValue \\(diameter\\) in 5, ")
+# Truncated: line 7's 35.7 goes in as 35 (rounded, 36 gives another result), so truncation
+# explains all six rows and comes before rounding's five; not every value is 1e11, and nothing
+# says so.
+vdfhost_case(table-expect-truncated EXIT 1 ARGS table ${KV4} ${expect}/truncated.csv --expect host
+  STDERR "0 bad_input\nvdfhost table: '[^']*truncated.csv' line 2, "
+         "line 7, column 'host': '10.0066543475302', KV_4armig gives 10.012223372895983 from volume 35.7, [^\n]*; as with ${swap_names}, volume truncated into integerValue \\(diameter\\)\n"
+         "--expect 'host': 6 rows compared, 0 the same, 6 differ; likely ${swap_names}, volume truncated into integerValue \\(diameter\\) in 6, ${swap_names}, volume rounded into integerValue \\(diameter\\) in 5, ")
+# The same as a German export writes it: every number of the messages with a decimal comma.
+vdfhost_case(table-expect-rounded-comma EXIT 1 ARGS table ${KV4} ${expect}/rounded-comma.csv --expect widerstand
+  STDERR "0 bad_input\nvdfhost table: --expect 'widerstand': every host value is 1e11 \\(OutOfRangeImpedance\\): "
+         "line 2, column 'Widerstand': '100000000000,000', KV_4armig gives 13,793847526167465 from volume 1812,4, integerValue \\(diameter\\) 28, volumeDivisor \\(divisor\\) 1, periodLength \\(T\\) 0,25, delayParameter \\(J\\) 0,5, baseTime \\(t0\\) 10; as with ${swap_names}, volume rounded or truncated into integerValue \\(diameter\\), or "
+         "--expect 'widerstand': 5 rows compared, 0 the same, 5 differ; likely ${swap_names}, volume rounded or truncated into integerValue \\(diameter\\) in 5, ")
+# periodLength left unwired (0): NaN in every row, said first.
+vdfhost_case(table-expect-no-period EXIT 1 ARGS table ${KV4} ${expect}/no-period.csv --expect host
+  STDERR "0 bad_input\nvdfhost table: --expect 'host': every host value is NaN: the host's plug-in could compute none of the rows' inputs; from the table's inputs the plug-in here gives 5 of the 5 rows another value, "
+         "--expect 'host': 5 rows compared, 0 the same, 5 differ; likely periodLength \\(T\\) one position off \\(not at 16\\) in 5")
 vdfhost_case(table-bad-expect-column EXIT 2 ARGS table ${KV4} ${expect}/right.csv --expect Host2
   STDERR "^vdfhost: --expect 'Host2': '[^']*right.csv' line 1 has no column 'Host2'\n$")
 vdfhost_case(table-bad-expect-two-plugins EXIT 2 ARGS table --plugin ${KV4} --plugin ${KV3} ${expect}/right.csv --expect host
