@@ -417,7 +417,7 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
                                       ": held there, without a standard error; the rows ask for a value beyond it");
     }
     Goodness(p, result);
-    const size_t dof = p.rows.size() - n;
+    const size_t dof = result.dof = p.rows.size() - n;
     if (dof == 0)
         result.findings.push_back("as many rows as parameters: no degrees of freedom, no standard errors");
     if (!p.free.empty() && dof > 0)
@@ -441,6 +441,22 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
                                       ", is shown");
     if (!search.converged)
         result.findings.push_back("the fit stopped at its limit of evaluations without converging");
+}
+
+// How the fit ended (fit.h's FitStatus): a continuous parameter inside its bounds without a
+// standard error, or an integer one with ties, is not determined.
+FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, const FitResult& result)
+{
+    if (!search.converged)
+        return FitStatus::failed;
+    bool atBound = false;
+    for (size_t k = 0; k < params.size(); ++k) {
+        const ParameterEstimate& e = result.parameters[k];
+        if (params[k].isInteger() ? search.ties.size() > 1 : !e.atBound && std::isnan(e.standardError))
+            return FitStatus::notDetermined;
+        atBound = atBound || e.atBound;
+    }
+    return atBound ? FitStatus::atBound : FitStatus::converged;
 }
 
 } // namespace
@@ -477,7 +493,14 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
                                   " left out: " + std::to_string(result.used) + " of " +
                                   std::to_string(result.rows) + " used");
     result.evaluations = p.evaluations;
+    result.fitStatus = Ending(parameters, search, result);
     return result;
+}
+
+const char* FitStatusCode(FitStatus s)
+{
+    static const char* const codes[] = {"converged", "at_bound", "not_determined", "failed"};
+    return codes[static_cast<int>(s)];
 }
 
 double StudentT975(size_t dof)
