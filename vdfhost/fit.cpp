@@ -52,6 +52,18 @@ std::vector<std::string> Items(const std::vector<std::string>& lists)
 // vdfhost words every refusal of the library in one place.)
 std::string OptionOf(const std::string& field) { return "--" + field; }
 
+// The refusal in vdfhost's words. A bound's own fault (one of an argument the fit fits, its
+// numbers wrong for it) shows the bound as typed without quotes, as vdfhost always has.
+std::string Worded(const talvo::Refusal& r)
+{
+    if (r.field != "bounds" || r.argument.empty() || r.reason.find("{fit}") != std::string::npos)
+        return talvo::Word(r, OptionOf);
+    talvo::Refusal bare = r;
+    bare.field.clear();
+    bare.value.clear();
+    return "--bounds " + r.value + ": " + talvo::Word(bare, OptionOf);
+}
+
 // "--bounds NAME=FROM:TO" as a request's bound. A range that does not read is told after the
 // names are checked, as the names come first; `late` keeps the first such refusal.
 talvo::FitBound BoundOf(const std::string& item, std::optional<UsageError>& late)
@@ -104,7 +116,7 @@ public:
         try {
             return Fit();
         } catch (const talvo::Refusal& r) {
-            throw UsageError(talvo::Word(r, OptionOf));
+            throw UsageError(Worded(r));
         }
     }
 

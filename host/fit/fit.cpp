@@ -329,9 +329,9 @@ void Covariance(const Problem& p, const Eigen::MatrixXd& a, double s2, FitResult
     for (Eigen::Index j = 0; j < n; ++j) {
         const size_t pj = p.free[static_cast<size_t>(j)];
         result.parameters[pj].standardError = std::sqrt(s2 * inverse(j, j)) / d[j];
-        for (Eigen::Index k = 0; k < n; ++k)
+        for (Eigen::Index k = 0; k < n; ++k) // from the upper triangle, so that it is symmetric
             result.correlation[pj][p.free[static_cast<size_t>(k)]] =
-                inverse(j, k) / std::sqrt(inverse(j, j) * inverse(k, k));
+                inverse(std::min(j, k), std::max(j, k)) / std::sqrt(inverse(j, j) * inverse(k, k));
     }
     for (size_t j = 0; j < p.free.size(); ++j)
         for (size_t k = j + 1; k < p.free.size(); ++k) {

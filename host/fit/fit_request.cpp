@@ -89,7 +89,7 @@ std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const Fit
         throw Refusal::Field("fit", "", "name the arguments to fit, e.g. {fit} J,t0");
     for (const FitBound& b : request.bounds) {
         const std::string shown = b.given.empty() ? b.name : b.given;
-        const talvo::ArgumentFact* a = Named(fact, b.name, shown, "bounds");
+        const talvo::ArgumentFact* a = Named(fact, b.name, b.name, "bounds");
         size_t k = 0;
         while (k < out.size() && out[k].input != a->input)
             ++k;

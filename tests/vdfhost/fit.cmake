@@ -14,7 +14,8 @@ vdfhost_case(fit-q-without-range EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv
 vdfhost_case(fit-q-with-range EXIT 0 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=400:1000
   STDOUT "^parameter +estimate +std. error +95% interval\nQ \\(integerValue\\) +70[0-9] +- +-\nt0 \\(baseTime\\) ")
 # Diameters 13 to 22 share one curve: a fit over them cannot choose.
-vdfhost_case(fit-diameter-ties EXIT 0 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22
+# Ties leave the diameter not determined: exit 1.
+vdfhost_case(fit-diameter-ties EXIT 1 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22
   STDOUT "\nfinding: integerValue \\(diameter\\): 13 to 22 fit equally well; the lowest, 13, is shown\n")
 
 # Every row out with its fit, in the input's notation; a chart of both views.
