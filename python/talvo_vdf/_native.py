@@ -13,7 +13,7 @@ from . import plugin_list
 from ._files import library_name
 
 # What talvo_loop_version answers for the declarations below (TALVO_LOOP_VERSION).
-LOOP_VERSION = 2
+LOOP_VERSION = 3
 
 
 class Column(ctypes.Structure):
