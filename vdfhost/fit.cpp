@@ -169,6 +169,12 @@ private:
                 starts += (starts.empty() ? "" : ", ") + f.alias + " from " + Shortest(f.start);
         if (!starts.empty())
             std::cerr << "vdfhost fit: the fit starts " << starts << "\n";
+        std::string physics;
+        for (const FitParameter& f : parameters)
+            if (const talvo::ArgumentFact* a = FindArgument(fact, f.input->name); a && a->fitBound && f.lo == a->fitLow)
+                physics += (physics.empty() ? "" : ", ") + f.alias + " " + a->fitBound;
+        if (!physics.empty())
+            std::cerr << "vdfhost fit: the fit keeps " << physics << " (the plug-in list's bounds; --bounds replaces them)\n";
         const bool unsound = result.fitStatus == talvo::FitStatus::notDetermined ||
                              result.fitStatus == talvo::FitStatus::failed;
         return unsound ? exitFound : exitDone;

@@ -4,6 +4,7 @@
 
 #include "host_api.h"
 #include "plugin.h"
+#include "plugin_facts.h"
 
 #include <emscripten/emscripten.h>
 

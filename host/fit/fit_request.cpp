@@ -6,6 +6,7 @@
 #include "refusal.h"
 #include "table_binding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvo {
@@ -43,13 +44,24 @@ void DomainBounds(const talvo::ArgumentFact& a, FitParameter& f)
     }
 }
 
-// The request's bounds within the domain; an infinite one keeps the domain's on its side.
+// The bounds a fit keeps to unless told others: the domain's, narrowed by the physics' of the
+// plug-in list (a period above 0, a delay parameter of 0 or more).
+void DefaultBounds(const talvo::ArgumentFact& a, FitParameter& f)
+{
+    DomainBounds(a, f);
+    if (a.fitBound)
+        f.lo = std::max(f.lo, a.fitLow);
+}
+
+// The request's bounds within the domain (they replace the physics'); an infinite one keeps
+// the default on its side.
 void GivenBounds(const FitBound& b, const std::string& shown, const talvo::ArgumentFact& a, FitParameter& f)
 {
     if (std::isnan(b.lo) || std::isnan(b.hi))
         throw Refusal::Field("bounds", shown, "a bound is not a number", a.argument);
     const double lo = std::isinf(b.lo) && b.lo < 0 ? f.lo : b.lo;
     const double hi = std::isinf(b.hi) && b.hi > 0 ? f.hi : b.hi;
+    DomainBounds(a, f);
     if (!(lo <= hi))
         throw Refusal::Field("bounds", shown, "the lower bound " + Shortest(lo) + " is above the upper " +
                              Shortest(hi), a.argument);
@@ -81,7 +93,7 @@ std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const Fit
         f.input = a->input;
         f.alias = a->alias;
         f.start = ValueOf(start, *a->input);
-        DomainBounds(*a, f);
+        DefaultBounds(*a, f);
         out.push_back(f);
         facts.push_back(a);
     }

@@ -54,9 +54,10 @@ struct FitRequest {
     FitReading reading;
 };
 
-// The fitted arguments of the plug-in with their bounds (the list's, narrowed by the request's)
-// and starts (from `start`). Throws Refusal for a name the plug-in does not read, the volume,
-// one named twice, none, a bound outside the domain or for an argument not fitted.
+// The fitted arguments of the plug-in with their bounds and starts (from `start`): the list's
+// domain narrowed by the physics' bound it declares (fitBound), each side replaced by the
+// request's finite one. Throws Refusal for a name the plug-in does not read, the volume, one
+// named twice, none, a bound outside the domain or for an argument not fitted.
 std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const FitRequest& request,
                                         const talvo::CalcInputs& start);
 

@@ -165,6 +165,42 @@ def check_bounds(vdfhost, plugins, suffix, ext, sets=12):
     return wrong
 
 
+def check_physics(vdfhost, plugins, suffix, ext, sets=6):
+    """The bounds the plug-in list's physics sets (T above 0, J of 0 or more), where the rows ask
+    for values beyond them: negated delays of the Akcelik function. vdfhost must keep to them, as
+    scipy's bounded least_squares (trf) does, agree with it to 1e-6 (t0) and 1e-9 absolute (J, T),
+    and say so: status at_bound, a finding for each parameter held."""
+    plugin = pathlib.Path(plugins) / f"TalvoVDF_Akcelik_ZWert3_UserVDF{suffix}.{ext}"
+    fitted = ["delayParameter", "periodLength", "baseTime"]
+    wrong = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for seed in range(1, sets + 1):
+            rows = M.akcelik(random.Random(2000 + seed), {"delayParameter": 0.8, "baseTime": 5.0,
+                                                          "integerValue": 900}, 0.5, 60)
+            rows = rows[:1] + [r[:-1] + [-r[-1]] for r in rows[1:]]
+            path = pathlib.Path(tmp) / f"negated{seed}.csv"
+            path.write_text(M.text(rows))
+            data = read_rows(path)
+            y = np.array([o for _, o, _ in data])
+            f = model("Akcelik_ZWert3", data, fitted, {})
+            ls = optimize.least_squares(lambda p: f(p) - y, [0.5, 0.25, 10.0], method="trf",
+                                        bounds=([0.0, 5e-324, -np.inf], [np.inf, np.inf, np.inf]),
+                                        xtol=1e-15, ftol=1e-15, gtol=1e-15)
+            p = subprocess.run([vdfhost, "fit", str(plugin), str(path), "--fit", "J,T,t0", "--json"],
+                               capture_output=True, text=True)
+            got = json.loads(p.stdout)
+            est = [got["parameters"][n]["estimate"] for n in fitted]
+            if est[0] < 0 or est[1] <= 0 or abs(est[0] - ls.x[0]) > 1e-9 or abs(est[1] - ls.x[1]) > 1e-9 or \
+                    not close(est[2], ls.x[2], 1e-6):
+                wrong.append(f"physics, seed {seed}: {est}, scipy {list(ls.x)}")
+            held = [n for n, e in zip(fitted, est) if e == got["bounds"][n][0]]
+            said = sorted(f.split(" ")[0] for f in got["findings"] if "at its bound" in f)
+            if got["status"] != "at_bound" or not held or said != sorted(held):
+                wrong.append(f"physics, seed {seed}: status {got['status']}, held {held}, findings {got['findings']}")
+    print(f"physics: {sets} data sets of negated delays, {len(wrong)} wrong")
+    return wrong
+
+
 def main():
     vdfhost, plugins, suffix, ext = sys.argv[1:5]
     wrong = []
@@ -173,6 +209,7 @@ def main():
             project, table, *opts = line.split("#")[0].split()
             wrong += check_case(vdfhost, plugins, suffix, ext, project, table, opts)
     wrong += check_bounds(vdfhost, plugins, suffix, ext)
+    wrong += check_physics(vdfhost, plugins, suffix, ext)
     wrong += coverage(vdfhost, plugins, suffix, ext)
     return verdict(wrong, "wrong: ", f"check_scipy: {len(wrong)} wrong")
 

@@ -112,4 +112,4 @@ def test_bounds_none_and_infinite_are_the_lists(load):
         assert (r.estimates, r.bounds) == (plain.estimates, plain.bounds)
     half = p.fit(fit=["J", "t0"], bounds={"J": (None, 0.5)}, **kw)
     assert half.estimates == {n: v["estimate"] for n, v in vdfhost_answer(7)["parameters"].items()}
-    assert half.bounds["delayParameter"] == (None, 0.5)
+    assert half.bounds["delayParameter"] == (0, 0.5)  # the lower bound the list's physics sets
