@@ -109,7 +109,7 @@ onmessage = (m) => {
   // The fit's request from the panel (host_api.h's JSON: names, bounds and values as numbers),
   // or null with the faults said by their fields.
   function options() {
-    const fit = [], bounds = {}, set = {};
+    const fit = [], bounds = {}, fixed = {};
     let ok = true;
     for (const a of offered()) {
       const n = a.argument, lo = field(a, "fit-lo-" + n), hi = field(a, "fit-hi-" + n), set = field(a, "fit-set-" + n);
@@ -120,10 +120,10 @@ onmessage = (m) => {
       if (error) { ok = false; continue; }
       if (used) fit.push(n);
       if (used && !lo.empty) bounds[n] = [lo.value, hi.value];
-      if (!set.empty) set[n] = set.value;
+      if (!set.empty) fixed[n] = set.value;
     }
     if (!ok) return null;
-    return JSON.stringify({ fit, bounds, set });
+    return JSON.stringify({ fit, bounds, set: fixed });
   }
 
   function say(id, text, error) {
