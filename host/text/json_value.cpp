@@ -139,8 +139,10 @@ JsonValue Parser::Number()
     }
     JsonValue v;
     v.kind = JsonValue::Kind::number;
-    if (!ParseDouble(s_.substr(from, at_ - from), v.number))
-        Fail(s_.substr(from, at_ - from) + " " + NotADouble(s_.substr(from, at_ - from)));
+    if (const std::string text = s_.substr(from, at_ - from); !ParseDouble(text, v.number)) {
+        at_ = from;
+        Fail(text + " " + NotADouble(text));
+    }
     return v;
 }
 
