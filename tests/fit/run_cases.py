@@ -41,7 +41,10 @@ def main():
         EXPECTED.write_text(got)
         return 0
     want = EXPECTED.read_text()
-    wrong = 0
+    # Each line ends in LF alone, on Windows too: splitlines() below would hide a CR.
+    wrong = sum(1 for line in got.split("\n") if line.endswith("\r"))
+    if wrong:
+        print(f"{wrong} lines end in CR LF, not LF")
     for i, (w, g) in enumerate(zip(want.splitlines(), got.splitlines())):
         if w != g:
             wrong += 1
