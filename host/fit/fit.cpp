@@ -446,7 +446,10 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
     result.parameters.assign(n, ParameterEstimate{});
     for (size_t k = 0; k < n; ++k) {
         result.parameters[k] = {p.values[k], nan, nan, nan, !params[k].isInteger() && search.held[k]};
-        if (result.parameters[k].atBound)
+        if (result.parameters[k].atBound && params[k].lo == params[k].hi)
+            result.findings.push_back(Name(params[k]) + " is fixed at " + Shortest(p.values[k]) +
+                                      " by its bounds: without a standard error");
+        else if (result.parameters[k].atBound)
             result.findings.push_back(Name(params[k]) + " is at its bound " + Shortest(p.values[k]) +
                                       ": held there, without a standard error; the rows ask for a value beyond it");
     }
