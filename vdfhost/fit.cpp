@@ -96,7 +96,8 @@ public:
             ->required()->allow_extra_args(false);
         app.add_option("--observed", settings_.observed, "the observed impedance's column")->capture_default_str();
         app.add_option("--weight", settings_.weight, "a column of weights (default: every row 1)");
-        app.add_option("--bounds", bounds_, "NAME=FROM:TO for a fitted argument (default: its domain)")
+        app.add_option("--bounds", bounds_, "NAME=FROM:TO for a fitted argument (default: the plug-in "
+                                            "list's: its domain, T above 0, J 0 or more)")
             ->allow_extra_args(false);
         app.add_option("--map", settings_.maps, "ARGUMENT=COLUMN: the column that feeds an argument")
             ->allow_extra_args(false);
