@@ -4,7 +4,7 @@
 //
 //     fit_bench PLUGIN [RUNS]
 #include "fit.h"
-#include "fit_options.h"
+#include "fit_request.h"
 #include "plugin_facts.h"
 #include "plugin.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     const talvo::PluginFact* fact = p->fact();
     const std::vector<talvo::Observation> rows = Rows(*p, 10000);
     const std::vector<talvo::FitParameter> parameters =
-        talvo::FitParameters(fact, {"J,T,t0"}, {}, talvo::DefaultInputs(fact));
+        talvo::FitParameters(fact, talvo::FitRequest{{"J", "T", "t0"}, {}, {}, {}}, talvo::DefaultInputs(fact));
     const talvo::FitModel model{PluginCalc, p.get(), fact, true};
     std::vector<double> ms;
     talvo::FitResult r;

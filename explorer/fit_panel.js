@@ -106,9 +106,10 @@ onmessage = (m) => {
     return readArgument(a, text);
   }
 
-  // vdfhost fit's options from the panel, one a line, or null with the faults said by their fields.
+  // The fit's request from the panel (host_api.h's JSON: names, bounds and values as numbers),
+  // or null with the faults said by their fields.
   function options() {
-    const fit = [], lines = [];
+    const fit = [], bounds = {}, fixed = {};
     let ok = true;
     for (const a of offered()) {
       const n = a.argument, lo = field(a, "fit-lo-" + n), hi = field(a, "fit-hi-" + n), set = field(a, "fit-set-" + n);
@@ -117,13 +118,12 @@ onmessage = (m) => {
         used && lo.empty !== hi.empty ? "give both bounds, or neither for the domain's" : null;
       $("fit-error-" + n).textContent = error || "";
       if (error) { ok = false; continue; }
-      const text = (v) => (a.integer ? String(v) : H.format(v));
       if (used) fit.push(n);
-      if (used && !lo.empty) lines.push(`--bounds ${n}=${text(lo.value)}:${text(hi.value)}`);
-      if (!set.empty) lines.push(`--set ${n}=${text(set.value)}`);
+      if (used && !lo.empty) bounds[n] = [lo.value, hi.value];
+      if (!set.empty) fixed[n] = set.value;
     }
     if (!ok) return null;
-    return [`--fit ${fit.join(",")}`, ...lines].join("\n");
+    return JSON.stringify({ fit, bounds, set: fixed });
   }
 
   function say(id, text, error) {
@@ -156,7 +156,7 @@ onmessage = (m) => {
   async function run() {
     const o = options();
     if (o === null) { say("fit-state", "a field of the fit is refused: see the marked field", true); return; }
-    if (o.startsWith("--fit \n") || o === "--fit ") { say("fit-state", "tick at least one argument to fit", true); return; }
+    if (JSON.parse(o).fit.length === 0) { say("fit-state", "tick at least one argument to fit", true); return; }
     clear();
     say("fit-state", "fitting (Cancel stops it)", false);
     busy(true);

@@ -3,6 +3,7 @@
 
 #include "c_face.h"
 #include "plugin.h"
+#include "plugin_facts.h"
 #include "plugin_list.h"
 
 #include <cstring>
@@ -104,4 +105,18 @@ int32_t talvo_loop_calc(const TalvoLoopPlugin* plugin, const TalvoLoopColumn* da
     for (ptrdiff_t i = 0; i < count; ++i)
         out[i] = talvo::CallCalc(calc, talvo::RowAt(data, i));
     return 0;
+}
+
+double talvo_loop_calc_one(const double* inputs, const void* plugin)
+{
+    static const std::vector<const talvo::ReadInput*> order = talvo::InCalcOrder();
+    talvo::CalcInputs in;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const talvo::ReadInput& r = *order[k];
+        if (r.isInteger)
+            in.*r.integer = static_cast<int32_t>(inputs[k]);
+        else
+            in.*r.real = inputs[k];
+    }
+    return talvo::CallCalc(static_cast<const TalvoLoopPlugin*>(plugin)->plugin->exports().Calc, in);
 }

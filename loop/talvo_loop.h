@@ -69,4 +69,9 @@ TALVO_LOOP_API int32_t TALVO_CALL talvo_loop_calc(const TalvoLoopPlugin* plugin,
                                                   int32_t columnCount, ptrdiff_t count,
                                                   double* out);
 
+/* One Calc of the plug-in (a TalvoLoopPlugin*) as the host library's fit calls it: host_api.h's
+** TalvoHostCalc, the seven read inputs in the order of talvo_host_input_name, integerValue a
+** double holding a 32-bit integer. Hand it with the plug-in to talvo_host_fit_rows. */
+TALVO_LOOP_API double TALVO_CALL talvo_loop_calc_one(const double* inputs, const void* plugin);
+
 #endif

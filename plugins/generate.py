@@ -19,6 +19,7 @@ and checks it:
     plugins/generate.py --check    exit 1, naming the file, when one is not what it would write
 """
 import json
+import math
 import pathlib
 import pprint
 import sys
@@ -52,6 +53,17 @@ def c_double(text):
 
 def c_typed_double(v):
     return v.hex()  # exact; load() refuses a default that is not finite
+
+
+def fit_bound(a):
+    """fitBound and fitLow: "above 0" and the double next above it, or "0 or more" and 0 itself."""
+    if "fitAbove" in a:
+        v = parse_default(a["fitAbove"], False)
+        return f"{c_string('above ' + a['fitAbove'])}, {c_typed_double(math.nextafter(v, math.inf))}"
+    if "fitFrom" in a:
+        v = parse_default(a["fitFrom"], False)
+        return f"{c_string(a['fitFrom'] + ' or more')}, {c_typed_double(v)}"
+    return "nullptr, 0.0"
 
 
 def read_input_block(shown):
@@ -116,6 +128,8 @@ def header(plugins, shown, words):
            "    int32_t min, max;     // the integer's bounds; the full range when it has none",
            "    const char* above;    // the domain needs a double above this (\"0\"); null: no bound",
            "    double aboveValue;",
+           "    const char* fitBound; // the physics' bound on a fit of it (\"above 0\", \"0 or more\"); null: none",
+           "    double fitLow;        // the lowest value that bound lets a fit take",
            "    const char* const* words; // the column names exports use for it (null-terminated)",
            "};", "",
            "// A point where a curve changes: a volume (over volumeDivisor 1) for the integer values",
@@ -153,11 +167,12 @@ def header(plugins, shown, words):
             whole = str(a["value"]) if integer else "0"
             above = (f"{c_string(a['above'])}, {c_typed_double(parse_default(a['above'], False))}"
                      if "above" in a else "nullptr, 0.0")
+            fit = fit_bound(a)
             out.append(f"    {{{c_string(a['argument'])}, {c_string(a['alias'])}, "
                        f"{c_string(a['unit'])},\n     {c_string(a['meaning'])},\n"
                        f"     &readInputs[{index[a['argument']]}], {describes}, "
                        f"{c_string(a['default'])}, {real}, {whole}, "
-                       f"{'true' if integer else 'false'}, {lo_text}, {hi}, {above},\n"
+                       f"{'true' if integer else 'false'}, {lo_text}, {hi}, {above}, {fit},\n"
                        f"     {'columnWords' + str(word_index[a['alias']]) if a['alias'] in word_index else 'nullptr'}}},")
         out.append("};")
         if p["switchPoints"]:

@@ -53,6 +53,8 @@ struct ArgumentFact {
     int32_t min, max;     // the integer's bounds; the full range when it has none
     const char* above;    // the domain needs a double above this ("0"); null: no bound
     double aboveValue;
+    const char* fitBound; // the physics' bound on a fit of it ("above 0", "0 or more"); null: none
+    double fitLow;        // the lowest value that bound lets a fit take
     const char* const* words; // the column names exports use for it (null-terminated)
 };
 
@@ -96,27 +98,27 @@ inline constexpr const char* columnWords4[] = {  // t0
 inline constexpr ArgumentFact plugin0Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.2875 of it is the conflicting flow, and it is the saturation's numerator",
-     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords0},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0,
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0, nullptr, 0.0,
      columnWords1},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      nullptr},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "above 0", 0x0.0000000000001p-1022,
      columnWords3},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "0 or more", 0x0.0p+0,
      nullptr},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords4},
 };
 inline constexpr SwitchPoint plugin0SwitchPoints[] = {
@@ -145,27 +147,27 @@ inline constexpr SwitchPoint plugin0SwitchPoints[] = {
 inline constexpr ArgumentFact plugin1Arguments[] = {
     {"volume", "volume", "veh/h",
      "flow through the node per hour; 0.049999999999999996 of it (the double just below 0.05) is the conflicting flow, and it is the saturation's numerator",
-     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords0},
     {"integerValue", "diameter", "m",
      "inscribed diameter D in whole metres: 13 to 22 share fixed gaps, 23 to 40 gaps that follow 8.27 / D",
-     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0,
+     &readInputs[2], Describes::Junction, "20", 0.0, 20, true, 13, 40, nullptr, 0.0, nullptr, 0.0,
      columnWords1},
     {"volumeDivisor", "divisor", "",
      "divides the saturation (not the conflicting flow); above 0",
-     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      nullptr},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "above 0", 0x0.0000000000001p-1022,
      columnWords3},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "0 or more", 0x0.0p+0,
      nullptr},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords4},
 };
 inline constexpr SwitchPoint plugin1SwitchPoints[] = {
@@ -194,42 +196,42 @@ inline constexpr SwitchPoint plugin1SwitchPoints[] = {
 inline constexpr ArgumentFact plugin2Arguments[] = {
     {"volume", "volume", "veh/h",
      "the saturation's numerator",
-     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords0},
     {"capacity", "capacity", "veh/h",
      "capacity in the saturation volume / (capacity * volumeDivisor); above 0",
-     &readInputs[3], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[3], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      columnWords2},
     {"integerValue", "Q", "veh/h",
      "Q, the capacity under the root of the delay term, a whole number; 0 gives infinity, a negative one NaN or a value below baseTime",
-     &readInputs[2], Describes::Junction, "1000", 0.0, 1000, true, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[2], Describes::Junction, "1000", 0.0, 1000, true, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      nullptr},
     {"volumeDivisor", "divisor", "",
      "divides the saturation; above 0",
-     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      nullptr},
     {"periodLength", "T", "h",
      "T, the period of the delay term",
-     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[5], Describes::Model, "0.25", 0x1.0000000000000p-2, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "above 0", 0x0.0000000000001p-1022,
      columnWords3},
     {"delayParameter", "J", "",
      "J, the delay parameter of the delay term",
-     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[6], Describes::Model, "0.5", 0x1.0000000000000p-1, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, "0 or more", 0x0.0p+0,
      nullptr},
     {"baseTime", "t0", "s",
      "t0, added to the delay",
-     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[4], Describes::Model, "10", 0x1.4000000000000p+3, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords4},
 };
 
 inline constexpr ArgumentFact plugin3Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords0},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      nullptr},
 };
 inline constexpr SwitchPoint plugin3SwitchPoints[] = {
@@ -239,11 +241,11 @@ inline constexpr SwitchPoint plugin3SwitchPoints[] = {
 inline constexpr ArgumentFact plugin4Arguments[] = {
     {"volume", "volume", "",
      "the scaled volume's numerator: the curve reads volume / volumeDivisor",
-     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0,
+     &readInputs[0], Describes::Junction, "1000", 0x1.f400000000000p+9, 0, false, INT32_MIN, 2147483647, nullptr, 0.0, nullptr, 0.0,
      columnWords0},
     {"volumeDivisor", "divisor", "",
      "divides the volume; above 0",
-     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0,
+     &readInputs[1], Describes::Model, "1", 0x1.0000000000000p+0, 0, false, INT32_MIN, 2147483647, "0", 0x0.0p+0, nullptr, 0.0,
      nullptr},
 };
 inline constexpr SwitchPoint plugin4SwitchPoints[] = {

@@ -106,6 +106,12 @@ def check_argument(p, a, types):
     if "above" in a and (integer or parse_default(a["above"], False) is None):
         sys.exit(f"plugins.json: {p['id']}: {a['argument']}: above {a['above']!r} is not "
                  "a number bounding a double")
+    for key in ("fitAbove", "fitFrom"):
+        if key in a and (integer or parse_default(a[key], False) is None):
+            sys.exit(f"plugins.json: {p['id']}: {a['argument']}: {key} {a[key]!r} is not "
+                     "a number bounding a double")
+    if "fitAbove" in a and "fitFrom" in a:
+        sys.exit(f"plugins.json: {p['id']}: {a['argument']}: fitAbove or fitFrom, not both")
     if integer and not lo <= a["value"] <= hi:
         sys.exit(f"plugins.json: {p['id']}: default {a['default']} outside {lo}..{hi}")
     a["span"] = explore_span(p["id"], a, integer, lo, hi)

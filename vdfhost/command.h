@@ -17,7 +17,8 @@ namespace vdfhost {
 
 // Exit statuses. exitFound is returned by the commands that look for something: check (a jump,
 // fall, NaN, infinity or out-of-range stretch), verify and compare (a result that differs),
-// check-sums (a file that differs or is missing) and table --expect (a row that differs). info,
+// check-sums (a file that differs or is missing), table --expect (a row that differs) and fit (a
+// parameter not determined, a solver that did not converge). info,
 // calc, sweep, plot, golden and table otherwise return exitDone or exitMistake only. exitMistake is a usage, file or plug-in error, reported in
 // one line on standard error (info: a file it could not load, after describing the others).
 constexpr int exitDone = 0, exitFound = 1, exitMistake = 2;

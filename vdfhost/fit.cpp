@@ -4,24 +4,86 @@
 #include "command.h"
 #include "fit_chart.h"
 #include "fit_options.h"
+#include "fit_request.h"
 #include "numbers.h"
 #include "observations.h"
 #include "open_file.h"
 #include "option_words.h"
 #include "output.h"
 #include "plugin_facts.h"
+#include "refusal.h"
+#include "typed_value.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace vdfhost {
 namespace {
 
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
 double PluginCalc(const talvo::CalcInputs& in, const void* plugin)
 {
     return static_cast<const talvo::Plugin*>(plugin)->calc(in);
+}
+
+// The items of options that may hold several, comma-separated.
+std::vector<std::string> Items(const std::vector<std::string>& lists)
+{
+    std::vector<std::string> items;
+    for (const std::string& list : lists)
+        for (size_t from = 0; from <= list.size();) {
+            const size_t comma = std::min(list.find(',', from), list.size());
+            if (const std::string item(talvo::Trimmed(std::string_view(list).substr(from, comma - from)));
+                !item.empty())
+                items.push_back(item);
+            from = comma + 1;
+        }
+    return items;
+}
+
+// A fit request's field by its option: every field is the option of its name. (Kept here until
+// vdfhost words every refusal of the library in one place.)
+std::string OptionOf(const std::string& field) { return "--" + field; }
+
+// The refusal in vdfhost's words. A bound's own fault (one of an argument the fit fits, its
+// numbers wrong for it) shows the bound as typed without quotes, as vdfhost always has.
+std::string Worded(const talvo::Refusal& r)
+{
+    if (r.field != "bounds" || r.argument.empty() || r.reason.find("{fit}") != std::string::npos)
+        return talvo::Word(r, OptionOf);
+    talvo::Refusal bare = r;
+    bare.field.clear();
+    bare.value.clear();
+    return "--bounds " + r.value + ": " + talvo::Word(bare, OptionOf);
+}
+
+// "--bounds NAME=FROM:TO" as a request's bound. A range that does not read is told after the
+// names are checked, as the names come first; `late` keeps the first such refusal.
+talvo::FitBound BoundOf(const std::string& item, std::optional<UsageError>& late)
+{
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw UsageError("--bounds " + Quoted(item) + ": write NAME=FROM:TO");
+    talvo::FitBound b{item.substr(0, eq), -infinity, infinity, item};
+    try {
+        const Range r = RangeOption("--bounds " + item, item.substr(eq + 1));
+        if (r.step != 0.0)
+            throw UsageError("--bounds " + item + ": write NAME=FROM:TO");
+        b.lo = r.from;
+        b.hi = r.to;
+    } catch (const UsageError& e) {
+        if (!late)
+            late.emplace(e);
+    }
+    return b;
 }
 
 class FitCommand : public Command {
@@ -35,7 +97,8 @@ public:
             ->required()->allow_extra_args(false);
         app.add_option("--observed", settings_.observed, "the observed impedance's column")->capture_default_str();
         app.add_option("--weight", settings_.weight, "a column of weights (default: every row 1)");
-        app.add_option("--bounds", bounds_, "NAME=FROM:TO for a fitted argument (default: its domain)")
+        app.add_option("--bounds", bounds_, "NAME=FROM:TO for a fitted argument (default: the plug-in "
+                                            "list's: its domain, T above 0, J 0 or more)")
             ->allow_extra_args(false);
         app.add_option("--map", settings_.maps, "ARGUMENT=COLUMN: the column that feeds an argument")
             ->allow_extra_args(false);
@@ -54,32 +117,56 @@ public:
 
     int Run() override
     {
+        try {
+            return Fit();
+        } catch (const talvo::Refusal& r) {
+            throw UsageError(Worded(r));
+        }
+    }
+
+private:
+    // The request from the options: the fitted names, the bounds as numbers, the reading.
+    talvo::FitRequest Request() const
+    {
+        talvo::FitRequest q;
+        q.fit = Items(fit_);
+        std::optional<UsageError> late;
+        for (const std::string& item : Items(bounds_))
+            q.bounds.push_back(BoundOf(item, late));
+        if (late) {
+            FitParameters(plugin_fact_, q, DefaultInputs(plugin_fact_)); // the names' refusals first
+            throw *late;
+        }
+        for (const std::string& item : settings_.sets)
+            q.fixed.push_back({item.substr(0, item.find('=')), 0.0, item});
+        for (const std::string& item : settings_.maps)
+            q.reading.columns.push_back({item.substr(0, item.find('=')), "", item});
+        q.reading.observed = settings_.observed;
+        q.reading.weight = settings_.weight;
+        NotationFromOptions(q.reading.notation, decimal_, thousands_, delimiter_);
+        return q;
+    }
+
+    int Fit()
+    {
         const std::unique_ptr<talvo::Plugin> plugin = LoadPlugin(plugin_);
-        const talvo::PluginFact* fact = plugin->fact();
-        NotationFromOptions(settings_.notation, decimal_, thousands_, delimiter_);
-        if (!encoding_.empty())
-            settings_.encoding = EncodingOption(encoding_);
+        const talvo::PluginFact* fact = plugin_fact_ = plugin->fact();
+        const talvo::FitRequest request = Request();
         // The names first, so that a mistake in them is told before the file is read.
-        for (const FitParameter& f : FitParameters(fact, fit_, bounds_, DefaultInputs(fact)))
-            settings_.fitted.push_back(f.input);
-        settings_.inputName = input_;
+        ObservationSettings settings =
+            ReadingOf(request, FitParameters(fact, request, DefaultInputs(fact)), input_);
+        if (!encoding_.empty())
+            settings.encoding = EncodingOption(encoding_);
         std::FILE* file = talvo::OpenPath(input_, "rb");
         if (!file)
             throw UsageError("cannot read " + Quoted(input_) + ": " + talvo::WhyNot(errno));
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
-        ObservationTable table;
-        FitResult result;
-        std::vector<FitParameter> parameters;
-        try {
-            table = ReadObservations(plugin->id(), plugin->name(), file, settings_);
-            parameters = FitParameters(fact, fit_, bounds_, table.binding.base);
-            const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
-            result = FitObservations(table, model, parameters);
-        } catch (const talvo::Refusal& r) {
-            throw UsageError(OptionWords(r));
-        }
+        const ObservationTable table = ReadObservations(plugin->id(), plugin->name(), file, settings);
+        const std::vector<FitParameter> parameters = FitParameters(fact, request, table.binding.base);
+        const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
+        const FitResult result = FitObservations(table, model, parameters);
         Write(*plugin, table, parameters, result);
-        std::cerr << "vdfhost fit: " << Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
+        std::cerr << "vdfhost fit: " << talvo::Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
         for (const std::string& note : table.notes)
             std::cerr << "vdfhost fit: " << OptionWords(note) << "\n";
         std::string starts;
@@ -88,10 +175,17 @@ public:
                 starts += (starts.empty() ? "" : ", ") + f.alias + " from " + Shortest(f.start);
         if (!starts.empty())
             std::cerr << "vdfhost fit: the fit starts " << starts << "\n";
-        return exitDone;
+        std::string physics;
+        for (const FitParameter& f : parameters)
+            if (const talvo::ArgumentFact* a = FindArgument(fact, f.input->name); a && a->fitBound && f.lo == a->fitLow)
+                physics += (physics.empty() ? "" : ", ") + f.alias + " " + a->fitBound;
+        if (!physics.empty())
+            std::cerr << "vdfhost fit: the fit keeps " << physics << " (the plug-in list's bounds; --bounds replaces them)\n";
+        const bool unsound = result.fitStatus == talvo::FitStatus::notDetermined ||
+                             result.fitStatus == talvo::FitStatus::failed;
+        return unsound ? exitFound : exitDone;
     }
 
-private:
     // The files first, each complete or not at all, then standard output.
     void Write(const talvo::Plugin& plugin, const ObservationTable& table,
                const std::vector<FitParameter>& parameters, const FitResult& result) const
@@ -109,6 +203,13 @@ private:
             residuals->Finish();
         if (plot)
             plot->Finish();
+#ifdef _WIN32
+        // The JSON's lines end in LF alone on every target, also through a pipe or into a file.
+        if (json_) {
+            std::cout << std::flush;
+            _setmode(_fileno(stdout), _O_BINARY);
+        }
+#endif
         std::cout << (json_ ? FitJson(plugin.id(), parameters, result)
                             : FitText(parameters, result, ResultUnit(plugin.fact())));
     }
@@ -116,7 +217,8 @@ private:
     std::string plugin_, input_, decimal_, thousands_, delimiter_, encoding_, residuals_, plot_;
     std::vector<std::string> fit_, bounds_;
     bool json_ = false;
-    ObservationSettings settings_;
+    ObservationSettings settings_; // the options of the table's reading, as typed
+    const talvo::PluginFact* plugin_fact_ = nullptr;
 };
 
 } // namespace

@@ -7,22 +7,24 @@
 **      fd_write: () => 52, fd_seek: () => 52, fd_close: () => 52}}
 ** (52: "not supported"), and call its _initialize export once before the first call.)
 **
-**     const char* talvo_fit(const char* table, const char* options);
+**     const char* talvo_fit(const char* table, const char* request);
 **
 ** table    the observation table's text, UTF-8, NUL-terminated: a CSV as `vdfhost fit` reads a
 **          file (header row, any of its delimiters and notations; the page hands over the
 **          pasted or loaded text as it is)
-** options  vdfhost fit's options, one per line, NUL-terminated: "--fit J,t0" (required),
-**          "--bounds J=0:2", "--observed COLUMN", "--weight COLUMN", "--set t0=8",
-**          "--map volume=q", "--decimal ,", "--thousands .", "--delimiter ;"
+** request  the fit's request, NUL-terminated JSON, as host_api.h's talvo_host_fit_table takes
+**          it: {"fit": ["J", "t0"], "bounds": {"J": [0, 2]}, "set": {"T": 0.5}, "observed":
+**          "observed", "weight": "w", "map": {"volume": "q"}, "decimal": ",", ...}
 ** returns  NUL-terminated UTF-8 JSON, valid until the next call: what `vdfhost fit --json`
-**          prints for the same table and options (the same bits), with "residuals", one number
-**          per data row (observed - fitted, null where undefined), added; or {"error": MESSAGE}
-**          with vdfhost's one-line message (the table named 'table').
+**          prints for the same table and request (the same bits), with "residuals", one number
+**          per data row (observed - fitted, null where undefined), added; or {"error": WORDS,
+**          "refusal": {...}}: the refusal of host_api.h (its request's field, value, argument,
+**          file, line, column and reason) and its words naming the fields as they stand (the
+**          table named 'table').
 **
-**     const char* talvo_observations(const char* table, const char* options);
+**     const char* talvo_observations(const char* table, const char* request);
 **
-** reads the same table with the same options as talvo_fit does, and fits nothing: returns
+** reads the same table with the same request as talvo_fit does, and fits nothing: returns
 ** {"points": [[LINE, VOLUME, OBSERVED], ...], "notes": [how its numbers are read, what feeds
 ** each argument]} (one point per data row, its line in the text), or {"error": MESSAGE}.
 **
@@ -38,8 +40,8 @@
 extern "C" {
 #endif
 
-const char* talvo_fit(const char* table, const char* options);
-const char* talvo_observations(const char* table, const char* options);
+const char* talvo_fit(const char* table, const char* request);
+const char* talvo_observations(const char* table, const char* request);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,8 @@
 
 #include "calculus.h"
 #include "c_face.h"
+#include "fit_api.h"
+#include "fit_options.h"
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
@@ -10,12 +12,14 @@
 #include "typed_value.h"
 #include "plugin_facts.h"
 #include "reasons.h"
+#include "refusal.h"
 #include "result_status.h"
 #include "suggest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -300,6 +304,58 @@ const std::vector<const char*>& ExplainedNamesOf(const talvo::PluginFact& fact)
 
 } // namespace
 
+namespace {
+
+// A fit's model over the caller's Calc of seven doubles.
+struct CallerCalc {
+    TalvoHostCalc calc;
+    const void* context;
+};
+
+double CallCalc(const talvo::CalcInputs& in, const void* c)
+{
+    double inputs[talvo::readInputCount];
+    for (size_t k = 0; k < Inputs().size(); ++k) {
+        const talvo::ReadInput& r = *Inputs()[k];
+        inputs[k] = r.isInteger ? static_cast<double>(in.*r.integer) : in.*r.real;
+    }
+    const CallerCalc& caller = *static_cast<const CallerCalc*>(c);
+    return caller.calc(inputs, caller.context);
+}
+
+// A refusal as the fit's answer: its fields, its words with each field under its own name, and
+// its parts for talvo_host_word_refusal to word with the caller's names.
+std::string RefusalJson(const talvo::Refusal& r)
+{
+    using talvo::JsonString;
+    return "{\"field\": " + JsonString(r.field) + ", \"value\": " + JsonString(r.value) +
+           ", \"argument\": " + JsonString(r.argument) + ", \"file\": " + JsonString(r.file) +
+           ", \"line\": " + std::to_string(r.line) + ", \"column\": " + std::to_string(r.column) +
+           ", \"reason\": " + JsonString(r.reason) + ", \"words\": " + JsonString(r.what()) +
+           ", \"parts\": " + JsonString(talvo::PartsOf(r)) + "}";
+}
+
+// The answer of `ask` into (out, size), or its refusal with *refused set.
+template <class Ask>
+ptrdiff_t Answer(Ask ask, char* out, ptrdiff_t size, int32_t* refused)
+{
+    std::string text;
+    *refused = 1;
+    try {
+        text = ask();
+        *refused = 0;
+    } catch (const talvo::Refusal& r) {
+        text = RefusalJson(r);
+    } catch (const std::exception& e) {
+        text = RefusalJson(talvo::Refusal(e.what()));
+    }
+    if (out && static_cast<ptrdiff_t>(text.size()) < size)
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    return static_cast<ptrdiff_t>(text.size());
+}
+
+} // namespace
+
 int32_t talvo_host_explained_count(const char* pluginId)
 {
     const talvo::PluginFact* fact = BodyFact(pluginId);
@@ -378,4 +434,55 @@ int32_t talvo_host_nearest_words(const char* word, const char* const* candidates
     for (const std::string& w : talvo::NearestWords(word, words))
         out[n++] = static_cast<int32_t>(std::find(words.begin(), words.end(), w) - words.begin());
     return n;
+}
+
+ptrdiff_t talvo_host_fit_rows(const char* pluginId, TalvoHostCalc calc, const void* context,
+                              const char* request, const TalvoHostColumn* inputs, ptrdiff_t count,
+                              const double* observed, const double* weight, double* residuals,
+                              char* out, ptrdiff_t size, int32_t* refused)
+{
+    if (!pluginId || !calc || !request || !inputs || count < 0 || !observed || !refused ||
+        (size > 0 && !out))
+        return -1;
+    for (size_t k = 0; k < Inputs().size(); ++k)
+        if (!inputs[k].data)
+            return -1;
+    return Answer([&] {
+        std::vector<talvo::Observation> rows(static_cast<size_t>(count));
+        for (ptrdiff_t i = 0; i < count; ++i) {
+            talvo::Observation& o = rows[static_cast<size_t>(i)];
+            for (size_t k = 0; k < Inputs().size(); ++k) {
+                const talvo::ReadInput& r = *Inputs()[k];
+                if (r.isInteger)
+                    o.in.*r.integer = At<int32_t>(inputs[k].data, inputs[k].stride, i);
+                else
+                    o.in.*r.real = At<double>(inputs[k].data, inputs[k].stride, i);
+            }
+            o.observed = observed[i];
+            o.weight = weight ? weight[i] : 1.0;
+            o.line = static_cast<size_t>(i);
+        }
+        const talvo::PluginFact* fact = FactOf(pluginId);
+        const CallerCalc caller{calc, context};
+        const talvo::FitModel model{CallCalc, &caller, fact, ReadsBaseTime(fact)};
+        return talvo::FitRowsJson(model, pluginId, rows, talvo::FitRequestFromJson(request), residuals);
+    }, out, size, refused);
+}
+
+ptrdiff_t talvo_host_fit_table(const char* pluginId, const char* pluginName, TalvoHostCalc calc,
+                               const void* context, const char* request, const char* table,
+                               const char* fileName, int32_t observationsOnly, char* out,
+                               ptrdiff_t size, int32_t* refused)
+{
+    if (!pluginId || !pluginName || !calc || !request || !table || !fileName || !refused ||
+        (size > 0 && !out))
+        return -1;
+    return Answer([&] {
+        const talvo::PluginFact* fact = FactOf(pluginId);
+        const CallerCalc caller{calc, context};
+        const talvo::FitModel model{CallCalc, &caller, fact, false}; // the table's binding tells
+        const talvo::FitRequest q = talvo::FitRequestFromJson(request);
+        return observationsOnly ? talvo::ObservationsJson(model, pluginId, pluginName, table, fileName, q)
+                                : talvo::FitTableJson(model, pluginId, pluginName, table, fileName, q);
+    }, out, size, refused);
 }

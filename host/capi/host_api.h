@@ -19,6 +19,7 @@
 **   talvo_host_explained_count, ..._name, talvo_host_explain   the values on the way
 **   talvo_host_word_refusal                          a refusal in the caller's own names
 **   talvo_host_nearest_words                         the known words a mistyped one may mean
+**   talvo_host_fit_rows, talvo_host_fit_table        a fit, asked as one typed request
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -263,5 +264,60 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptr
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_nearest_words(const char* word,
                                                            const char* const* candidates,
                                                            int32_t count, int32_t* out);
+/* One Calc of the plug-in a fit fits: the seven read inputs in the order of talvo_host_input_name,
+** integerValue as a double holding a 32-bit integer; `context` is the caller's own. */
+typedef double(TALVO_CALL* TalvoHostCalc)(const double* inputs, const void* context);
+
+/* A fit's request, one JSON object (UTF-8) of these fields, each optional but "fit":
+**   "fit": ["J", "t0"]                  the arguments fitted, by Calc's names or the plug-in's
+**   "bounds": {"J": [0, 2], "t0": [null, 30]}   a fitted argument's bounds; null: none on that
+**                                       side (the plug-in list's own hold there)
+**   "set": {"T": 0.5, "diameter": 30}   the value of an input that no column gives; for a
+**                                       fitted one, its start (talvo_host_fit_table only)
+**   "observed": "observed", "weight": "w"       the table's columns (talvo_host_fit_table only)
+**   "map": {"volume": "q"}              the column that feeds an argument (the same)
+**   "decimal": "," , "thousands": "." | "," | " " | "none", "delimiter": ";" | "," | "|" | "\t"
+**                                       the table's notation; left out: as its cells show it
+** The answer is `vdfhost fit --json`'s object: "parameters" (each "estimate", "stderr", "ci95"),
+** "rmse", "r2", "rows", "used", "findings" (sentences), "status" ("converged", "at_bound",
+** "not_determined", "failed"), "dof", "evaluations", "bounds" (those used; null: none),
+** "correlation" (in the order of "parameters"; null where not defined), and for a table
+** "residuals" (observed - fitted per row, null for a row left out).
+**
+** A refused request or table gives *refused = 1 and, in place of the answer, {"field": F,
+** "value": V, "argument": A, "file": FILE, "line": L, "column": C, "reason": R, "words": W}: the
+** request's field F (empty for a table's own fault) and its value V as given, the plug-in
+** list's name A of the argument concerned, the table's FILE, LINE and COLUMN where known (0:
+** not known), and R, why, in which "{arg}" stands for A and "{NAME}" for the caller's own name
+** of the request's field NAME; W is the whole in words that name each field by its own name;
+** "parts": P, the refusal for talvo_host_word_refusal to word in the caller's own names.
+**
+** Both write NUL-terminated UTF-8 into (out, size) when it fits and return its length (without
+** the NUL): a caller whose buffer was too small calls again with a larger one. They return -1
+** (writing nothing) for a null pointer or a negative count. */
+
+/* The fit over rows given as columns (as talvo_host_reasons takes them: integerValue's column
+** holds int32_t, a fitted argument's column its start), observed[i] weighed by weight[i] (weight
+** null: 1). With residuals not null (room for count), observed - fitted goes there (NaN for a
+** row left out) and the answer has no "residuals". */
+TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_fit_rows(const char* pluginId, TalvoHostCalc calc,
+                                                        const void* context, const char* request,
+                                                        const TalvoHostColumn* inputs,
+                                                        ptrdiff_t count, const double* observed,
+                                                        const double* weight, double* residuals,
+                                                        char* out, ptrdiff_t size,
+                                                        int32_t* refused);
+
+/* The fit of a table's text (a CSV as `vdfhost fit` reads a file: its header, delimiters,
+** notations and encodings), named `fileName` in refusals. With observationsOnly not 0 it fits
+** nothing and answers how the table reads: {"points": [[LINE, VOLUME, OBSERVED], ...], "notes":
+** [how its numbers are read, what feeds each argument]}. */
+TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_fit_table(const char* pluginId,
+                                                         const char* pluginName,
+                                                         TalvoHostCalc calc, const void* context,
+                                                         const char* request, const char* table,
+                                                         const char* fileName,
+                                                         int32_t observationsOnly, char* out,
+                                                         ptrdiff_t size, int32_t* refused);
 
 #endif

@@ -86,10 +86,11 @@ struct Functor : Eigen::DenseFunctor<double> {
     int df(const InputType& x, JacobianType& jac) const;
 };
 
-// Central differences, column by column, each scaled by the row's root weight.
-int Functor::df(const InputType& x, JacobianType& jac) const
+// The Jacobian of the weighted residuals in the free parameters at p.values: the one place it
+// is formed. Central differences, column by column, each scaled by the row's root weight.
+void Jacobian(Problem& p, Eigen::MatrixXd& jac)
 {
-    Set(x);
+    jac.resize(static_cast<Eigen::Index>(p.rows.size()), static_cast<Eigen::Index>(p.free.size()));
     for (size_t j = 0; j < p.free.size(); ++j) {
         const size_t k = p.free[j];
         const double v = p.values[k], h = Step(v);
@@ -102,6 +103,12 @@ int Functor::df(const InputType& x, JacobianType& jac) const
             jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
                 p.rootWeight[i] * ((Model(p, i, up) - Model(p, i, down)) / width);
     }
+}
+
+int Functor::df(const InputType& x, JacobianType& jac) const
+{
+    Set(x);
+    Jacobian(p, jac);
     return 0;
 }
 
@@ -124,19 +131,40 @@ bool Solve(Problem& p, const FitLimits& limits)
     return status != Eigen::LevenbergMarquardtSpace::TooManyFunctionEvaluation;
 }
 
-// Fits the continuous parameters within their bounds (the active set of fit.h); returns the
-// indices held at a bound and whether every run converged.
+double SumOfSquares(const Problem& p);
+
+// How much the sum of squares changes when continuous parameter k, held at a bound, moves one
+// Jacobian step into its range (a forward difference of the slope): negative where the rows
+// pull it inside, so that holding it there is no longer optimal.
+double InwardChange(Problem& p, size_t k, double sse)
+{
+    const FitParameter& f = (*p.parameters)[k];
+    const double v = p.values[k], h = Step(v);
+    if (!(f.lo < f.hi))
+        return 0.0;
+    p.values[k] = v == f.lo ? std::min(v + h, f.hi) : std::max(v - h, f.lo);
+    const double moved = SumOfSquares(p);
+    p.values[k] = v;
+    ++p.evaluations;
+    return moved - sse;
+}
+
+// Fits the continuous parameters within their bounds by an active set: a run of the free ones;
+// each that left its range held at the bound it crossed; when none did, the held one that the
+// rows pull inside most released (its inward change above negative), until no run crosses and
+// every held parameter is pushed outward (the optimality conditions at a bound). Returns
+// whether every run converged and the set settled within its rounds; `held` the ones at a bound.
 bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
 {
     const std::vector<FitParameter>& params = *p.parameters;
     held.assign(params.size(), false);
     bool converged = true;
-    for (size_t round = 0; round <= params.size(); ++round) {
+    for (size_t round = 0; round < 4 * params.size() + 2; ++round) {
         p.free.clear();
         for (size_t k = 0; k < params.size(); ++k)
             if (!params[k].isInteger() && !held[k])
                 p.free.push_back(k);
-        converged = Solve(p, limits);
+        converged = Solve(p, limits) && converged;
         bool crossed = false;
         for (size_t k : p.free) {
             double& v = p.values[k];
@@ -145,10 +173,20 @@ bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
                 held[k] = crossed = true;
             }
         }
-        if (!crossed)
-            break;
+        if (crossed)
+            continue;
+        const double sse = SumOfSquares(p);
+        size_t release = params.size();
+        double most = 0.0;
+        for (size_t k = 0; k < params.size(); ++k)
+            if (held[k])
+                if (const double change = InwardChange(p, k, sse); change < most)
+                    most = change, release = k;
+        if (release == params.size())
+            return converged;
+        held[release] = false;
     }
-    return converged;
+    return false;
 }
 
 double SumOfSquares(const Problem& p)
@@ -277,12 +315,8 @@ std::vector<size_t> FreeOf(const std::vector<FitParameter>& params, const std::v
 Eigen::MatrixXd NormalMatrix(Problem& p)
 {
     const Eigen::Index n = static_cast<Eigen::Index>(p.free.size());
-    Eigen::MatrixXd jac(static_cast<Eigen::Index>(p.rows.size()), n);
-    Functor functor(p);
-    Eigen::VectorXd x(n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        x[j] = p.values[p.free[static_cast<size_t>(j)]];
-    functor.df(x, jac);
+    Eigen::MatrixXd jac;
+    Jacobian(p, jac);
     Eigen::MatrixXd a(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index k = 0; k < n; ++k) {
@@ -329,9 +363,9 @@ void Covariance(const Problem& p, const Eigen::MatrixXd& a, double s2, FitResult
     for (Eigen::Index j = 0; j < n; ++j) {
         const size_t pj = p.free[static_cast<size_t>(j)];
         result.parameters[pj].standardError = std::sqrt(s2 * inverse(j, j)) / d[j];
-        for (Eigen::Index k = 0; k < n; ++k)
+        for (Eigen::Index k = 0; k < n; ++k) // from the upper triangle, so that it is symmetric
             result.correlation[pj][p.free[static_cast<size_t>(k)]] =
-                inverse(j, k) / std::sqrt(inverse(j, j) * inverse(k, k));
+                inverse(std::min(j, k), std::max(j, k)) / std::sqrt(inverse(j, j) * inverse(k, k));
     }
     for (size_t j = 0; j < p.free.size(); ++j)
         for (size_t k = j + 1; k < p.free.size(); ++k) {
@@ -412,12 +446,15 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
     result.parameters.assign(n, ParameterEstimate{});
     for (size_t k = 0; k < n; ++k) {
         result.parameters[k] = {p.values[k], nan, nan, nan, !params[k].isInteger() && search.held[k]};
-        if (result.parameters[k].atBound)
+        if (result.parameters[k].atBound && params[k].lo == params[k].hi)
+            result.findings.push_back(Name(params[k]) + " is fixed at " + Shortest(p.values[k]) +
+                                      " by its bounds: without a standard error");
+        else if (result.parameters[k].atBound)
             result.findings.push_back(Name(params[k]) + " is at its bound " + Shortest(p.values[k]) +
                                       ": held there, without a standard error; the rows ask for a value beyond it");
     }
     Goodness(p, result);
-    const size_t dof = p.rows.size() - n;
+    const size_t dof = result.dof = p.rows.size() - n;
     if (dof == 0)
         result.findings.push_back("as many rows as parameters: no degrees of freedom, no standard errors");
     if (!p.free.empty() && dof > 0)
@@ -441,6 +478,22 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
                                       ", is shown");
     if (!search.converged)
         result.findings.push_back("the fit stopped at its limit of evaluations without converging");
+}
+
+// How the fit ended (fit.h's FitStatus): a continuous parameter inside its bounds without a
+// standard error, or an integer one with ties, is not determined.
+FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, const FitResult& result)
+{
+    if (!search.converged)
+        return FitStatus::failed;
+    bool atBound = false;
+    for (size_t k = 0; k < params.size(); ++k) {
+        const ParameterEstimate& e = result.parameters[k];
+        if (params[k].isInteger() ? search.ties.size() > 1 : !e.atBound && std::isnan(e.standardError))
+            return FitStatus::notDetermined;
+        atBound = atBound || e.atBound;
+    }
+    return atBound ? FitStatus::atBound : FitStatus::converged;
 }
 
 } // namespace
@@ -477,7 +530,14 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
                                   " left out: " + std::to_string(result.used) + " of " +
                                   std::to_string(result.rows) + " used");
     result.evaluations = p.evaluations;
+    result.fitStatus = Ending(parameters, search, result);
     return result;
+}
+
+const char* FitStatusCode(FitStatus s)
+{
+    static const char* const codes[] = {"converged", "at_bound", "not_determined", "failed"};
+    return codes[static_cast<int>(s)];
 }
 
 double StudentT975(size_t dof)

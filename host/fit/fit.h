@@ -66,6 +66,12 @@ struct ParameterEstimate {
     bool atBound = false;
 };
 
+// How the fit ended, first match wins: the solver stopped at its limit (failed), a parameter or
+// a combination of them is not determined by the rows (no standard error), a parameter is held
+// at a bound, or it converged with every parameter inside its bounds.
+enum class FitStatus { converged, atBound, notDetermined, failed };
+const char* FitStatusCode(FitStatus s); // "converged", "at_bound", "not_determined", "failed"
+
 struct FitResult {
     std::vector<ParameterEstimate> parameters;   // in the order asked
     std::vector<std::vector<double>> correlation; // NaN where not defined
@@ -77,6 +83,8 @@ struct FitResult {
     std::vector<std::string> reason;  // per row: why the result at the estimate is not ok
     std::vector<std::string> findings;
     int evaluations = 0; // of all rows, summed over every run
+    size_t dof = 0;      // rows used minus parameters fitted: the t quantile's and s^2's
+    FitStatus fitStatus = FitStatus::converged;
 };
 
 // The Student t quantile for 0.975 with `dof` degrees of freedom (dof >= 1): a table for 1 to 30

@@ -5,70 +5,38 @@
 #include "plugin_facts.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace talvo {
 
 std::string FitRowsJson(const FitModel& model, const std::string& id, const std::vector<Observation>& rows,
-                        const std::string& fit, const std::string& bounds)
+                        const FitRequest& request, double* residuals)
 {
     const talvo::CalcInputs start = rows.empty() ? DefaultInputs(model.fact) : rows.front().in;
-    const std::vector<FitParameter> parameters = FitParameters(model.fact, {fit}, {bounds}, start);
-    return FitJson(id, parameters, Fit(model, rows, parameters), &rows);
+    const std::vector<FitParameter> parameters = FitParameters(model.fact, request, start);
+    const FitResult result = Fit(model, rows, parameters);
+    if (!residuals)
+        return FitJson(id, parameters, result, &rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        residuals[i] = result.leftOut[i].empty() ? rows[i].observed - result.fitted[i]
+                                                 : std::numeric_limits<double>::quiet_NaN();
+    return FitJson(id, parameters, result);
 }
 
 namespace {
 
-// "--name value" lines into the settings, the fitted names and the bounds.
-void ReadOptions(const std::string& options, ObservationSettings& s, std::vector<std::string>& fit,
-                 std::vector<std::string>& bounds)
-{
-    for (size_t from = 0; from < options.size();) {
-        const size_t end = std::min(options.find('\n', from), options.size());
-        const std::string line = options.substr(from, end - from);
-        from = end + 1;
-        if (line.empty())
-            continue;
-        const size_t space = line.find(' ');
-        const std::string name = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
-        if (name == "--fit")
-            fit.push_back(value);
-        else if (name == "--bounds")
-            bounds.push_back(value);
-        else if (name == "--observed")
-            s.observed = value;
-        else if (name == "--weight")
-            s.weight = value;
-        else if (name == "--set")
-            s.sets.push_back(value);
-        else if (name == "--map")
-            s.maps.push_back(value);
-        else if (name == "--decimal")
-            DecimalOption(s.notation, value);
-        else if (name == "--thousands")
-            ThousandsOption(s.notation, value);
-        else if (name == "--delimiter")
-            DelimiterOption(s.notation, value);
-        else
-            throw UsageError("unknown option " + Quoted(line) + " for a fit");
-    }
-}
-
-// A table's text read as vdfhost fit reads a file of it, with the parameters its options fit.
+// A table's text read as vdfhost fit reads a file of it, with the parameters the request fits.
 struct TextTable {
     ObservationTable table;
     std::vector<FitParameter> parameters;
 };
 
 TextTable ReadText(const FitModel& model, const std::string& id, const std::string& name, const std::string& text,
-                   const std::string& fileName, const std::string& options)
+                   const std::string& fileName, const FitRequest& request)
 {
-    ObservationSettings settings;
-    std::vector<std::string> fit, bounds;
-    ReadOptions(options, settings, fit, bounds);
-    settings.inputName = fileName;
-    for (const FitParameter& f : FitParameters(model.fact, fit, bounds, DefaultInputs(model.fact)))
-        settings.fitted.push_back(f.input);
+    const ObservationSettings settings =
+        ReadingOf(request, FitParameters(model.fact, request, DefaultInputs(model.fact)), fileName);
 #ifdef __EMSCRIPTEN__
     // In memory: the page's module has no file system.
     std::string copy = text;
@@ -83,25 +51,25 @@ TextTable ReadText(const FitModel& model, const std::string& id, const std::stri
         throw UsageError("cannot hold the table's text in a temporary file");
 #endif
     TextTable t{ReadObservations(id, name, file.get(), settings), {}};
-    t.parameters = FitParameters(model.fact, fit, bounds, t.table.binding.base);
+    t.parameters = FitParameters(model.fact, request, t.table.binding.base);
     return t;
 }
 
 } // namespace
 
 std::string FitTableJson(const FitModel& model, const std::string& id, const std::string& name,
-                         const std::string& text, const std::string& fileName, const std::string& options)
+                         const std::string& text, const std::string& fileName, const FitRequest& request)
 {
-    const TextTable t = ReadText(model, id, name, text, fileName, options);
+    const TextTable t = ReadText(model, id, name, text, fileName, request);
     FitModel bound = model;
     bound.readsBaseTime = t.table.binding.readsBaseTime;
     return FitJson(id, t.parameters, FitObservations(t.table, bound, t.parameters), &t.table.rows);
 }
 
 std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,
-                             const std::string& text, const std::string& fileName, const std::string& options)
+                             const std::string& text, const std::string& fileName, const FitRequest& request)
 {
-    const TextTable t = ReadText(model, id, name, text, fileName, options);
+    const TextTable t = ReadText(model, id, name, text, fileName, request);
     std::string s = "{\"points\": [";
     for (size_t i = 0; i < t.table.rows.size(); ++i) {
         const Observation& o = t.table.rows[i];

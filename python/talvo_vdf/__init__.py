@@ -288,10 +288,12 @@ class Plugin:
         Calc reproduce `observed` over rows whose inputs are the other arguments (numpy arrays
         broadcast against each other and against scalars, or a pandas DataFrame's columns), by
         weighted least squares (weight: an array, or None for 1 each) within `bounds` ({"J": (0,
-        2)}, default: each argument's domain); a fitted argument given here is where the fit
-        starts. A talvo_vdf.FitResult; the bits are vdfhost fit's. A fit refused (fewer rows
-        than parameters, none usable, an integer argument without a bounded range) is a
-        ValueError."""
+        2), "t0": (None, 30)}: None or an infinite bound is none on that side; default: the
+        plug-in list's, each argument's domain and the physics' T above 0, J 0 or more); a
+        fitted argument given here is where the fit starts. A talvo_vdf.FitResult; the bits are
+        vdfhost fit's. A fit refused (fewer rows than parameters, none usable, an integer
+        argument without a bounded range, a bound outside the domain or of an argument not
+        fitted) is a ValueError naming these keywords."""
         np = _numpy("fit")
 
         def columns_of(given, extra):

@@ -1,8 +1,10 @@
-"""Plugin.fit: the model parameters that reproduce observed impedances, computed by the native
-loop library's talvo_loop_fit (the host library's fit, the one vdfhost fit runs), so estimates,
-errors and intervals have vdfhost's bits."""
+"""Plugin.fit: the model parameters that reproduce observed impedances, computed by the host
+library's fit (the one vdfhost fit runs) through its C interface (host_api.h's
+talvo_host_fit_rows), so estimates, errors and intervals have vdfhost's bits. The request goes
+as one JSON object of typed fields; the residuals come back in an array, not as text."""
 import ctypes
 import json
+import math
 
 from . import _native
 
@@ -10,9 +12,12 @@ class FitResult:
     """What a fit found. estimates, stderr and ci95 are dicts by Calc's argument names (stderr
     and ci95 None where not defined: an integer argument, one held at its bound); rmse, r2, rows
     (given), used (fitted), residuals (observed - fitted, a float64 array of the rows' shape),
-    findings (a list of sentences)."""
+    findings (a list of sentences); status ("converged", "at_bound", "not_determined",
+    "failed"), dof (rows used minus parameters), evaluations (of all rows), bounds (by name, the
+    (lo, hi) the fit kept to, None for none) and correlation (a matrix in the order of
+    estimates, NaN where not defined)."""
 
-    def __init__(self, answer, shape, np):
+    def __init__(self, answer, residuals, np):
         self.plugin = answer["plugin"]
         parameters = answer["parameters"]
         self.estimates = {n: p["estimate"] for n, p in parameters.items()}
@@ -21,22 +26,26 @@ class FitResult:
         self.rmse, self.r2 = answer["rmse"], answer["r2"]
         self.rows, self.used = answer["rows"], answer["used"]
         self.findings = list(answer["findings"])
-        self.residuals = np.array([np.nan if r is None else r for r in answer["residuals"]],
-                                  dtype=np.float64).reshape(shape)
+        self.status, self.dof, self.evaluations = answer["status"], answer["dof"], answer["evaluations"]
+        self.bounds = {n: tuple(b) for n, b in answer["bounds"].items()}
+        self.correlation = np.array([[np.nan if c is None else c for c in row] for row in answer["correlation"]],
+                                    dtype=np.float64).reshape(len(parameters), len(parameters))
+        self.residuals = residuals
 
     def __repr__(self):
         shown = ", ".join(f"{n}={v!r}" for n, v in self.estimates.items())
-        return f"<talvo_vdf.FitResult {self.plugin}: {shown}, rmse={self.rmse!r}, used {self.used} of {self.rows}>"
+        return (f"<talvo_vdf.FitResult {self.plugin}: {shown}, rmse={self.rmse!r}, used {self.used} "
+                f"of {self.rows}, {self.status}>")
 
 
 def _declare(lib):
-    if getattr(lib.talvo_loop_fit, "_declared", False):
+    f = lib.talvo_host_fit_rows
+    if getattr(f, "_declared", False):
         return
-    f = lib.talvo_loop_fit
-    f.restype = ctypes.c_ssize_t
-    f.argtypes = [ctypes.c_void_p, ctypes.POINTER(_native.Column), ctypes.c_int32, ctypes.c_ssize_t,
-                  ctypes.c_void_p, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p,
-                  ctypes.c_char_p, ctypes.c_size_t]
+    address, size = ctypes.c_void_p, ctypes.c_ssize_t
+    f.restype = size
+    f.argtypes = [ctypes.c_char_p, address, address, ctypes.c_char_p, ctypes.POINTER(_native.Column), size,
+                  address, address, address, address, size, ctypes.POINTER(ctypes.c_int32)]
     f._declared = True
 
 
@@ -46,26 +55,39 @@ def _names(plugin, names, what):
     for n in names:
         if n.strip() not in plugin._by_keyword:
             raise TypeError(plugin._unknown(n.strip(), what))
-    return ",".join(n.strip() for n in names)
+    return [n.strip() for n in names]
+
+
+def _bound(v):
+    """A bound as the request takes it: a number, or None (JSON null) for none."""
+    v = None if v is None else float(v)
+    return None if v is None or math.isinf(v) else v
 
 
 def _bounds(plugin, bounds):
     if bounds is None:
-        return ""
-    if isinstance(bounds, str):
-        return bounds
-    items = []
-    for name, (lo, hi) in bounds.items():
+        return {}
+    if not isinstance(bounds, dict):
+        raise TypeError(f"fit() bounds= takes a dict of NAME: (FROM, TO), not {type(bounds).__name__}")
+    out = {}
+    for name, pair in bounds.items():
         _names(plugin, [name], "fit")
-        items.append(f"{name}={float(lo)!r}:{float(hi)!r}")
-    return ",".join(items)
+        lo, hi = pair
+        out[name] = [_bound(lo), _bound(hi)]
+    return out
+
+
+def _worded(lib, refusal):
+    """The library's refusal in plugin.fit's keywords: "bounds='t0': baseTime is not fitted (fit=)"."""
+    return _native.word_refusal(lib, refusal["parts"].encode())
 
 
 def fit(plugin, np, columns_of, observed, fit, weight, bounds, arguments):
     """plugin.fit's work; columns_of(arguments) gives the broadcast arrays as calc_many does."""
     fitted = _names(plugin, fit, "fit")
+    request = json.dumps({"fit": fitted, "bounds": _bounds(plugin, bounds)}).encode()
     given = dict(arguments)
-    for name in fitted.split(","):
+    for name in fitted:
         a = plugin._by_keyword[name]
         if a.describes == "junction" and a.argument not in {plugin._by_keyword[k].argument for k in given}:
             given[a.alias] = a.default  # its start; the fit replaces it
@@ -77,23 +99,24 @@ def fit(plugin, np, columns_of, observed, fit, weight, bounds, arguments):
         count *= s
     y = np.ascontiguousarray(np.broadcast_to(y, shape), dtype=np.float64).reshape(-1)
     w = None if w is None else np.ascontiguousarray(np.broadcast_to(w, shape), dtype=np.float64).reshape(-1)
+    residuals = np.empty(count, dtype=np.float64)
     lib = plugin._lib
     _declare(lib)
+    calc = ctypes.cast(lib.talvo_loop_calc_one, ctypes.c_void_p)
     cols = (_native.Column * len(keep))(*[_native.Column(a.ctypes.data, stride) for a, stride in keep])
-    size = 4096 + 32 * count
+    refused = ctypes.c_int32(0)
+    size = 8192 + 64 * len(fitted) ** 2
     while True:
         out = ctypes.create_string_buffer(size)
-        n = lib.talvo_loop_fit(plugin._handle, cols, len(keep), count, y.ctypes.data,
-                               None if w is None else w.ctypes.data, fitted.encode(),
-                               _bounds(plugin, bounds).encode(), out, size)
-        if n == -3:
-            parts = out.raw
-            ends = [i for i, b in enumerate(parts) if b == 0][:7]
-            raise ValueError(f"fit: {_native.word_refusal(lib, parts[:ends[-1] + 1])}")
-        if n == -2:
-            raise ValueError(f"fit: {out.value.decode()}")
+        n = lib.talvo_host_fit_rows(plugin.id.encode(), calc, plugin._handle, request, cols, count,
+                                    y.ctypes.data, None if w is None else w.ctypes.data,
+                                    residuals.ctypes.data, out, size, ctypes.byref(refused))
         if n < 0:
             raise RuntimeError("the native loop refused its columns")
         if n < size:
-            return FitResult(json.loads(out.value.decode()), shape, np)
+            break
         size = n + 1
+    answer = json.loads(out.value.decode())
+    if refused.value:
+        raise ValueError(f"fit: {_worded(lib, answer)}")
+    return FitResult(answer, residuals.reshape(shape), np)

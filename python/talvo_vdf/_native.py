@@ -128,7 +128,7 @@ KEYWORD_NAMES = b"*\0*=\0\0"
 
 
 def word_refusal(lib, parts):
-    """A refusal's parts (as talvo_loop_fit answers -3) in one line, each field named by its
+    """A refusal's parts (a refused fit's "parts") in one line, each field named by its
     keyword: the host library's wording, the package's names."""
     given = ctypes.create_string_buffer(parts, len(parts))
     names = ctypes.create_string_buffer(KEYWORD_NAMES, len(KEYWORD_NAMES))
@@ -141,6 +141,8 @@ def word_refusal(lib, parts):
         if n < size:
             return out.value.decode(errors="replace")
         size = n + 1
+
+
 def nearest_words(word, candidates):
     """The candidates word may be meant as, by the host library's one did-you-mean policy
     (talvo_host_nearest_words): a near spelling, else the one that begins alike; [] for none."""

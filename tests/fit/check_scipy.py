@@ -4,6 +4,8 @@ agree with scipy.optimize.least_squares on the same rows, with the model evaluat
 independent reference (tests/conformance/data/reference.py), to a relative 1e-6, and the
 standard errors and 95% intervals with curve_fit's covariance and Student's t to 1e-3.
 
+Then bounds that bind one of two parameters (check_bounds), against scipy's bounded solver.
+
 Then the intervals' coverage: 200 data sets of the Akcelik function with known J and t0 and
 normal noise (seeds 1 to 200), fitted by vdfhost; each 95% interval must hold the true value in
 90 to 99% of them. Prints the figures.
@@ -126,6 +128,79 @@ def coverage(vdfhost, plugins, suffix, ext, sets=200):
     return wrong
 
 
+def check_bounds(vdfhost, plugins, suffix, ext, sets=12):
+    """Bounds that bind one parameter only: on each seeded data set of the Akcelik function, J
+    bounded from below 3 standard errors above its estimate and t0 from above 0.3 standard
+    errors below its own, so that the unconstrained optimum lies beyond both bounds while the
+    bounded one (J and t0 correlate negatively) holds J alone. vdfhost must agree with scipy's
+    bounded least_squares (trf) to 1e-6, hold J only, and say so."""
+    truth = {"delayParameter": 0.8, "baseTime": 5.0}
+    plugin = pathlib.Path(plugins) / f"TalvoVDF_Akcelik_ZWert3_UserVDF{suffix}.{ext}"
+    fitted = ["delayParameter", "baseTime"]
+    wrong = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for seed in range(1, sets + 1):
+            path = pathlib.Path(tmp) / f"bounds{seed}.csv"
+            path.write_text(M.text(M.akcelik(random.Random(1000 + seed), {**truth, "integerValue": 900}, 0.5, 60)))
+            rows = read_rows(path)
+            y = np.array([o for _, o, _ in rows])
+            f = model("Akcelik_ZWert3", rows, fitted, {})
+            free = optimize.least_squares(lambda p: f(p) - y, [0.5, 10.0], method="lm", xtol=1e-15, ftol=1e-15)
+            cov = np.linalg.inv(free.jac.T @ free.jac) * (2 * free.cost) / (len(y) - 2)
+            lo_j = free.x[0] + 3 * math.sqrt(cov[0][0])
+            hi_t0 = free.x[1] - 0.3 * math.sqrt(cov[1][1])
+            bounds = ([lo_j, -100.0], [100.0, hi_t0])
+            ls = optimize.least_squares(lambda p: f(p) - y, [lo_j, hi_t0 - 1.0], method="trf", bounds=bounds,
+                                        xtol=1e-15, ftol=1e-15, gtol=1e-15)
+            opts = ["--fit", "J,t0", "--bounds", f"J={lo_j!r}:100", "--bounds", f"t0=-100:{hi_t0!r}", "--json"]
+            p = subprocess.run([vdfhost, "fit", str(plugin), str(path), *opts], capture_output=True, text=True)
+            got = json.loads(p.stdout)
+            estimates = [got["parameters"][n]["estimate"] for n in fitted]
+            said = [f for f in got["findings"] if "at its bound" in f]
+            if not all(close(a, b, 1e-6) for a, b in zip(estimates, ls.x)):
+                wrong.append(f"bounds, seed {seed}: {estimates}, scipy {list(ls.x)}")
+            if got["status"] != "at_bound" or len(said) != 1 or not said[0].startswith("delayParameter"):
+                wrong.append(f"bounds, seed {seed}: status {got['status']}, findings {got['findings']}")
+    print(f"bounds: {sets} data sets with J bound from below and t0 from above, {len(wrong)} wrong")
+    return wrong
+
+
+def check_physics(vdfhost, plugins, suffix, ext, sets=6):
+    """The bounds the plug-in list's physics sets (T above 0, J of 0 or more), where the rows ask
+    for values beyond them: negated delays of the Akcelik function. vdfhost must keep to them, as
+    scipy's bounded least_squares (trf) does, agree with it to 1e-6 (t0) and 1e-9 absolute (J, T),
+    and say so: status at_bound, a finding for each parameter held."""
+    plugin = pathlib.Path(plugins) / f"TalvoVDF_Akcelik_ZWert3_UserVDF{suffix}.{ext}"
+    fitted = ["delayParameter", "periodLength", "baseTime"]
+    wrong = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for seed in range(1, sets + 1):
+            rows = M.akcelik(random.Random(2000 + seed), {"delayParameter": 0.8, "baseTime": 5.0,
+                                                          "integerValue": 900}, 0.5, 60)
+            rows = rows[:1] + [r[:-1] + [-r[-1]] for r in rows[1:]]
+            path = pathlib.Path(tmp) / f"negated{seed}.csv"
+            path.write_text(M.text(rows))
+            data = read_rows(path)
+            y = np.array([o for _, o, _ in data])
+            f = model("Akcelik_ZWert3", data, fitted, {})
+            ls = optimize.least_squares(lambda p: f(p) - y, [0.5, 0.25, 10.0], method="trf",
+                                        bounds=([0.0, 5e-324, -np.inf], [np.inf, np.inf, np.inf]),
+                                        xtol=1e-15, ftol=1e-15, gtol=1e-15)
+            p = subprocess.run([vdfhost, "fit", str(plugin), str(path), "--fit", "J,T,t0", "--json"],
+                               capture_output=True, text=True)
+            got = json.loads(p.stdout)
+            est = [got["parameters"][n]["estimate"] for n in fitted]
+            if est[0] < 0 or est[1] <= 0 or abs(est[0] - ls.x[0]) > 1e-9 or abs(est[1] - ls.x[1]) > 1e-9 or \
+                    not close(est[2], ls.x[2], 1e-6):
+                wrong.append(f"physics, seed {seed}: {est}, scipy {list(ls.x)}")
+            held = [n for n, e in zip(fitted, est) if e == got["bounds"][n][0]]
+            said = sorted(f.split(" ")[0] for f in got["findings"] if "at its bound" in f)
+            if got["status"] != "at_bound" or not held or said != sorted(held):
+                wrong.append(f"physics, seed {seed}: status {got['status']}, held {held}, findings {got['findings']}")
+    print(f"physics: {sets} data sets of negated delays, {len(wrong)} wrong")
+    return wrong
+
+
 def main():
     vdfhost, plugins, suffix, ext = sys.argv[1:5]
     wrong = []
@@ -133,6 +208,8 @@ def main():
         if line.endswith("# scipy"):
             project, table, *opts = line.split("#")[0].split()
             wrong += check_case(vdfhost, plugins, suffix, ext, project, table, opts)
+    wrong += check_bounds(vdfhost, plugins, suffix, ext)
+    wrong += check_physics(vdfhost, plugins, suffix, ext)
     wrong += coverage(vdfhost, plugins, suffix, ext)
     return verdict(wrong, "wrong: ", f"check_scipy: {len(wrong)} wrong")
 

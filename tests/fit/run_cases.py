@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs vdfhost fit --json on every case of cases.txt and compares what it prints, byte for
-byte (line ends aside: a Windows console writes CRLF), with data/expected.json, the same file
-on every target.
+byte, LF line ends included, with data/expected.json, the same file on every target; its exit
+status is 1 where the JSON's status says the fit is unsound, else 0.
 
     run_cases.py VDFHOST PLUGIN_DIR SUFFIX EXTENSION [EMULATOR...]   check
     run_cases.py --write VDFHOST PLUGIN_DIR SUFFIX EXTENSION          rewrite expected.json
@@ -25,9 +25,11 @@ def run(vdfhost, plugins, suffix, ext, emulator, project, table, options):
     plugin = pathlib.Path(plugins) / f"TalvoVDF_{project}{suffix}.{ext}"
     command = emulator + [vdfhost, "fit", str(plugin), str(HERE / "data" / table), *options, "--json"]
     p = subprocess.run(command, capture_output=True, env={"WINEDEBUG": "-all", **__import__("os").environ})
-    if p.returncode != 0:
-        sys.exit(f"run_cases: {' '.join(command)}: exit {p.returncode}: {p.stderr.decode()}")
-    return p.stdout.decode().replace("\r\n", "\n")
+    # Exit 1 where the fit is unsound (a parameter not determined, no convergence), else 0.
+    status = __import__("json").loads(p.stdout.decode()).get("status") if p.returncode in (0, 1) else None
+    if p.returncode != (1 if status in ("not_determined", "failed") else 0):
+        sys.exit(f"run_cases: {' '.join(command)}: exit {p.returncode} (status {status}): {p.stderr.decode()}")
+    return p.stdout.decode()
 
 
 def main():
@@ -39,7 +41,10 @@ def main():
         EXPECTED.write_text(got)
         return 0
     want = EXPECTED.read_text()
-    wrong = 0
+    # Each line ends in LF alone, on Windows too: splitlines() below would hide a CR.
+    wrong = sum(1 for line in got.split("\n") if line.endswith("\r"))
+    if wrong:
+        print(f"{wrong} lines end in CR LF, not LF")
     for i, (w, g) in enumerate(zip(want.splitlines(), got.splitlines())):
         if w != g:
             wrong += 1

@@ -521,7 +521,7 @@ TEST(HostApiCalculus, Refusals)
 }
 
 } // namespace calculus
-// A refusal's parts as talvo_loop_fit hands them, worded with the caller's names: Python's
+// A refusal's parts as a refused fit hands them, worded with the caller's names: Python's
 // keywords by the "*" rule, the page's own labels by name.
 TEST(HostApi, WordRefusal)
 {

@@ -94,6 +94,12 @@ REFUSALS = [
      "plugins.json: KV_4armig: integerValue: explore ['10', '30'] is not two integers low < high inside 13..40"),
     (lambda d: d["plugins"][2].update(output="TalvoVDF_Akcelik"),
      "plugins.json: Akcelik_ZWert3: \"output\" is always TalvoVDF_<project>; drop it"),
+    (set_field("KV_4armig", "integerValue", "fitFrom", "13"),
+     "plugins.json: KV_4armig: integerValue: fitFrom '13' is not a number bounding a double"),
+    (set_field("KV_4armig", "periodLength", "fitAbove", "zero"),
+     "plugins.json: KV_4armig: periodLength: fitAbove 'zero' is not a number bounding a double"),
+    (set_field("KV_4armig", "periodLength", "fitFrom", "0"),
+     "plugins.json: KV_4armig: periodLength: fitAbove or fitFrom, not both"),
     (lambda d: d["readInputs"].pop(), "plugins.json: readInputs ['volume', 'volumeDivisor', "
      "'integerValue', 'capacity', 'baseTime', 'periodLength'] is not Calc's read inputs"),
     # An export's word for a column belongs to one argument, which it must not name otherwise.

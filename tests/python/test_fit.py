@@ -44,6 +44,9 @@ def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     assert r.ci95 == {n: tuple(v["ci95"]) if v["ci95"] else None for n, v in want["parameters"].items()}
     assert (r.rmse, r.r2, r.rows, r.used, r.findings) == (
         want["rmse"], want["r2"], want["rows"], want["used"], want["findings"])
+    assert (r.status, r.dof, r.evaluations) == (want["status"], want["dof"], want["evaluations"])
+    assert r.bounds == {n: tuple(b) for n, b in want["bounds"].items()}
+    assert np.array_equal(r.correlation, np.array(want["correlation"], dtype=float), equal_nan=True)
     at = {p._by_keyword[n].alias: v for n, v in r.estimates.items()}
     fitted = p.calc_many(**{**columns, **at})
     assert r.residuals.tobytes() == (observed - fitted).tobytes()
@@ -83,6 +86,12 @@ def test_array_like_columns(load):
     ({"fit": ["Q", "t0"]}, ValueError, r"^fit: integerValue \(Q\) is a whole number without a bounded range"),
     ({"fit": ["J", "t0"], "observed": [5.0], "Q": 700}, ValueError, r"^fit: 1 row of observations for 2 parameters"),
     ({"fit": ["J", "K"]}, TypeError, r"unknown keyword 'K'"),
+    # The library's refusals in the keywords' words, never vdfhost's options.
+    ({"fit": ["J"], "bounds": {"t0": (0, 1)}, "Q": 700}, ValueError, r"^fit: bounds='t0': baseTime is not fitted \(fit=\)$"),
+    ({"fit": ["J"], "bounds": {"J": (2, 1)}, "Q": 700}, ValueError, r"^fit: bounds='J': the lower bound 2 is above the upper 1$"),
+    ({"fit": ["Q", "t0"], "bounds": {"Q": (400.5, 1000)}}, ValueError, r"^fit: bounds='Q': Q is a whole number$"),
+    ({"fit": ["J", "delayParameter"], "Q": 700}, ValueError, r"^fit: fit='delayParameter': delayParameter is named twice$"),
+    ({"fit": ["J"], "bounds": "J=0:2", "Q": 700}, TypeError, r"bounds= takes a dict"),
 ])
 def test_refusals(load, kwargs, error, message):
     columns = table("akcelik-q.csv")
@@ -99,8 +108,22 @@ def test_refusals(load, kwargs, error, message):
      "'obs.csv' line 3, column 2: '1,5' reads two ways: say which with decimal="),
 ])
 def test_refusal_names_keywords(talvo_vdf, parts, words):
-    """A refusal of the host library, as the loop library hands its parts (talvo_loop_fit's
-    -3), is worded by the library with the package's keywords, not vdfhost's options."""
+    """A refusal of the host library, as a refused fit hands its parts, is worded by the
+    library with the package's keywords, not vdfhost's options."""
     from talvo_vdf import _native
     lib, _ = _native.library()
     assert _native.word_refusal(lib, parts) == words
+
+
+def test_bounds_none_and_infinite_are_the_lists(load):
+    """None and an infinite bound mean none on that side: the fit of the list's own bounds."""
+    columns = table("kv4-pooled.csv")
+    p = load("Kreisverkehr_4armig")
+    kw = dict(observed=columns["observed"], volume=columns["volume"], diameter=columns["diameter"].astype(np.int32))
+    plain = p.fit(fit=["J", "t0"], **kw)
+    for bounds in ({"J": (None, None)}, {"J": (-np.inf, np.inf), "t0": (None, np.inf)}):
+        r = p.fit(fit=["J", "t0"], bounds=bounds, **kw)
+        assert (r.estimates, r.bounds) == (plain.estimates, plain.bounds)
+    half = p.fit(fit=["J", "t0"], bounds={"J": (None, 0.5)}, **kw)
+    assert half.estimates == {n: v["estimate"] for n, v in vdfhost_answer(7)["parameters"].items()}
+    assert half.bounds["delayParameter"] == (0, 0.5)  # the lower bound the list's physics sets

@@ -13,9 +13,15 @@ vdfhost_case(fit-q-without-range EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv
   STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\) is a whole number without a bounded range: give one, --bounds Q=FROM:TO\n$")
 vdfhost_case(fit-q-with-range EXIT 0 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=400:1000
   STDOUT "^parameter +estimate +std. error +95% interval\nQ \\(integerValue\\) +70[0-9] +- +-\nt0 \\(baseTime\\) ")
-# Diameters 13 to 22 share one curve: a fit over them cannot choose.
-vdfhost_case(fit-diameter-ties EXIT 0 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22
+# Diameters 13 to 22 share one curve: a fit over them cannot choose, and exits with 1.
+vdfhost_case(fit-diameter-ties EXIT 1 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22
   STDOUT "\nfinding: integerValue \\(diameter\\): 13 to 22 fit equally well; the lowest, 13, is shown\n")
+# Ties leave the diameter not determined: exit 1, and the JSON's status says why.
+vdfhost_case(fit-status-not-determined EXIT 1 ARGS fit ${KV4} ${fitdata}/akcelik-q.csv --fit diameter,J,t0 --bounds diameter=13:22 --json
+  STDOUT "\"status\": \"not_determined\", \"dof\": 57, ")
+# A bound that fixes a parameter says so, not that the rows ask for a value beyond it.
+vdfhost_case(fit-fixed-by-bounds EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --bounds J=0.6:0.6
+  STDOUT "\nfinding: delayParameter \\(J\\) is fixed at 0.6 by its bounds: without a standard error\n")
 
 # Every row out with its fit, in the input's notation; a chart of both views.
 vdfhost_case(fit-residuals EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 -o ${out}/fit-residuals.csv --plot ${out}/fit-chart.svg
