@@ -4,7 +4,7 @@
 // bad row, once going on, once going on with the junction's attributes set, with its notation
 // detected from the cells, once more with one set of --decimal, --thousands and --delimiter
 // picked by the input's length, and that with an --encoding picked so too. A malformed table
-// must end in a UsageError, a Refusal or bad_input rows, never in a crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
+// must end in a Refusal or bad_input rows, never in a crash, a hang or unbounded memory. And every number the table writes, in each notation, reads
 // back to the same double.
 #include "csv.h"
 #include "junction_table.h"
@@ -126,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ostringstream out;
         try {
             talvo::EvaluateTable({plugin.get()}, f, settings, out);
-        } catch (const talvo::UsageError&) {
-        } catch (const talvo::Refusal&) { // the reader's, the notation's
+        } catch (const talvo::Refusal&) { // the reader's, the notation's, the binding's
         }
     }
     std::fclose(f);

@@ -222,13 +222,13 @@ std::string Unusable(const FitModel& model, const Observation& row,
     return std::string(FactOf(status).label) + ", " + ReasonOf(model.fact, in, r, status);
 }
 
-// The integer values within the bounds, or a UsageError for an unbounded or too long range.
+// The integer values within the bounds, or a FitRefusal for an unbounded or too long range.
 std::vector<int32_t> IntegerValues(const FitParameter& f, size_t rows, const FitLimits& limits)
 {
     const double count = f.hi - f.lo + 1.0;
     if (!(f.lo >= -2147483648.0) || !(f.hi <= 2147483647.0) || f.lo == -2147483648.0 ||
         f.hi == 2147483647.0)
-        throw FitRefusal(0, Name(f) + " is a whole number without a bounded range: give one, --bounds " +
+        throw FitRefusal(0, Name(f) + " is a whole number without a bounded range: give one, {bounds} " +
                          f.alias + "=FROM:TO");
     if (!(count >= 1.0))
         throw FitRefusal(0, Name(f) + ": no whole number from " + Shortest(f.lo) + " to " + Shortest(f.hi));

@@ -21,6 +21,7 @@
 #define TALVO_FIT_H
 
 #include "numbers.h"
+#include "refusal.h"
 #include "plugin_list.h"
 
 #include <cstddef>
@@ -94,9 +95,9 @@ double StudentT975(size_t dof);
 
 // A fit refused: fewer usable rows than parameters, no usable row (at the line of the first
 // row), an integer argument without a bounded range or beyond the limits (line 0).
-struct FitRefusal : UsageError {
+struct FitRefusal : Refusal {
     size_t line;
-    FitRefusal(size_t at, const std::string& message) : UsageError(message), line(at) {}
+    FitRefusal(size_t at, const std::string& reason) : Refusal(Refusal::Naming(reason)), line(at) {}
 };
 
 // Fits `parameters` to `rows`; throws FitRefusal.

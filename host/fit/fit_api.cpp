@@ -43,12 +43,12 @@ TextTable ReadText(const FitModel& model, const std::string& id, const std::stri
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
         copy.empty() ? nullptr : fmemopen(&copy[0], copy.size(), "rb"), std::fclose);
     if (!file)
-        throw UsageError(Quoted(fileName) + " is empty: the first row must name the columns");
+        throw Refusal(Quoted(fileName) + " is empty: the first row must name the columns");
 #else
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
     if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
         std::fseek(file.get(), 0, SEEK_SET) != 0)
-        throw UsageError("cannot hold the table's text in a temporary file");
+        throw Refusal("cannot hold the table's text in a temporary file");
 #endif
     TextTable t{ReadObservations(id, name, file.get(), settings), {}};
     t.parameters = FitParameters(model.fact, request, t.table.binding.base);

@@ -15,18 +15,18 @@ namespace talvo {
 // `rows` hold every input, a fitted one at its start (the request's bounds and names count; its
 // fixed values and reading do not: the rows carry their inputs). With `residuals` (room for
 // rows.size()), observed - fitted goes there, NaN for a row left out; without, into the JSON's
-// "residuals". Throws Refusal or UsageError.
+// "residuals". Throws Refusal.
 std::string FitRowsJson(const FitModel& model, const std::string& id, const std::vector<Observation>& rows,
                         const FitRequest& request, double* residuals = nullptr);
 
 // The text of a table fitted as vdfhost fit fits a file of it (named `fileName` in messages),
-// with "residuals" in the JSON, one per row. Throws Refusal or UsageError.
+// with "residuals" in the JSON, one per row. Throws Refusal.
 std::string FitTableJson(const FitModel& model, const std::string& id, const std::string& name,
                          const std::string& text, const std::string& fileName, const FitRequest& request);
 
 // The rows of the same table, read the same way, without a fit: {"points": [[LINE, VOLUME,
 // OBSERVED], ...], "notes": [how the numbers are read, what feeds each argument, ...]}, the
-// numbers as FitJson writes them. Throws Refusal or UsageError.
+// numbers as FitJson writes them. Throws Refusal.
 std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,
                              const std::string& text, const std::string& fileName, const FitRequest& request);
 

@@ -206,11 +206,11 @@ FitResult FitObservations(const ObservationTable& table, const FitModel& model,
         return Fit(model, table.rows, parameters, limits);
     } catch (const FitRefusal& e) {
         if (!e.line)
-            throw Refusal::InFile(table.inputName, 0, 0, "", e.what());
+            throw Refusal::InFile(table.inputName, 0, 0, "", e.reason);
         const std::string blamed = BlamedColumn(table, e.what());
         const auto at = std::find(table.columns.begin(), table.columns.end(), blamed);
         throw Refusal::InFile(table.inputName, e.line, static_cast<size_t>(at - table.columns.begin()) + 1,
-                              "", e.what(), blamed);
+                              "", e.reason, blamed);
     }
 }
 

@@ -73,7 +73,7 @@ FileEncoding DecideEncoding(std::FILE* input, const TableReading& s)
     bool looked;
     try {
         looked = LookAtEncoding(input, e);
-    } catch (const UsageError& x) {
+    } catch (const Refusal& x) { // the encoding's reader names the line only
         throw Refusal(file + " " + x.what());
     }
     if (e.bigEndian)
@@ -94,16 +94,6 @@ FileEncoding DecideEncoding(std::FILE* input, const TableReading& s)
     return {Encoding::Windows1252, file + " is not UTF-8 (" + where + "): read as Windows-1252 and written so"};
 }
 
-// The CSV reader's own refusals (an unclosed quote, a read error) name the file already.
-template <class F>
-auto Reading(F&& read)
-{
-    try {
-        return read();
-    } catch (const UsageError& e) {
-        throw Refusal(e.what());
-    }
-}
 
 } // namespace
 
@@ -121,7 +111,7 @@ TableReader::TableReader(std::FILE* input, const TableReading& s)
 
 void TableReader::ReadHeader()
 {
-    if (!Reading([&] { return reader_.Next(header_, s_.inputName); }))
+    if (!reader_.Next(header_, s_.inputName))
         throw Refusal(Quoted(s_.inputName) + " is empty: the first row must name the columns");
     if (encoding_ == Encoding::Unknown) { // a pipe: its first line decides
         const bool utf8 = EvidenceOf(header_.line).valid;
@@ -137,10 +127,8 @@ Notation TableReader::DecideNotation(std::vector<size_t> columns, const std::vec
 {
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    const Notation n = Reading([&] {
-        return DetectNotation(input_, s_.inputName, reader_.separator(), columns, names_,
-                              s_.notation, encoding_ == Encoding::Utf16);
-    });
+    const Notation n = DetectNotation(input_, s_.inputName, reader_.separator(), columns, names_,
+                                      s_.notation, encoding_ == Encoding::Utf16);
     columns.insert(columns.end(), alsoRead.begin(), alsoRead.end());
     for (const size_t c : columns) {
         if (c >= readColumns_.size())
@@ -153,7 +141,7 @@ Notation TableReader::DecideNotation(std::vector<size_t> columns, const std::vec
 
 bool TableReader::Next(CsvRecord& row)
 {
-    while (Reading([&] { return reader_.Next(row, s_.inputName); })) {
+    while (reader_.Next(row, s_.inputName)) {
         if (!row.Blank())
             return true;
         ++blank_;

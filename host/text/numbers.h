@@ -13,11 +13,6 @@
 
 namespace talvo {
 
-// A mistake in what the user gave; the message is one line without the program name.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // "1 row", "2 rows": a count with its noun, the plural an added s.
 std::string Counted(size_t n, const std::string& noun);
 
