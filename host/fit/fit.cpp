@@ -1,5 +1,6 @@
 #include "fit.h"
 
+#include "calculus.h"
 #include "numbers.h"
 #include "reasons.h"
 #include "result_status.h"
@@ -84,12 +85,38 @@ struct Functor : Eigen::DenseFunctor<double> {
         return 0;
     }
     int df(const InputType& x, JacobianType& jac) const;
+    int CentralDifferences(JacobianType& jac) const;
 };
 
-// Central differences, column by column, each scaled by the row's root weight.
+// The Jacobian from the body's own derivatives (calculus.h): one evaluation of every row gives
+// all columns, each scaled by the row's root weight. A row out of range has no slope: its
+// column entries are 0, the wall is seen by the residuals alone. At a switch point the slope is
+// that of the piece the value belongs to. A model without a body in the host library (a
+// plug-in the list does not hold) takes central differences instead.
 int Functor::df(const InputType& x, JacobianType& jac) const
 {
     Set(x);
+    if (!p.model->fact || !HasBody(*p.model->fact))
+        return CentralDifferences(jac);
+    std::vector<int> slot(p.free.size());
+    for (size_t j = 0; j < p.free.size(); ++j)
+        slot[j] = SlopeIndex((*p.parameters)[p.free[j]].input->name);
+    ++p.evaluations;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        Derivatives d;
+        Differentiate(*p.model->fact, InputsAt(*p.rows[i], *p.parameters, p.values), d);
+        for (size_t j = 0; j < p.free.size(); ++j) {
+            const double s = slot[j] < 0 ? nan : d.slope[slot[j]];
+            jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                std::isfinite(s) ? p.rootWeight[i] * s : 0.0;
+        }
+    }
+    return 0;
+}
+
+// Central differences, column by column, each scaled by the row's root weight.
+int Functor::CentralDifferences(JacobianType& jac) const
+{
     for (size_t j = 0; j < p.free.size(); ++j) {
         const size_t k = p.free[j];
         const double v = p.values[k], h = Step(v);
