@@ -1,5 +1,6 @@
 #include "junction_table.h"
 
+#include "calculus.h"
 #include "csv.h"
 #include "expected_value.h"
 #include "numbers.h"
@@ -123,6 +124,8 @@ private:
     std::optional<size_t> Column(const std::string& name) const { return binder_->Column(name); }
     void DecideNotation();
     void WriteHeader();
+    void FindExplained();
+    void AppendExplained(const Binding& b, const talvo::CalcInputs* in);
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
@@ -153,6 +156,9 @@ private:
     std::optional<size_t> pluginColumn_, expectColumn_;
     std::vector<char> readColumns_; // the columns whose cells the rows need
     std::vector<std::vector<LabelledInput>> reads_; // each binding's read inputs, for MixUps
+    // With explain: the names of each block of result columns (one block with a plugin column
+    // or one plug-in, all the plug-ins' names in it; else one a binding).
+    std::vector<std::vector<std::string>> explained_;
     std::string buffer_;
     std::vector<std::string> notesAtEnd_; // written after the run, so a mistake stays one line
     std::array<size_t, talvo::statusCount> counts_;
@@ -216,6 +222,9 @@ void TableRun::WriteHeader()
         added.push_back("reason" + suffix);
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
+        if (s_.explain)
+            for (const std::string& name : explained_[i])
+                added.push_back(name + suffix);
     }
     if (expectColumn_)
         added.push_back("check");
@@ -231,6 +240,46 @@ void TableRun::WriteHeader()
     for (const std::string& name : added)
         (buffer_ += sep) += name;
     buffer_ += header_.lineEnd;
+}
+
+// --explain: the names of each block's columns, in the order the bodies form them; a plug-in
+// whose body the library does not carry is refused.
+void TableRun::FindExplained()
+{
+    if (!s_.explain)
+        return;
+    const bool one = pluginColumn_ || bindings_.size() == 1;
+    for (const Binding& b : bindings_) {
+        if (!b.fact || !HasBody(*b.fact))
+            throw UsageError("--explain: " + b.id + " is no plug-in of the list, whose bodies the "
+                             "values on the way come from");
+        if (!one || explained_.empty())
+            explained_.emplace_back();
+        std::vector<std::string>& names = explained_.back();
+        for (const char* n : ExplainedNames(*b.fact))
+            if (std::find(names.begin(), names.end(), n) == names.end())
+                names.emplace_back(n);
+    }
+}
+
+// --explain: the row's values on the way in the file's notation; a value the body did not form
+// (another plug-in's, a piece without it, a bad row: `in` null) is an empty cell.
+void TableRun::AppendExplained(const Binding& b, const talvo::CalcInputs* in)
+{
+    if (!s_.explain)
+        return;
+    const bool one = pluginColumn_ || bindings_.size() == 1;
+    const std::vector<std::string>& names =
+        explained_[one ? 0 : static_cast<size_t>(&b - bindings_.data())];
+    Explanation e;
+    if (in)
+        Explain(*b.fact, *in, e);
+    for (const std::string& name : names) {
+        buffer_ += reader_.separator();
+        const double v = ExplainedValue(e, name.c_str());
+        if (!std::isnan(v))
+            notation_.Append(buffer_, v);
+    }
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
@@ -307,6 +356,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
             buffer_ += sep;
+        AppendExplained(b, nullptr);
         if (expectColumn_)
             buffer_ += sep;
         return;
@@ -322,6 +372,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
+    AppendExplained(b, &in);
     if (expectColumn_)
         Compare(b, in, r, expected);
 }
@@ -519,6 +570,7 @@ std::string TableRun::Run(const std::vector<const talvo::Plugin*>& plugins)
     for (const std::string& note : binder_->Notes(bindings_))
         notesAtEnd_.push_back(note);
     FindExpectColumn();
+    FindExplained();
     DecideNotation();
     WriteHeader();
     try {

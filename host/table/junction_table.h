@@ -23,6 +23,7 @@ namespace talvo {
 struct TableSettings : TableReading {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
+    bool explain = false;           // add the values the body formed on the way (calculus.h)
     bool progress = false;          // a progress line on standard error while it runs
     bool console = false;           // the output is a console: no byte-order mark shown
     std::string expect;             // --expect: the column of another program's results
