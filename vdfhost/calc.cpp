@@ -50,8 +50,8 @@ std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* 
     return notes;
 }
 
-// "d/dvolume         0.036...  0x1.2...p-5", one line per read double in the shown order; the
-// notes say where the derivatives are one-sided or missing.
+// "d/dvolume         0.036...  0x1.2...p-5", one line per read double in the shown order (nan
+// for an out-of-range result); the notes say where the derivatives are one-sided or missing.
 void WriteDerivatives(const talvo::PluginFact* fact, const talvo::CalcInputs& in, double r,
                       std::ostream& os, std::vector<std::string>& notes)
 {
@@ -73,9 +73,7 @@ void WriteDerivatives(const talvo::PluginFact* fact, const talvo::CalcInputs& in
         os << label << std::string(label.size() < 18 ? 18 - label.size() : 1, ' ')
            << Shortest(d.slope[k]) << "  " << HexFloat(d.slope[k]) << "\n";
     }
-    if (r == OutOfRangeImpedance)
-        notes.push_back("the derivatives are nan: an out-of-range result has none");
-    else if (d.atSwitchPoint)
+    if (d.atSwitchPoint && r != OutOfRangeImpedance)
         notes.push_back("volume " + Shortest(in.volume) + " is where the curve changes: the "
                         "derivatives are one-sided, those of the piece the result belongs to");
 }
