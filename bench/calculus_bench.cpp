@@ -7,9 +7,9 @@
 //   six slopes     Differentiate with respect to all six read doubles
 //   integral       Integrate from volume 0 (adaptive Gauss-Kronrod, split at switch points)
 //
-// each the median of the repetitions of a walk over all the region's inputs, the results summed
-// into a value printed so that no call is dropped. Prints a Markdown section for
-// docs/benchmarks.md.
+// each the median of the repetitions of a walk over the region's inputs (the subjects taking
+// turns), the results summed into a value printed so that no call is dropped. Prints the table
+// of docs/benchmarks.md's section.
 //
 //     calculus_bench PLUGIN_DIR SUFFIX EXTENSION [REPETITIONS]
 #include "calculus.h"
@@ -20,29 +20,49 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Median nanoseconds per input of `f` over `inputs`, and the sum of what it returned.
+// One thing timed: a walk over its inputs, returning the sum of the results.
+struct Subject {
+    size_t calls;
+    std::function<double()> walk;
+    std::vector<double> ns; // per call, one a repetition
+};
+
 template <class F>
-double NsPerCall(const std::vector<talvo::CalcInputs>& inputs, int repetitions, F f, double& sum)
+Subject Walk(const std::vector<talvo::CalcInputs>& inputs, F f)
 {
-    std::vector<double> ns;
-    for (int r = 0; r < repetitions; ++r) {
-        double s = 0.0;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const talvo::CalcInputs& in : inputs)
-            s += f(in);
-        const auto t1 = std::chrono::steady_clock::now();
-        asm volatile("" : : "x"(s));
-        sum += s;
-        ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
-                     static_cast<double>(inputs.size()));
+    return {inputs.size(), [&inputs, f] {
+                double s = 0.0;
+                for (const talvo::CalcInputs& in : inputs)
+                    s += f(in);
+                return s;
+            }, {}};
+}
+
+// The subjects in turn, one walk each a repetition, so that a change of the machine's load
+// falls on all of them alike; each one's median nanoseconds per call.
+std::vector<double> Medians(std::vector<Subject>& subjects, int repetitions, double& sum)
+{
+    for (int r = 0; r < repetitions; ++r)
+        for (Subject& x : subjects) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const double s = x.walk();
+            const auto t1 = std::chrono::steady_clock::now();
+            sum += s;
+            x.ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
+                           static_cast<double>(x.calls));
+        }
+    std::vector<double> m;
+    for (Subject& x : subjects) {
+        std::sort(x.ns.begin(), x.ns.end());
+        m.push_back(x.ns[x.ns.size() / 2]);
     }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
+    return m;
 }
 
 } // namespace
@@ -53,7 +73,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: calculus_bench PLUGIN_DIR SUFFIX EXTENSION [REPETITIONS]\n");
         return 2;
     }
-    const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 21;
+    const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 201;
     const int volume = talvo::SlopeIndex("volume");
     std::printf("| plug-in | empty loop | Calc | one slope | / Calc | six slopes | / Calc | integral |\n"
                 "|---|---:|---:|---:|---:|---:|---:|---:|\n");
@@ -68,22 +88,26 @@ int main(int argc, char** argv)
         }
         const std::vector<bench::Region> regions = bench::RegionsFor(fact);
         const std::vector<talvo::CalcInputs>& in = regions.front().inputs; // "typical"
-        const double empty = NsPerCall(in, repetitions, [](const talvo::CalcInputs& x) {
-            return bench::Pass(x.volume); }, sum);
-        const double calc = NsPerCall(in, repetitions, [&](const talvo::CalcInputs& x) {
-            return p->calc(x); }, sum);
-        const double one = NsPerCall(in, repetitions, [&](const talvo::CalcInputs& x) {
+        // The integral costs about a hundred Calcs: a tenth of the inputs.
+        const std::vector<talvo::CalcInputs> few(in.begin(), in.begin() + static_cast<long>(in.size() / 10));
+        std::vector<Subject> subjects;
+        subjects.push_back(Walk(in, [](const talvo::CalcInputs& x) { return bench::Pass(x.volume); }));
+        subjects.push_back(Walk(in, [&p](const talvo::CalcInputs& x) { return p->calc(x); }));
+        subjects.push_back(Walk(in, [&fact, volume](const talvo::CalcInputs& x) {
             talvo::Derivative d;
             talvo::Differentiate(fact, x, volume, d);
-            return d.slope; }, sum);
-        const double six = NsPerCall(in, repetitions, [&](const talvo::CalcInputs& x) {
+            return d.slope;
+        }));
+        subjects.push_back(Walk(in, [&fact](const talvo::CalcInputs& x) {
             talvo::Derivatives d;
             talvo::Differentiate(fact, x, d);
-            return d.slope[0]; }, sum);
-        // The integral costs about two hundred times as much: a tenth of the inputs.
-        const std::vector<talvo::CalcInputs> few(in.begin(), in.begin() + static_cast<long>(in.size() / 10));
-        const double integral = NsPerCall(few, std::max(1, repetitions / 4), [&](const talvo::CalcInputs& x) {
-            return talvo::Integrate(fact, x, 0.0).value; }, sum);
+            return d.slope[0];
+        }));
+        subjects.push_back(Walk(few, [&fact](const talvo::CalcInputs& x) {
+            return talvo::Integrate(fact, x, 0.0).value;
+        }));
+        const std::vector<double> m = Medians(subjects, repetitions, sum);
+        const double empty = m[0], calc = m[1], one = m[2], six = m[3], integral = m[4];
         std::printf("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.0f |\n", fact.id, empty, calc,
                     one, one / calc, six, six / calc, integral);
     }

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     }
     std::sort(ms.begin(), ms.end());
     std::printf("fit of %s: %zu observations, J, T and t0: median %.1f ms of %d runs (%.1f to %.1f), "
-                "%d Calc evaluations per row; J %.6g, T %.6g, t0 %.6g\n",
+                "%d evaluations per row (of Calc, or of the body with its derivatives for a Jacobian); J %.6g, T %.6g, t0 %.6g\n",
                 p->id().c_str(), rows.size(), ms[ms.size() / 2], runs, ms.front(), ms.back(),
                 r.evaluations, r.parameters[0].estimate, r.parameters[1].estimate, r.parameters[2].estimate);
     return 0;
