@@ -10,6 +10,8 @@
 #include "result_status.h"
 #include "settings.h"
 
+#include <cmath>
+
 #include <iostream>
 #include <vector>
 
@@ -60,7 +62,7 @@ void WriteDerivatives(const talvo::PluginFact* fact, const talvo::CalcInputs& in
         notes.push_back("no derivatives: the host library does not carry this plug-in's body");
         return;
     }
-    if (HexBits(d.value) != HexBits(r)) {
+    if (HexBits(d.value) != HexBits(r) && !(std::isnan(d.value) && std::isnan(r))) {
         notes.push_back("no derivatives: the host library's body gives " + Shortest(d.value) +
                         ", the plug-in file " + Shortest(r) + " (not the body of its list entry)");
         return;

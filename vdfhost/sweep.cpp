@@ -12,6 +12,8 @@
 #include "output.h"
 #include "settings.h"
 
+#include <cmath>
+
 namespace vdfhost {
 namespace {
 
@@ -47,9 +49,23 @@ std::string Header(const Extras& x)
 }
 
 // The volume in the column's one notation; the other inputs are the same along a curve.
+// The file's result r must be the body's, bit for bit: else the body's derivatives and
+// integrals are not the file's.
+void CheckBody(const std::string& file, const talvo::PluginFact& fact, const talvo::CalcInputs& in,
+               double r)
+{
+    talvo::Derivative body;
+    talvo::Differentiate(fact, in, 0, body);
+    if (HexBits(body.value) != HexBits(r) && !(std::isnan(body.value) && std::isnan(r)))
+        throw UsageError(Quoted(file) + " (" + fact.id + ") gives " + Shortest(r) + " at volume " +
+                         Shortest(in.volume) + ", the body of its list entry " +
+                         Shortest(body.value) + ": the file computes otherwise, and the "
+                         "derivatives and integrals of the body would not be its own");
+}
+
 // `fact` has a body wherever x asks for an extra (Sweep::Bodies).
-void WriteRow(const Grid& g, const talvo::PluginFact* fact, const talvo::CalcInputs& in, double r,
-              const Extras& x, std::ostream& csv)
+void WriteRow(const Grid& g, const std::string& file, const talvo::PluginFact* fact,
+              const talvo::CalcInputs& in, double r, const Extras& x, std::ostream& csv)
 {
     for (const talvo::ReadInput& c : talvo::readInputs) {
         if (c.isInteger)
@@ -59,6 +75,8 @@ void WriteRow(const Grid& g, const talvo::PluginFact* fact, const talvo::CalcInp
         csv << ",";
     }
     csv << ThreeWays(r);
+    if (!x.slopes.empty() || x.integral)
+        CheckBody(file, *fact, in, r);
     for (int k : x.slopes) {
         talvo::Derivative d;
         talvo::Differentiate(*fact, in, k, d);
@@ -128,7 +146,7 @@ public:
               static_cast<double>(maxSweepRows)))
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
-        Bodies(loaded);
+        Bodies(loaded, curves, g);
         Output out(output_, plugins_);
         const bool several = loaded.size() > 1;
         out.stream() << (several ? "plugin," : "") << Header(extras_);
@@ -140,7 +158,7 @@ public:
                     in.volume = g[i];
                     if (several)
                         out.stream() << loaded[k]->id() << ",";
-                    WriteRow(g, loaded[k]->fact(), in, loaded[k]->calc(in), extras_, out.stream());
+                    WriteRow(g, plugins_[k], loaded[k]->fact(), in, loaded[k]->calc(in), extras_, out.stream());
                 }
         }
         out.Finish();
@@ -149,7 +167,9 @@ public:
 
 private:
     // The extras' slopes; each plug-in's body where an extra is asked for, else a UsageError.
-    void Bodies(const std::vector<std::unique_ptr<talvo::Plugin>>& loaded)
+    // Each curve's first row is checked before anything is written (CheckBody).
+    void Bodies(const std::vector<std::unique_ptr<talvo::Plugin>>& loaded,
+                const std::vector<CurveSettings>& curves, const Grid& g)
     {
         if (derivatives_.empty() && !extras_.integral)
             return;
@@ -161,6 +181,12 @@ private:
                                  ": " + Quoted(plugins_[k]) + " is no plug-in of the list, whose "
                                  "bodies the derivatives and integrals come from");
             facts.push_back(f);
+            talvo::CalcInputs in = curves[k].inputs;
+            in.volume = g[0];
+            for (int32_t integer : curves[k].integers) {
+                in.integerValue = integer;
+                CheckBody(plugins_[k], *f, in, loaded[k]->calc(in));
+            }
         }
         for (const std::string& d : derivatives_)
             extras_.slopes.push_back(SlopeOf(d, facts));

@@ -125,7 +125,7 @@ private:
     void DecideNotation();
     void WriteHeader();
     void FindExplained();
-    void AppendExplained(const Binding& b, const talvo::CalcInputs* in);
+    void AppendExplained(const Binding& b, const talvo::CalcInputs* in, double r);
     void Row();
     const Binding* RowPlugin(std::string& bad) const;
     void Evaluate(const Binding& b, std::string bad);
@@ -263,8 +263,9 @@ void TableRun::FindExplained()
 }
 
 // --explain: the row's values on the way in the file's notation; a value the body did not form
-// (another plug-in's, a piece without it, a bad row: `in` null) is an empty cell.
-void TableRun::AppendExplained(const Binding& b, const talvo::CalcInputs* in)
+// (another plug-in's, a piece without it, a bad row: `in` null) is an empty cell. The body's
+// result must be the file's r, bit for bit: else its values on the way are not the file's.
+void TableRun::AppendExplained(const Binding& b, const talvo::CalcInputs* in, double r)
 {
     if (!s_.explain)
         return;
@@ -272,8 +273,12 @@ void TableRun::AppendExplained(const Binding& b, const talvo::CalcInputs* in)
     const std::vector<std::string>& names =
         explained_[one ? 0 : static_cast<size_t>(&b - bindings_.data())];
     Explanation e;
-    if (in)
-        Explain(*b.fact, *in, e);
+    if (in && Explain(*b.fact, *in, e) && HexBits(e.result) != HexBits(r) &&
+        !(std::isnan(e.result) && std::isnan(r)))
+        throw UsageError(Where(reader_.line()) + ": " + b.id + " gives " + Shortest(r) +
+                         ", the body of its list entry " + Shortest(e.result) +
+                         ": the file computes otherwise, and the values on the way would not "
+                         "be its own");
     for (const std::string& name : names) {
         buffer_ += reader_.separator();
         const double v = ExplainedValue(e, name.c_str());
@@ -356,7 +361,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, cut < bad.size() ? bad.substr(cut) : bad, sep);
         if (s_.bits)
             buffer_ += sep;
-        AppendExplained(b, nullptr);
+        AppendExplained(b, nullptr, 0.0);
         if (expectColumn_)
             buffer_ += sep;
         return;
@@ -372,7 +377,7 @@ void TableRun::Evaluate(const Binding& b, std::string bad)
         AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
-    AppendExplained(b, &in);
+    AppendExplained(b, &in, r);
     if (expectColumn_)
         Compare(b, in, r, expected);
 }

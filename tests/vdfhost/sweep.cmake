@@ -59,3 +59,14 @@ vdfhost_case(bad-derivative-name EXIT 2 ARGS sweep ${RvL3} --volume 1 --derivati
   STDERR "^vdfhost: --derivative 'Q': not an argument with a derivative \\(capacity, baseTime, volume, periodLength, delayParameter, volumeDivisor, or a plug-in's own name for one\\)\n$")
 vdfhost_case(bad-derivative-integer EXIT 2 ARGS sweep ${Akc} --volume 1 --derivative Q
   STDERR "^vdfhost: --derivative Q: integerValue takes whole numbers only and has no derivative\n$")
+# A file that says it is RvL_4armig of the list and computes otherwise (broken_plugin.cpp,
+# IMPOSTOR): the list's body is not its own, so neither are that body's derivatives, integrals
+# or values on the way; refused before any output, calc shows the result alone.
+set(Impostor $<TARGET_FILE:vdfhost_impostor>)
+vdfhost_case(bad-derivative-impostor EXIT 2 ARGS sweep ${Impostor} --volume 700 --integral
+  STDERR "^vdfhost: '[^']*impostor[^']*' \\(RvL_4armig\\) gives 700 at volume 700, the body of its list entry 14.278000000000006: the file computes otherwise, and the derivatives and integrals of the body would not be its own\n$")
+vdfhost_case(bad-explain-impostor EXIT 2 ARGS table ${Impostor} ${data}/table/volumes.csv --explain
+  STDERR "^vdfhost: '[^']*volumes.csv' line 2: RvL_4armig gives 600, the body of its list entry 10.932999999999998: the file computes otherwise, and the values on the way would not be its own\n$")
+vdfhost_case(calc-derivatives-impostor EXIT 0 ARGS calc ${Impostor} --volume 700
+  STDOUT "\nhex     0x1.5ep\\+9\n$"
+  STDERR "^vdfhost: note: no derivatives: the host library's body gives 14.278000000000006, the plug-in file 700 \\(not the body of its list entry\\)\n$")
