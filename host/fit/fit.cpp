@@ -1,5 +1,6 @@
 #include "fit.h"
 
+#include "bits.h"
 #include "calculus.h"
 #include "numbers.h"
 #include "reasons.h"
@@ -86,17 +87,28 @@ struct Functor : Eigen::DenseFunctor<double> {
     }
     int df(const InputType& x, JacobianType& jac) const;
     int CentralDifferences(JacobianType& jac) const;
+    // The body's result is the model's on the first row, bit for bit: a file that reports a
+    // listed identifier and computes otherwise is differenced instead.
+    bool BodyIsTheModel() const
+    {
+        const talvo::CalcInputs in = InputsAt(*p.rows[0], *p.parameters, p.values);
+        Derivative d;
+        Differentiate(*p.model->fact, in, 0, d);
+        const double r = p.model->calc(in, p.model->context);
+        return BitsOf(d.value) == BitsOf(r) || (std::isnan(d.value) && std::isnan(r));
+    }
 };
 
 // The Jacobian from the body's own derivatives (calculus.h): one evaluation of every row gives
 // all columns, each scaled by the row's root weight. A row out of range has no slope: its
 // column entries are 0, the wall is seen by the residuals alone. At a switch point the slope is
 // that of the piece the value belongs to. A model without a body in the host library (a
-// plug-in the list does not hold) takes central differences instead.
+// plug-in the list does not hold, or a file that computes otherwise than the list's body) takes
+// central differences instead.
 int Functor::df(const InputType& x, JacobianType& jac) const
 {
     Set(x);
-    if (!p.model->fact || !HasBody(*p.model->fact))
+    if (!p.model->fact || !HasBody(*p.model->fact) || !BodyIsTheModel())
         return CentralDifferences(jac);
     std::vector<int> slot(p.free.size());
     for (size_t j = 0; j < p.free.size(); ++j)
