@@ -1,6 +1,7 @@
 // The fit's cost: 10^4 observations of one plug-in (a roundabout: diameters 13 to 40 in turn,
 // volumes spread over 200 to 2400), J, T and t0 fitted together, as vdfhost fit runs it
-// without the file. Prints the median time of the runs and Calc's evaluations per row.
+// without the file. Prints the median time of the runs and the evaluations per row (of Calc,
+// or for a Jacobian of the body with its derivatives).
 //
 //     fit_bench PLUGIN [RUNS]
 #include "fit.h"
