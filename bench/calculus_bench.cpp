@@ -8,8 +8,8 @@
 //   integral       Integrate from volume 0 (adaptive Gauss-Kronrod, split at switch points)
 //
 // each the median of the repetitions of a walk over the region's inputs (the subjects taking
-// turns), the results summed into a value printed so that no call is dropped. Prints the table
-// of docs/benchmarks.md's section.
+// turns), the results summed into a value printed so that no call is dropped. Prints
+// docs/benchmarks.md's section (scripts/bench.sh appends it).
 //
 //     calculus_bench PLUGIN_DIR SUFFIX EXTENSION [REPETITIONS]
 #include "calculus.h"
@@ -20,11 +20,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr double maxSlopeRatio = 2.0; // the aim: a slope at most twice a Calc
 
 // One thing timed: a walk over its inputs, returning the sum of the results.
 struct Subject {
@@ -75,8 +78,28 @@ int main(int argc, char** argv)
     }
     const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 201;
     const int volume = talvo::SlopeIndex("volume");
+    char load[64] = "unknown";
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%63[0-9. ]", load) != 1)
+            std::snprintf(load, sizeof load, "unknown");
+        std::fclose(f);
+        if (char* end = std::strrchr(load, ' '))
+            *end = '\0'; // the first three figures, not the running count
+    }
+    std::printf("## Derivatives and integrals\n\n"
+                "What the host library computes from the plug-ins' bodies (host/calculus/), on each "
+                "plug-in's\ntypical inputs (`bench/regions.h`), in ns per call, median of %d "
+                "repetitions with the subjects\ntaking turns, beside the plug-in file's `Calc` "
+                "through the loader's pointer and the loop with no\ncall. One slope is "
+                "`Differentiate` with respect to the volume alone (one tangent carried), six\n"
+                "slopes all of them in one evaluation, the integral `Integrate` from volume 0 "
+                "(adaptive\nGauss-Kronrod to a relative 1e-12, split at the switch points; a tenth "
+                "of the inputs).\n`bench/calculus_bench.cpp` measures it; load average %s at "
+                "its start.\n\n", repetitions, load);
     std::printf("| plug-in | empty loop | Calc | one slope | / Calc | six slopes | / Calc | integral |\n"
                 "|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    double worst = 0.0;
+    std::string missed;
     double sum = 0.0;
     for (const talvo::PluginFact& fact : talvo::pluginList) {
         const std::string path = std::string(argv[1]) + "/" + fact.output + argv[2] + "." + argv[3];
@@ -110,7 +133,13 @@ int main(int argc, char** argv)
         const double empty = m[0], calc = m[1], one = m[2], six = m[3], integral = m[4];
         std::printf("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.0f |\n", fact.id, empty, calc,
                     one, one / calc, six, six / calc, integral);
+        worst = std::max(worst, one / calc);
+        if (one / calc > maxSlopeRatio)
+            missed += std::string(missed.empty() ? "" : ", ") + fact.id;
     }
-    std::printf("\n(checksum of the results %.17g)\n", sum);
+    std::printf("\nGoal: one slope within %g times Calc: %s (worst %.2f%s%s).\n", maxSlopeRatio,
+                missed.empty() ? "met" : "**missed**", worst, missed.empty() ? "" : "; above: ",
+                missed.c_str());
+    std::printf("(Checksum of the results %.17g.)\n", sum);
     return 0;
 }
