@@ -1,12 +1,14 @@
 // The C interface of host_api.h over the library's own functions: no rule of its own.
 #include "host_api.h"
 
+#include "fit.h"
 #include "grid.h"
 #include "notation.h"
 #include "numbers.h"
 #include "plugin_facts.h"
 #include "reasons.h"
 #include "result_status.h"
+#include "sweep_csv.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,14 +26,19 @@ const std::vector<const talvo::ReadInput*>& Inputs()
 }
 
 // text into (out, size), cut and NUL-terminated; its whole length.
-int32_t Copy(const std::string& text, char* out, int32_t size)
+ptrdiff_t CopyText(const std::string& text, char* out, ptrdiff_t size)
 {
     if (out && size > 0) {
         const size_t n = text.size() < static_cast<size_t>(size) - 1 ? text.size() : size - 1;
         std::memcpy(out, text.data(), n);
         out[n] = '\0';
     }
-    return static_cast<int32_t>(text.size());
+    return static_cast<ptrdiff_t>(text.size());
+}
+
+int32_t Copy(const std::string& text, char* out, int32_t size)
+{
+    return static_cast<int32_t>(CopyText(text, out, size));
 }
 
 bool IsMark(int32_t decimalMark) { return decimalMark == '.' || decimalMark == ','; }
@@ -112,12 +119,12 @@ int32_t talvo_host_status_many(int32_t readsBaseTime, ptrdiff_t count, const dou
     return 0;
 }
 
-int32_t talvo_host_reason(const char* pluginId, const double* inputs, double result,
-                          int32_t decimalMark, char* out, int32_t size)
+namespace {
+
+// The read inputs in Calc's order as doubles into `in`; false for an integerValue that is no
+// 32-bit integer.
+bool InputsOf(const double* inputs, talvo::CalcInputs& in)
 {
-    if (!inputs || !IsMark(decimalMark))
-        return -1;
-    talvo::CalcInputs in{};
     for (size_t i = 0; i < Inputs().size(); ++i) {
         const talvo::ReadInput& r = *Inputs()[i];
         if (!r.isInteger) {
@@ -126,9 +133,20 @@ int32_t talvo_host_reason(const char* pluginId, const double* inputs, double res
         }
         const double v = inputs[i];
         if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
-            return -1;
+            return false;
         in.*r.integer = static_cast<int32_t>(v);
     }
+    return true;
+}
+
+} // namespace
+
+int32_t talvo_host_reason(const char* pluginId, const double* inputs, double result,
+                          int32_t decimalMark, char* out, int32_t size)
+{
+    talvo::CalcInputs in{};
+    if (!inputs || !IsMark(decimalMark) || !InputsOf(inputs, in))
+        return -1;
     return Copy(Reason(FactOf(pluginId), in, result, decimalMark), out, size);
 }
 
@@ -213,4 +231,46 @@ int32_t talvo_host_read_number(const char* text, int32_t isInteger, double* valu
     *value = v;
     Copy("", message, size);
     return 0;
+}
+
+int32_t talvo_host_read_list(const char* text, int32_t isInteger, double* values, int32_t size,
+                             char* message, int32_t messageSize)
+{
+    if (!text || (size > 0 && !values))
+        return -1;
+    std::vector<double> list;
+    const std::string why = vdfhost::ReadTypedList(text, isInteger != 0, list);
+    Copy(why, message, messageSize);
+    if (!why.empty())
+        return 0;
+    for (size_t i = 0; i < list.size() && static_cast<int32_t>(i) < size; ++i)
+        values[i] = list[i];
+    return static_cast<int32_t>(list.size());
+}
+
+double talvo_host_rmse(ptrdiff_t count, const double* fitted, const double* observed,
+                       const double* weights)
+{
+    if (count <= 0 || !fitted || !observed)
+        return std::nan("");
+    return vdfhost::Rmse(static_cast<size_t>(count), fitted, observed, weights);
+}
+
+ptrdiff_t talvo_host_sweep_csv(const char* pluginId, int32_t header, const double* inputs,
+                               double from, double to, double step, int32_t points,
+                               const double* results, int32_t decimalMark, char* out,
+                               ptrdiff_t size)
+{
+    vdfhost::Grid g;
+    talvo::CalcInputs in{};
+    if (!inputs || !results || !IsMark(decimalMark) || !InputsOf(inputs, in) ||
+        !SweepGrid(from, to, step, points, g))
+        return -1;
+    const char mark = static_cast<char>(decimalMark);
+    std::string text = header ? vdfhost::SweepHeader(pluginId != nullptr, mark) : std::string();
+    for (size_t i = 0; i < g.count; ++i) {
+        in.volume = g[i];
+        vdfhost::AppendSweepRow(text, g, in, results[i], pluginId, mark);
+    }
+    return CopyText(text, out, size);
 }

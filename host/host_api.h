@@ -11,6 +11,9 @@
 **   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
 **   talvo_host_grid, talvo_host_grid_text            a sweep's volumes and its volume column
 **   talvo_host_read_number                           a number typed alone, or why it is none
+**   talvo_host_read_list                             a list of numbers typed in one field
+**   talvo_host_rmse                                  the fit's RMSE of results and observations
+**   talvo_host_sweep_csv                             a curve's rows as vdfhost sweep writes them
 **
 ** Texts are written NUL-terminated into (out, size), cut to size - 1 bytes; a function returns
 ** the length of the whole text, so a caller whose buffer was too small can call again with a
@@ -123,5 +126,36 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_grid_text(double from, double to, d
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_number(const char* text, int32_t isInteger,
                                                          double* value, char* message,
                                                          int32_t size);
+
+/* A list of numbers typed in one field, UTF-8, as ReadTypedList reads it (notation.h): "0,25; 0,5"
+** two values, "0,5" one, "0.25,0.5" two, "0,25, 0,5" refused naming both readings; with
+** isInteger not 0, whole 32-bit numbers. Returns how many values it holds (at least 1), the
+** first min(count, size) of them written to values; 0 with why it is no list in (message,
+** messageSize); -1 for a null text, or a null values with a size above 0. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_list(const char* text, int32_t isInteger,
+                                                       double* values, int32_t size,
+                                                       char* message, int32_t messageSize);
+
+/* The RMSE the fit reports, of count results against their observations: sqrt(sum w r^2 / sum
+** w), r = fitted[i] - observed[i], every weight 1 where weights is null. NaN for a count of 0
+** or below, or a null fitted or observed. */
+TALVO_HOST_API double TALVO_CALL talvo_host_rmse(ptrdiff_t count, const double* fitted,
+                                                 const double* observed, const double* weights);
+
+/* The rows of one curve as vdfhost sweep writes them (--decimal with this mark): one row for
+** each volume of talvo_host_grid(from, to, step, points), results[i] the result at its i-th
+** volume, inputs the seven read inputs in the order of talvo_host_input_name (integerValue a
+** double holding a 32-bit integer; the volume's is not read). With header not 0 the header line
+** comes first. pluginId not null: a first column "plugin" of it (vdfhost sweep of several
+** plug-ins). Writes the text into (out, size), cut to size - 1 bytes and NUL-terminated, and
+** returns its whole length (size 0: only the length), or -1 (writing nothing) for a null inputs
+** or results, a bad decimal mark, an integerValue that is no 32-bit integer or a range
+** talvo_host_grid refuses. */
+TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_sweep_csv(const char* pluginId, int32_t header,
+                                                         const double* inputs, double from,
+                                                         double to, double step, int32_t points,
+                                                         const double* results,
+                                                         int32_t decimalMark, char* out,
+                                                         ptrdiff_t size);
 
 #endif

@@ -1,39 +1,20 @@
 // vdfhost sweep PLUGIN... --volume FROM:TO:STEP (or FROM:TO --points N, or one value): the curves
-// as CSV, with the exact bits of every result, one row a call, written as they come; with several
-// plug-ins a first column names each row's.
+// as CSV (the host library's, sweep_csv.h), with the exact bits of every result, one row a call,
+// written as they come; with several plug-ins a first column names each row's; --decimal ,
+// writes decimal commas and ';' between the fields.
 #include "command.h"
 #include "plugin_facts.h"
 #include "grid.h"
+#include "notation.h"
 #include "numbers.h"
 #include "output.h"
 #include "settings.h"
+#include "sweep_csv.h"
 
 namespace vdfhost {
 namespace {
 
 constexpr size_t maxIntegers = 1000;
-
-// The read inputs in the shown order, then the result three ways.
-std::string Header()
-{
-    std::string h;
-    for (const talvo::ReadInput& r : talvo::readInputs)
-        (h += r.name) += ",";
-    return h + "result,result_hex,result_bits\n";
-}
-
-// The volume in the column's one notation; the other inputs are the same along a curve.
-void WriteRow(const Grid& g, const talvo::CalcInputs& in, double r, std::ostream& csv)
-{
-    for (const talvo::ReadInput& c : talvo::readInputs) {
-        if (c.isInteger)
-            csv << in.*c.integer;
-        else
-            csv << (c.real == &talvo::CalcInputs::volume ? g.Text(in.volume) : Shortest(in.*c.real));
-        csv << ",";
-    }
-    csv << Shortest(r) << "," << HexFloat(r) << "," << HexBits(r) << "\n";
-}
 
 class Sweep : public Command {
 public:
@@ -45,6 +26,7 @@ public:
                              MeaningHelp("integerValue"));
         app.add_option("--points", points_, "values from FROM to TO, both included");
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
+        app.add_option("--decimal", decimal_, ". or ,: the decimal mark (with ',' the fields are separated by ';')");
     }
 
     int Run() override
@@ -66,18 +48,24 @@ public:
               static_cast<double>(maxSweepRows)))
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
+        NotationOptions notation;
+        if (!decimal_.empty())
+            DecimalOption(notation, decimal_);
+        const char decimal = notation.decimal ? notation.decimal : '.';
         Output out(output_, plugins_);
         const bool several = loaded.size() > 1;
-        out.stream() << (several ? "plugin," : "") << Header();
+        out.stream() << SweepHeader(several, decimal);
+        std::string row;
         for (size_t k = 0; k < loaded.size(); ++k) {
             talvo::CalcInputs in = curves[k].inputs;
             for (int32_t integer : curves[k].integers)
                 for (size_t i = 0; i < g.count; ++i) {
                     in.integerValue = integer;
                     in.volume = g[i];
-                    if (several)
-                        out.stream() << loaded[k]->id() << ",";
-                    WriteRow(g, in, loaded[k]->calc(in), out.stream());
+                    row.clear();
+                    AppendSweepRow(row, g, in, loaded[k]->calc(in),
+                                   several ? loaded[k]->id().c_str() : nullptr, decimal);
+                    out.stream() << row;
                 }
         }
         out.Finish();
@@ -86,7 +74,7 @@ public:
 
 private:
     std::vector<std::string> plugins_;
-    std::string output_, points_;
+    std::string output_, points_, decimal_;
     CurveOptions curves_;
 };
 
