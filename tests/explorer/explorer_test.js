@@ -477,12 +477,13 @@ async function presentingChecks(browser, o, problems, page) {
   const ex = (f, ...a) => page.evaluate(f, ...a);
   const curvesOf = () => ex(() => window.talvoExplorer.curves.map((c) => ({ project: c.plugin.project, label: c.label,
     inputs: c.inputs, volume: window.talvoExplorer.grid.values[600], result: c.results[600] })));
-  // vdfhost calc's bits for the curve's inputs at its 600th volume.
-  const calcBits = (project, c, args) => line(vdfhost(o, ["calc", soOf(o, project), "--volume", String(c.volume), ...args]), "bits");
+  // The bits of vdfhost calc's result (its hex float) for the curve's inputs at its 600th volume.
+  const calcBits = (project, c, args) => bitsOf(fromHex(line(vdfhost(o, ["calc", soOf(o, project), "--volume", String(c.volume), ...args]), "hex")));
 
   await check("Compare: the 3-arm roundabout beside Akcelik has a diameter field of its own, never Akcelik's Q", async () => {
     await choose(page, "Akcelik_ZWert3_UserVDF");
     await page.select("#compare", "Kreisverkehr_3armig");
+    await new Promise((r) => setTimeout(r, 100));
     const label = await page.$eval('label[for="other-field-integerValue"]', (e) => e.textContent);
     expect(label === "3-arm roundabout: diameter [m]", `the compared plug-in's field: ${label}`);
     await typeInto(page, "#other-field-integerValue", "23");
@@ -504,7 +505,7 @@ async function presentingChecks(browser, o, problems, page) {
     const ak = (await curvesOf()).filter((c) => c.project === "Akcelik_ZWert3_UserVDF");
     expect(ak.length === 1 && ak[0].inputs.integerValue === 700 && ak[0].label === "Akcelik delay, capacity 1000 veh/h, Q 700 veh/h",
       `Akcelik's curves: ${JSON.stringify(ak.map((c) => [c.label, c.inputs.integerValue]))}`);
-    const want = calcBits("Akcelik_ZWert3_UserVDF", ak[0], ["--integer", "700"]);
+    const want = calcBits("Akcelik_ZWert3_UserVDF", ak[0], ["--integer", "700", "--capacity", "1000"]);
     expect(bitsOf(ak[0].result) === want, `Akcelik at volume ${ak[0].volume}: ${bitsOf(ak[0].result)}, vdfhost calc ${want}`);
     // One command line a plug-in, each with its own inputs; the CSV names each row's plug-in.
     const commands = (await page.$eval("#command", (e) => e.textContent)).trim().split("\n");
@@ -521,6 +522,7 @@ async function presentingChecks(browser, o, problems, page) {
 
   await check("Vary reads its list by the host library's rule: '0,25; 0,5' two values, '0,5' one, '0,25, 0,5' refused with both readings", async () => {
     await choose(page, "Kreisverkehr_4armig");
+    await page.select("#compare", "");
     await page.select("#vary", "periodLength");
     for (const [text, want] of [["0,25; 0,5", "0.25,0.5"], ["0,5", "0.5"], ["0.25,0.5,1", "0.25,0.5,1"]]) {
       await typeInto(page, "#values", text);

@@ -248,7 +248,7 @@ async function pageValueChecks(browser, o, problems, page) {
     await setField(page, "field-periodLength", "0.25");
   });
 
-  await check("the RMSE table scores each curve against the points of its own diameter; the points cut no curve", async () => {
+  await check("the RMSE table scores each curve against the points of its own diameter", async () => {
     await choose(page, "Kreisverkehr_4armig");
     // Points of the page's own curves at D 20 and D 40, made by vdfhost sweep: each scores 0 against its own.
     const rows = (d) => execFileSync(path.join(o.native, "vdfhost", "vdfhost"), ["sweep", soOf(o, "Kreisverkehr_4armig"), "--volume", "100:3700:300", "--integer", String(d)],
@@ -263,6 +263,10 @@ async function pageValueChecks(browser, o, problems, page) {
       "4-arm roundabout, diameter 30 m | 0 of the 0 points with diameter 30 m (of 26) | —",
       "4-arm roundabout, diameter 40 m | 13 of the 13 points with diameter 40 m (of 26) | 0 s"];
     expect(cells.join("\n") === want.join("\n"), `RMSE table:\n${cells.join("\n")}`);
+  });
+
+  await check("the observed points are drawn over the curves and cut none of them", async () => {
+    expect((await ex(() => window.talvoExplorer.observed.length)) === 26, "the points of the check before are not there");
     const drawn = await ex(() => {
       const e = window.talvoExplorer, u = e.chart, ok = (s) => s === "ok" || s === "below_base_time";
       const cut = e.curves.map((c, k) => u.data[k + 1].filter((v, i) => v === null && ok(c.statuses[i])).length);
