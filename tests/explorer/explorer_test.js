@@ -484,6 +484,8 @@ async function presentingChecks(browser, o, problems, page) {
     await choose(page, "Akcelik_ZWert3_UserVDF");
     await page.select("#compare", "Kreisverkehr_3armig");
     await new Promise((r) => setTimeout(r, 100));
+    const first = (await curvesOf()).filter((c) => c.project === "Kreisverkehr_3armig").map((c) => [c.label, c.inputs.integerValue]);
+    expect(JSON.stringify(first) === '[["3-arm roundabout, diameter 20 m",20]]', `the roundabout's curves at its default: ${JSON.stringify(first)}`);
     const label = await page.$eval('label[for="other-field-integerValue"]', (e) => e.textContent);
     expect(label === "3-arm roundabout: diameter [m]", `the compared plug-in's field: ${label}`);
     await typeInto(page, "#other-field-integerValue", "23");
@@ -499,6 +501,8 @@ async function presentingChecks(browser, o, problems, page) {
   await check("Compare: Akcelik beside the 4-arm roundabout computes with its own Q and capacity; the CSV holds each command's rows", async () => {
     await choose(page, "Kreisverkehr_4armig");
     await page.select("#compare", "Akcelik_ZWert3_UserVDF");
+    const first = (await curvesOf()).filter((c) => c.project === "Akcelik_ZWert3_UserVDF").map((c) => c.inputs.integerValue);
+    expect(first.join() === "1000", `Akcelik's Q beside the roundabout's diameters: ${first.join()}`);
     const own = await page.$$eval("#compare-arguments input", (l) => l.map((e) => `${e.id}=${e.value}`));
     expect(own.join() === "other-field-capacity=1000,other-field-integerValue=1000", `Akcelik's own fields: ${own.join()}`);
     await typeInto(page, "#other-field-integerValue", "700");
