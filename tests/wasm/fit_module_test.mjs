@@ -61,12 +61,14 @@ cases.forEach((line, i) => {
 const bad = call(module('Kreisverkehr_4armig'), 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0');
 if (bad !== `{"error": "'table' line 3, column 'observed': 'n/a' is not a number"}\n`)
   wrong.push(`a bad table: ${bad}`);
-// The rows as the reader reads them: 1.000 is 1000 where a cell shows the thousands point, and
-// refused with both readings where none does.
+// The rows as the reader reads them, each with its junction's diameter, and the arguments the
+// columns feed: 1.000 is 1000 where a cell shows the thousands point, and refused with both
+// readings where none does.
 const e4 = module('Kreisverkehr_4armig');
 const semicolon = 'junction;diameter;volume;observed\nK1;20;1.000;12,5\nK1;20;1.200,5;13,25\n';
 const read = call(e4, semicolon, '--fit J,t0', e4.talvo_observations);
-if (JSON.stringify(JSON.parse(read).points) !== '[[2,1000,12.5],[3,1200.5,13.25]]') wrong.push(`points: ${read}`);
+if (JSON.stringify(JSON.parse(read).points) !== '[[2,1000,12.5,{"integerValue":20}],[3,1200.5,13.25,{"integerValue":20}]]' ||
+    JSON.stringify(JSON.parse(read).columns) !== '["volume","integerValue"]') wrong.push(`points: ${read}`);
 const open = call(e4, 'junction;diameter;volume;observed\nK1;20;1.000;12,5\n', '--fit J,t0', e4.talvo_observations);
 if (!/^\{"error": "'table' line 2, column 'volume': '1.000' reads two ways, 1000 with thousands/.test(open)) wrong.push(`1.000 read one way: ${open}`);
 const badRead = call(e4, 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0', e4.talvo_observations);
