@@ -717,7 +717,7 @@ function showRmse() {
     else {
       const s = scoreOf(c), unit = c.plugin.unit ? " " + c.plugin.unit : "";
       explorer.scores.push({ label: c.label, ...s });
-      cells.push(`${s.used} of the ${s.points} points` + (s.junction ? ` with ${s.junction}` : "") +
+      cells.push((s.points ? `${s.used} of the ${s.points} points` : "no points") + (s.junction ? ` with ${s.junction}` : "") +
         (s.points < all ? ` (of ${all})` : ""), s.used ? H.format(s.rmse) + unit : "—");
     }
     for (const text of cells) row.insertCell().textContent = text;

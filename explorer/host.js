@@ -127,11 +127,19 @@ const TalvoHost = (() => {
   const rmse = (fitted, observed) => withDoubles(fitted, (f) => withDoubles(observed, (o) =>
     e.talvo_host_rmse(fitted.length, f, o, 0)));
 
+  // In slices of rows: a module's memory holds a slice's text, not a long curve's.
+  const SLICE = 4096;
   function sweepCsv(id, header, inputs, g, results, mark = ".") {
-    const at = id === null ? 0 : idOf({ id });
-    return withDoubles(names.map((n) => inputs[n]), (i) => withDoubles(results, (r) =>
-      wholeText((out, size) => e.talvo_host_sweep_csv(at, header ? 1 : 0, i, g.from, g.to, 0, g.points, r,
-        mark.charCodeAt(0), out, size), `sweep rows of ${g.from}:${g.to} in ${g.points} points`)));
+    const at = id === null ? 0 : idOf({ id }), parts = [];
+    withDoubles(names.map((n) => inputs[n]), (i) => {
+      for (let first = 0; first < results.length; first += SLICE) {
+        const part = results.slice(first, first + SLICE);
+        parts.push(withDoubles(part, (r) => wholeText((out, size) => e.talvo_host_sweep_csv(at, header && first === 0 ? 1 : 0,
+          i, g.from, g.to, 0, g.points, first, part.length, r, mark.charCodeAt(0), out, size),
+          `sweep rows ${first} to ${first + part.length - 1} of ${g.from}:${g.to} in ${g.points} points`)));
+      }
+    });
+    return parts.join("");
   }
 
   return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText, readList, rmse, sweepCsv };

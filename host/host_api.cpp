@@ -257,20 +257,21 @@ double talvo_host_rmse(ptrdiff_t count, const double* fitted, const double* obse
 }
 
 ptrdiff_t talvo_host_sweep_csv(const char* pluginId, int32_t header, const double* inputs,
-                               double from, double to, double step, int32_t points,
-                               const double* results, int32_t decimalMark, char* out,
-                               ptrdiff_t size)
+                               double from, double to, double step, int32_t points, int32_t first,
+                               int32_t count, const double* results, int32_t decimalMark,
+                               char* out, ptrdiff_t size)
 {
     vdfhost::Grid g;
     talvo::CalcInputs in{};
     if (!inputs || !results || !IsMark(decimalMark) || !InputsOf(inputs, in) ||
-        !SweepGrid(from, to, step, points, g))
+        !SweepGrid(from, to, step, points, g) || first < 0 || count < 0 ||
+        static_cast<size_t>(first) + static_cast<size_t>(count) > g.count)
         return -1;
     const char mark = static_cast<char>(decimalMark);
     std::string text = header ? vdfhost::SweepHeader(pluginId != nullptr, mark) : std::string();
-    for (size_t i = 0; i < g.count; ++i) {
-        in.volume = g[i];
-        vdfhost::AppendSweepRow(text, g, in, results[i], pluginId, mark);
+    for (int32_t k = 0; k < count; ++k) {
+        in.volume = g[static_cast<size_t>(first) + static_cast<size_t>(k)];
+        vdfhost::AppendSweepRow(text, g, in, results[k], pluginId, mark);
     }
     return CopyText(text, out, size);
 }

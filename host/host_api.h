@@ -142,18 +142,20 @@ TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_list(const char* text, int32_t
 TALVO_HOST_API double TALVO_CALL talvo_host_rmse(ptrdiff_t count, const double* fitted,
                                                  const double* observed, const double* weights);
 
-/* The rows of one curve as vdfhost sweep writes them (--decimal with this mark): one row for
-** each volume of talvo_host_grid(from, to, step, points), results[i] the result at its i-th
-** volume, inputs the seven read inputs in the order of talvo_host_input_name (integerValue a
-** double holding a 32-bit integer; the volume's is not read). With header not 0 the header line
-** comes first. pluginId not null: a first column "plugin" of it (vdfhost sweep of several
-** plug-ins). Writes the text into (out, size), cut to size - 1 bytes and NUL-terminated, and
-** returns its whole length (size 0: only the length), or -1 (writing nothing) for a null inputs
-** or results, a bad decimal mark, an integerValue that is no 32-bit integer or a range
-** talvo_host_grid refuses. */
+/* Rows first to first + count - 1 of one curve as vdfhost sweep writes them (--decimal with this
+** mark): row i for the i-th volume of talvo_host_grid(from, to, step, points), results[k] the
+** result of row first + k, inputs the seven read inputs in the order of talvo_host_input_name
+** (integerValue a double holding a 32-bit integer; the volume's is not read). With header not 0
+** the header line comes first. pluginId not null: a first column "plugin" of it (vdfhost sweep
+** of several plug-ins). A caller with little memory asks for a curve in slices of rows. Writes
+** the text into (out, size), cut to size - 1 bytes and NUL-terminated, and returns its whole
+** length (size 0: only the length), or -1 (writing nothing) for a null inputs or results, a
+** bad decimal mark, an integerValue that is no 32-bit integer, a range talvo_host_grid refuses
+** or rows beyond the grid's. */
 TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_sweep_csv(const char* pluginId, int32_t header,
                                                          const double* inputs, double from,
                                                          double to, double step, int32_t points,
+                                                         int32_t first, int32_t count,
                                                          const double* results,
                                                          int32_t decimalMark, char* out,
                                                          ptrdiff_t size);

@@ -259,8 +259,8 @@ async function pageValueChecks(browser, o, problems, page) {
     expect(read.points.length === 26, `points: ${read.status}`);
     const cells = await page.$$eval("#rmse tbody tr", (l) => l.map((r) => [...r.cells].map((c) => c.textContent).join(" | ")));
     const want = ["4-arm roundabout, diameter 20 m | 13 of the 13 points with diameter 20 m (of 26) | 0 s",
-      "4-arm roundabout, diameter 23 m | 0 of the 0 points with diameter 23 m (of 26) | —",
-      "4-arm roundabout, diameter 30 m | 0 of the 0 points with diameter 30 m (of 26) | —",
+      "4-arm roundabout, diameter 23 m | no points with diameter 23 m (of 26) | —",
+      "4-arm roundabout, diameter 30 m | no points with diameter 30 m (of 26) | —",
       "4-arm roundabout, diameter 40 m | 13 of the 13 points with diameter 40 m (of 26) | 0 s"];
     expect(cells.join("\n") === want.join("\n"), `RMSE table:\n${cells.join("\n")}`);
   });

@@ -433,22 +433,27 @@ TEST(HostApi, SweepCsv)
                 inputs[i] = v;
     const double results[] = {10, 0x1.400db77b6c349p+3, nan};
     char out[1000];
-    ASSERT_GT(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, results, '.', out, sizeof out), 0);
+    ASSERT_GT(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, sizeof out), 0);
     EXPECT_STREQ(out, "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,result,result_hex,result_bits\n"
                       "0,1,20,1000,10,0.25,0.5,10,0x1.4p+3,0x4024000000000000\n"
                       "5,1,20,1000,10,0.25,0.5,10.001674405155102,0x1.400db77b6c349p+3,0x402400db77b6c349\n"
                       "10,1,20,1000,10,0.25,0.5,nan,nan,0x7ff8000000000000\n");
-    const ptrdiff_t n = talvo_host_sweep_csv("KV_4armig", 0, inputs.data(), 0, 0.5, 0.5, 0, results, ',', out, sizeof out);
+    const ptrdiff_t n = talvo_host_sweep_csv("KV_4armig", 0, inputs.data(), 0, 0.5, 0.5, 0, 0, 2, results, ',', out, sizeof out);
     EXPECT_STREQ(out, "KV_4armig;0;1;20;1000;10;0,25;0,5;10;0x1.4p+3;0x4024000000000000\n"
                       "KV_4armig;0,5;1;20;1000;10;0,25;0,5;10,001674405155102;0x1.400db77b6c349p+3;0x402400db77b6c349\n");
     EXPECT_EQ(n, static_cast<ptrdiff_t>(std::strlen(out)));
-    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, results, '.', nullptr, 0),
-              talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, results, '.', out, 5)); // cut, same length
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', nullptr, 0),
+              talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, 5)); // cut, same length
     EXPECT_EQ(std::strlen(out), 4u);
-    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 1, results, '.', out, sizeof out), -1);
-    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, results, ';', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 1, 0, 1, results, '.', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, ';', out, sizeof out), -1);
+    // A slice of rows: the third alone, in the grid's notation; none beyond the grid.
+    EXPECT_GT(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, 2, 1, results + 2, '.', out, sizeof out), 0);
+    EXPECT_STREQ(out, "10,1,20,1000,10,0.25,0.5,nan,nan,0x7ff8000000000000\n");
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, 2, 2, results, '.', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, -1, 1, results, '.', out, sizeof out), -1);
     inputs[0] = inputs[1] = inputs[2] = inputs[3] = 0.5; // no integerValue any more
-    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, results, '.', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, sizeof out), -1);
 }
 
 } // namespace

@@ -129,10 +129,11 @@ for (const v of doubles) {
 }
 
 // Grids [FROM, TO, STEP or 0, points or 0]: the column fixed where FROM, TO and the step lie in
-// [1e-6, 1e16), else with exponents; a step whose quotient falls a hair short; a single value.
+// [1e-6, 1e16), else with exponents; a step whose quotient falls a hair short; a single value;
+// a curve the page's CSV takes in several slices of rows.
 const grids = [[0, 7000, 0, 7], [0.5, 2500.25, 0, 5], [1e-7, 1, 0, 4], [0, 1e17, 0, 3],
   [1e-6, 2e-6, 0, 3], [-5, 5, 0, 6], [1, 1.000001, 0, 3], [0, 0.3, 0.1, 0], [0, 6000, 1.5, 0],
-  [1250.5, 1250.5, 0, 0]];
+  [1250.5, 1250.5, 0, 0], [0, 7000, 0, 10001]];
 for (const [from, to, step, points] of grids) {
   const range = `${from}:${to}` + (step ? `:${step}` : "");
   const rows = sweep([`--volume=${from === to ? from : range}`, ...(points ? ["--points", String(points)] : [])]);
