@@ -406,9 +406,11 @@ std::string ReadTypedList(std::string_view text, bool isInteger, std::vector<dou
         return "no value";
     if (t.find(';') != std::string_view::npos)
         return ReadParts(t, ";", isInteger, values);
+    // One number, or a text the number rule refuses as two of them ("1,000"): as a field alone.
     double one = 0.0;
     const std::string alone = ReadTypedNumber(t, isInteger, one);
-    if (alone.empty() || t.find(',') == std::string_view::npos || alone.find(" reads two ways") != std::string::npos) {
+    const bool twoWays = alone.find(" reads two ways") != std::string::npos; // ReadLone's refusal
+    if (alone.empty() || t.find(',') == std::string_view::npos || twoWays) {
         values.assign(alone.empty() ? 1 : 0, one);
         return alone;
     }
