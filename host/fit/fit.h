@@ -106,6 +106,11 @@ struct FitRefusal : Refusal {
 };
 
 // Fits `parameters` to `rows`; throws FitRefusal.
+// The fit's RMSE of `count` results against their observations: sqrt(sum w r^2 / sum w), r =
+// fitted - observed, w the weight (every weight 1 where `weights` is null), summed in row order
+// as the fit sums; NaN for no rows.
+double Rmse(size_t count, const double* fitted, const double* observed, const double* weights);
+
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
               const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
 
