@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ g++-multilib python3 python3-numpy python3-pytest python3-pefile file bsdextrautils bsdutils
+  cmake ninja-build ccache g++ g++-multilib python3 python3-numpy python3-pytest python3-pefile file bsdextrautils bsdutils
   unzip clang libclang-rt-14-dev python3-venv python3-pip python3-pip-whl python3-setuptools-whl
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev libbenchmark1debian:i386 valgrind strace
