@@ -25,8 +25,16 @@ if(TALVO_CCACHE AND NOT MSVC)
   unset(TALVO_CCACHE_PROGRAM CACHE)
   find_program(TALVO_CCACHE_PROGRAM ccache NO_CMAKE_FIND_ROOT_PATH)
   find_program(TALVO_ENV_PROGRAM env NO_CMAKE_FIND_ROOT_PATH)
+  # UBSan (GCC's in the ubsan preset, clang's in the fuzz targets) writes each source's absolute
+  # path into the object whatever the prefix maps say: those builds hand the compiler the paths
+  # as they are, and share the cache only with builds in the same folder.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined" OR TALVO_BUILD_FUZZERS)
+    set(_base_dir "")
+  else()
+    set(_base_dir CCACHE_BASEDIR=${PROJECT_SOURCE_DIR})
+  endif()
   if(TALVO_CCACHE_PROGRAM AND TALVO_ENV_PROGRAM)
-    set(TALVO_CCACHE_LAUNCHER ${TALVO_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+    set(TALVO_CCACHE_LAUNCHER ${TALVO_ENV_PROGRAM} ${_base_dir}
         CCACHE_EXTRAFILES=${PROJECT_SOURCE_DIR}/cmake/Reproducible.cmake CCACHE_DEPEND=1
         ${TALVO_CCACHE_PROGRAM})
     # After a launcher the toolchain set (the wasm preset's NODE_PATH).
