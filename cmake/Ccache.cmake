@@ -9,15 +9,15 @@
 # of the tree in another folder take the objects the tests' builds compiled, and a later run in a
 # new clone takes them all.
 #
-# A hit across folders needs command lines without the folder in them: CCACHE_BASEDIR, the source
-# folder, makes ccache hand the compiler every path under it relative to the build folder (the
-# working directory). cmake/Reproducible.cmake writes those relative paths as "talvo-vdf" and
-# "build" too, as it does the absolute ones, so the objects are what a build without the cache
-# writes. ccache leaves the values of -ffile-prefix-map out of its hash, so the file that writes
-# them, cmake/Reproducible.cmake, is hashed with every compile (CCACHE_EXTRAFILES): a change of
-# the mapping compiles everything again.
-# Depend mode (CCACHE_DEPEND): a compile's headers are the ones the compiler lists (-MD, which
-# every generator here passes), so a miss costs no extra preprocessor run.
+# Depend mode (CCACHE_DEPEND): ccache runs the compiler on the command CMake wrote, absolute
+# paths and all, so an object is the one a build without the cache writes in that folder, and
+# takes the compile's headers from the compiler's own list (-MD, which every generator here
+# passes): no extra preprocessor run. A hit across folders needs a key without the folder in it:
+# CCACHE_BASEDIR, the source folder, makes ccache key every path under it relative to the build
+# folder. That is sound because no object holds a path of its folder: cmake/Reproducible.cmake
+# writes them as "talvo-vdf" and "build". ccache leaves the values of -ffile-prefix-map out of
+# its key, so that file is hashed with every compile (CCACHE_EXTRAFILES): a change of the mapping
+# compiles everything again.
 option(TALVO_CCACHE "Compile through ccache when it is installed" ON)
 set(TALVO_CCACHE_LAUNCHER "")
 if(TALVO_CCACHE AND NOT MSVC)
@@ -26,8 +26,8 @@ if(TALVO_CCACHE AND NOT MSVC)
   find_program(TALVO_CCACHE_PROGRAM ccache NO_CMAKE_FIND_ROOT_PATH)
   find_program(TALVO_ENV_PROGRAM env NO_CMAKE_FIND_ROOT_PATH)
   # UBSan (GCC's in the ubsan preset, clang's in the fuzz targets) writes each source's absolute
-  # path into the object whatever the prefix maps say: those builds hand the compiler the paths
-  # as they are, and share the cache only with builds in the same folder.
+  # path into the object whatever the prefix maps say: those builds key their objects by the
+  # absolute paths and share them only with builds in the same folder.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined" OR TALVO_BUILD_FUZZERS)
     set(_base_dir "")
   else()

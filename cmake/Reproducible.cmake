@@ -1,9 +1,7 @@
 # Every binary of a build is a function of the sources and the toolchain alone: built again from
 # the same commit in another folder, by another user, at another time, it is the same bytes.
 #   - No build path: the source and build folders are written as "talvo-vdf" and "build" wherever
-#     a path reaches an object (__FILE__, debug information, the assembler's file names), and
-#     so is the source folder as a path relative to the build folder ("../../host/fit.cpp"),
-#     which is how the compiler cache (cmake/Ccache.cmake) hands the compiler its sources.
+#     a path reaches an object (__FILE__, debug information, the assembler's file names).
 #   - No time stamp: MinGW's linker writes zero for the PE header's time stamp instead of the link
 #     time, so the PE checksum it computes over the file is the same on every build too.
 #   - A fixed link order: CMake lists the objects in source order and the libraries in the order
@@ -14,11 +12,6 @@ if(NOT MSVC)
   add_compile_options(
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=talvo-vdf
     -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
-  file(RELATIVE_PATH _source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  string(REGEX REPLACE "/$" "" _source_from_build "${_source_from_build}")
-  if(_source_from_build)
-    add_compile_options(-ffile-prefix-map=${_source_from_build}=talvo-vdf)
-  endif()
 endif()
 if(MINGW)
   add_link_options(-Wl,--no-insert-timestamp)
