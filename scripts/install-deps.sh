@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs, on Debian, whatever the build and the tests need and the machine lacks: the native
-# and 32-bit compilers, clang with its libFuzzer and sanitizer runtimes, both MinGW-w64 cross
-# compilers, Wine for 32- and 64-bit programs, and the sources and libraries of the test and
-# benchmark tools. Uses sudo when not root; does nothing
+# and 32-bit compilers and their cache (ccache, cmake/Ccache.cmake), clang with its libFuzzer and
+# sanitizer runtimes, both MinGW-w64 cross compilers, Wine for 32- and 64-bit programs, and the
+# sources and libraries of the test and benchmark tools. Uses sudo when not root; does nothing
 # when everything is already there.
 set -euo pipefail
 
