@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs, on Debian, whatever the build and the tests need and the machine lacks: the native
-# and 32-bit compilers, clang with its libFuzzer and sanitizer runtimes, both MinGW-w64 cross
-# compilers, Wine for 32- and 64-bit programs, and the sources and libraries of the test and
-# benchmark tools. Uses sudo when not root; does nothing
+# and 32-bit compilers and their cache (ccache, cmake/Ccache.cmake), clang with its libFuzzer and
+# sanitizer runtimes, both MinGW-w64 cross compilers, Wine for 32- and 64-bit programs, and the
+# sources and libraries of the test and benchmark tools. Uses sudo when not root; does nothing
 # when everything is already there.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ g++-multilib python3 python3-numpy python3-pytest python3-pefile file bsdextrautils bsdutils
+  cmake ninja-build ccache g++ g++-multilib python3 python3-numpy python3-pytest python3-pefile file bsdextrautils bsdutils
   unzip clang libclang-rt-14-dev python3-venv python3-pip python3-pip-whl python3-setuptools-whl
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev libbenchmark1debian:i386 valgrind strace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the release as a modeller receives it. Run by scripts/test.sh after the tests' builds.
 #   1. scripts/release.sh writes the release of this tree, and again of a copy of it in another
-#      folder (the two side by side): every file of the two, archives and wheels, is the same
-#      bytes, and every binary in the archives and wheels is the one the tests ran (build/<target>).
+#      folder (the two side by side, the copy's first target compiled without the compiler
+#      cache): every file of the two, archives and wheels, is the same bytes, and every binary in
+#      the archives and wheels is the one the tests ran (build/<target>).
 #   2. In a folder holding only the downloads, their SHA256SUMS lists exactly them and passes
 #      (sha256sum -c, and each unpacked vdfhost's check-sums), and their README.md, listed there,
 #      names exactly the files beside it; unpacked, each archive's own
@@ -49,7 +50,17 @@ copy=$work/checked-out/elsewhere/talvo
 mkdir -p "$copy"
 git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$copy"
 
-echo "  building the release here and in $copy"
+# Both builds take their objects from the compiler cache (cmake/Ccache.cmake), which the tests'
+# builds filled, except the copy's first target: configured here without the cache, release.sh
+# keeps that setting and compiles it for real. The comparison below so holds a real compile in
+# another folder against the cache's objects: a build folder that reaches an object, or a cached
+# object that is not what the compiler writes, makes them differ.
+uncached=${platforms[0]}
+if ! (cd "$copy" && cmake --preset "$uncached" -B "build/release-$uncached" -DTALVO_BUILD_TESTS=OFF \
+        -DTALVO_CCACHE=OFF) >"$work/uncached.log" 2>&1; then
+  cat "$work/uncached.log"; fail "configuring $uncached without the compiler cache in $copy"; finish
+fi
+echo "  building the release here and in $copy ($uncached there without the compiler cache)"
 ./scripts/release.sh "$work/here" >"$work/here.log" 2>&1 & first=$!
 "$copy/scripts/release.sh" "$work/there" >"$work/there.log" 2>&1 & second=$!
 wait $first || { cat "$work/here.log"; fail "scripts/release.sh"; finish; }
