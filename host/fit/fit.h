@@ -20,6 +20,7 @@
 #ifndef TALVO_FIT_H
 #define TALVO_FIT_H
 
+#include "fit_method.h"
 #include "numbers.h"
 #include "refusal.h"
 #include "plugin_list.h"
@@ -86,6 +87,7 @@ struct FitResult {
     int evaluations = 0; // of all rows, summed over every run
     size_t dof = 0;      // rows used minus parameters fitted: the t quantile's and s^2's
     FitStatus fitStatus = FitStatus::converged;
+    FitMethod method; // the loss and the intervals it used
 };
 
 // The Student t quantile for 0.975 with `dof` degrees of freedom (dof >= 1): a table for 1 to 30
@@ -100,9 +102,11 @@ struct FitRefusal : Refusal {
     FitRefusal(size_t at, const std::string& reason) : Refusal(Refusal::Naming(reason)), line(at) {}
 };
 
-// Fits `parameters` to `rows`; throws FitRefusal.
+// Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals); throws
+// FitRefusal.
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
-              const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
+              const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
+              const FitMethod& method = {});
 
 } // namespace talvo
 

@@ -28,7 +28,9 @@ std::string FitJson(const std::string& id, const std::vector<FitParameter>& para
         s += (i ? ", " : "") + JsonString(result.findings[i]);
     s += "], \"status\": " + JsonString(FitStatusCode(result.fitStatus)) + ", \"dof\": " +
          std::to_string(result.dof) + ", \"evaluations\": " + std::to_string(result.evaluations) +
-         ", \"bounds\": {";
+         ", \"loss\": " + JsonString(FitLossCode(result.method.loss)) + ", \"f_scale\": " +
+         JsonNumber(result.method.fScale) + ", \"intervals\": " +
+         JsonString(FitIntervalsCode(result.method.intervals)) + ", \"bounds\": {";
     for (size_t k = 0; k < parameters.size(); ++k)
         s += (k ? ", " : "") + JsonString(parameters[k].input->name) + ": [" + JsonNumber(parameters[k].lo) +
              ", " + JsonNumber(parameters[k].hi) + "]";

@@ -7,6 +7,7 @@
 #define TALVO_FIT_REQUEST_H
 
 #include "fit.h"
+#include "fit_method.h"
 #include "notation.h"
 #include "observations.h"
 
@@ -52,6 +53,7 @@ struct FitRequest {
     std::vector<FitBound> bounds;
     std::vector<FitValue> fixed;
     FitReading reading;
+    FitMethod method; // the loss, its scale and the intervals (fit_method.h)
 };
 
 // The fitted arguments of the plug-in with their bounds and starts (from `start`): the list's
