@@ -1,5 +1,6 @@
 #include "fit_options.h"
 
+#include "fit_digits.h"
 #include "numbers.h"
 #include "typed_value.h"
 #include "plugin_facts.h"
@@ -66,14 +67,16 @@ std::string Padded(std::string s, size_t width)
 std::string FitText(const std::vector<FitParameter>& parameters, const FitResult& result,
                     const std::string& unit)
 {
-    std::vector<std::vector<std::string>> cells{{"parameter", "estimate", "std. error", "95% interval"}};
+    const bool profile = result.method.intervals == FitIntervals::profile;
+    std::vector<std::vector<std::string>> cells{
+        {"parameter", "estimate", "std. error", profile ? "95% interval (profile)" : "95% interval"}};
     for (size_t k = 0; k < parameters.size(); ++k) {
         const ParameterEstimate& e = result.parameters[k];
         const FitParameter& f = parameters[k];
         const std::string name = f.alias == f.input->name ? f.alias : f.alias + " (" + f.input->name + ")";
-        cells.push_back({name, Shortest(e.estimate),
-                         std::isnan(e.standardError) ? "-" : Shortest(e.standardError),
-                         std::isnan(e.lo) ? "-" : Shortest(e.lo) + " to " + Shortest(e.hi)});
+        const double se = e.standardError; // the digits it supports (fit_digits.h)
+        cells.push_back({name, Readable(e.estimate, se), std::isnan(se) ? "-" : Readable(se, se),
+                         std::isnan(e.lo) ? "-" : Readable(e.lo, se) + " to " + Readable(e.hi, se)});
     }
     std::vector<size_t> width(4, 0);
     for (const auto& row : cells)
@@ -88,6 +91,9 @@ std::string FitText(const std::vector<FitParameter>& parameters, const FitResult
     }
     s += "RMSE " + Shortest(result.rmse) + (unit.empty() ? "" : " " + unit) + ", R^2 " + Shortest(result.r2) +
          ", rows used " + std::to_string(result.used) + " of " + std::to_string(result.rows) + "\n";
+    if (result.method.loss != FitLoss::linear)
+        s += std::string("loss ") + FitLossCode(result.method.loss) + ", f_scale " + Shortest(result.method.fScale) +
+             (unit.empty() ? "" : " " + unit) + "\n";
     for (const std::string& f : result.findings)
         s += "finding: " + f + "\n";
     return s;

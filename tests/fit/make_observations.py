@@ -122,6 +122,12 @@ EXAMPLE = (7, lambda r: pooled_roundabouts(
     "KV_4armig", r, {"delayParameter": 0.7, "periodLength": 0.25, "baseTime": 9.0}, 1.5,
     [18, 20, 22, 24, 25, 26, 28, 29, 30, 32, 33, 34], 10, (300.0, 2600.0)))
 
+# The same junctions and truth, noise sd 1.5 s, with about one row in ten delayed by 15 to 60 s
+# more (incidents, a bus blocking the entry): the manual's robust fit.
+EXAMPLE_OUTLIERS = (10, lambda r: with_outliers(r, pooled_roundabouts(
+    "KV_4armig", r, {"delayParameter": 0.7, "periodLength": 0.25, "baseTime": 9.0}, 1.5,
+    [18, 20, 22, 24, 25, 26, 28, 29, 30, 32, 33, 34], 10, (300.0, 2600.0)), 0.1, 15.0, 60.0))
+
 
 def text(rows):
     def cell(v):
@@ -133,6 +139,8 @@ def files():
     out = {HERE / "data" / name: text(make(random.Random(seed))) for name, (seed, make) in TABLES.items()}
     seed, make = EXAMPLE
     out[ROOT / "docs" / "examples" / "observations.csv"] = text(make(random.Random(seed)))
+    seed, make = EXAMPLE_OUTLIERS
+    out[ROOT / "docs" / "examples" / "observations-incidents.csv"] = text(make(random.Random(seed)))
     return out
 
 
