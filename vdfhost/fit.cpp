@@ -215,7 +215,7 @@ private:
         }
         if (!plot_.empty()) {
             plot.emplace(plot_, std::vector<std::string>{input_, plugin_});
-            WriteFitChart(plugin.id(), table, result, plot->stream());
+            WriteFitChart(plugin.id(), table, parameters, result, plot->stream());
         }
         if (residuals)
             residuals->Finish();
