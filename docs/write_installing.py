@@ -215,6 +215,11 @@ EXAMPLE_RUN = [
     "KV_4armig: Calc(volume 1800, volumeDivisor 1, integerValue 28, baseTime 10, periodLength 0.25, delayParameter 0.5)",
     "result  13.683298242474702",
     "hex     0x1.b5dd94469afaep+3",
+    "d/dvolume         0.008739564490409482  0x1.1e60c7d573a48p-7",
+    "d/dvolumeDivisor  -9.081219363204665  -0x1.229959599882fp+3",
+    "d/dbaseTime       1  0x1p+0",
+    "d/dperiodLength   0.2949091531435837  0x1.2dfcaa402bc6p-2",
+    "d/ddelayParameter 7.219141908377611  0x1.ce066bc86a8d3p+2",
 ]
 
 

@@ -69,5 +69,10 @@ python3 bench/report.py --machine "$machine" --load-before "$before" --load-afte
 # vdfhost table on generated tables of 10^4 to 10^6 rows (the Linux x86-64 build).
 cmake --preset linux-x64 >/dev/null && cmake --build --preset linux-x64 -j "${TALVO_JOBS:-$(nproc)}" >/dev/null
 { echo; python3 bench/table_bench.py build/linux-x64; } >> docs/benchmarks.md
+# Derivatives and integrals beside Calc, and the fit's evaluations with either Jacobian.
+b=build/bench-linux-x64
+{ echo; "$b/bench/calculus_bench" "$b" x64 so; echo
+  "$b/bench/fit_bench" --markdown "$b/TalvoVDF_Kreisverkehr_4armigx64.so" "$b/TalvoVDF_Akcelik_ZWert3_UserVDFx64.so"
+} >> docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'

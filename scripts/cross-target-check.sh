@@ -2,7 +2,9 @@
 # Compares the plug-ins of every given target bit for bit with the Linux x86-64 build: vdfhost of
 # linux-x64 writes a golden table for each plug-in, and each target's own vdfhost (the Windows
 # ones under Wine) verifies its own build of that plug-in against it. One check per target and
-# plug-in; ends with "cross-target: N passed, N failed".
+# plug-in. Then sweep's derivative and integral columns (the host library's calculus, compiled
+# into each vdfhost): each target's vdfhost must print byte for byte what linux-x64's does, one
+# check per target. Ends with "cross-target: N passed, N failed".
 #
 #   scripts/cross-target-check.sh TARGET...      builds in build/<target>/ (scripts/test.sh)
 #   VDFHOST_BUILD_ROOT=/tmp/mine scripts/cross-target-check.sh linux-x86 windows-x64
@@ -57,6 +59,35 @@ for t in "$@"; do
       fail "$t $project"; tr -d '\r' <<<"$out" | sed 's/^/    /'
     fi
   done
+done
+# Every plug-in over volumes across their switch points, every derivative and the integral.
+calculus=(--volume 0:3000:12.5 --derivative volume --derivative volumeDivisor --derivative capacity
+          --derivative baseTime --derivative periodLength --derivative delayParameter --integral)
+# sweep_of HOST... TARGET: the CSV, line ends aside (a Windows console writes CRLF).
+sweep_of() {
+  local t=${!#} args=("${@:1:$#-1}") files=()
+  for output in "${outputs[@]}"; do
+    files+=("$root/$t/$output$(target "$t" suffix).$(target "$t" extension)")
+  done
+  "${args[@]}" sweep "${files[@]}" "${calculus[@]}" | tr -d '\r'
+}
+if ! sweep_of "$ref_host" "$reference" > "$work/calculus.csv"; then
+  fail "$reference: sweep of the derivatives and integrals"
+fi
+for t in "$@"; do
+  case $(target "$t" runner) in
+    wine) host=(cmake/wine-run "$root/$t/vdfhost/vdfhost.exe") ;;
+    *) host=("$root/$t/vdfhost/vdfhost") ;;
+  esac
+  if ! sweep_of "${host[@]}" "$t" > "$work/calculus-$t.csv"; then
+    fail "$t: sweep of the derivatives and integrals"
+  elif ! cmp -s "$work/calculus.csv" "$work/calculus-$t.csv"; then
+    fail "$t: sweep's derivative and integral columns differ from $reference's:"
+    diff "$work/calculus.csv" "$work/calculus-$t.csv" | head -n 6 | sed 's/^/    /'
+  else
+    echo "  $t: sweep's derivatives and integrals: $(($(wc -l < "$work/calculus.csv") - 1)) rows the same bytes"
+    passed=$((passed + 1))
+  fi
 done
 echo "cross-target: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

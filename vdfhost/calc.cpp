@@ -1,4 +1,7 @@
-// vdfhost calc PLUGIN: one call of Calc, the result as the shortest decimal and as a hex float.
+// vdfhost calc PLUGIN: one call of Calc, the result as the shortest decimal and as a hex float,
+// then its derivative with respect to each continuous input the plug-in reads, from the same
+// body in the host library (calculus.h), each the same two ways.
+#include "calculus.h"
 #include "command.h"
 #include "curve.h"
 #include "plugin_facts.h"
@@ -6,6 +9,8 @@
 #include "output.h"
 #include "result_status.h"
 #include "settings.h"
+
+#include <cmath>
 
 #include <iostream>
 #include <vector>
@@ -47,6 +52,34 @@ std::vector<std::string> Notes(const talvo::Plugin& p, const talvo::PluginFact* 
     return notes;
 }
 
+// "d/dvolume         0.036...  0x1.2...p-5", one line per read double in the shown order (nan
+// for an out-of-range result); the notes say where the derivatives are one-sided or missing.
+void WriteDerivatives(const talvo::PluginFact* fact, const talvo::CalcInputs& in, double r,
+                      std::ostream& os, std::vector<std::string>& notes)
+{
+    talvo::Derivatives d;
+    if (!fact || !talvo::Differentiate(*fact, in, d)) {
+        notes.push_back("no derivatives: the host library does not carry this plug-in's body");
+        return;
+    }
+    if (HexBits(d.value) != HexBits(r) && !(std::isnan(d.value) && std::isnan(r))) {
+        notes.push_back("no derivatives: the host library's body gives " + Shortest(d.value) +
+                        ", the plug-in file " + Shortest(r) + " (not the body of its list entry)");
+        return;
+    }
+    for (const talvo::ReadInput& c : talvo::readInputs) {
+        const int k = talvo::SlopeIndex(c.name);
+        if (k < 0 || !FindArgument(fact, c.name))
+            continue;
+        const std::string label = std::string("d/d") + c.name;
+        os << label << std::string(label.size() < 18 ? 18 - label.size() : 1, ' ')
+           << Shortest(d.slope[k]) << "  " << HexFloat(d.slope[k]) << "\n";
+    }
+    if (d.atSwitchPoint && r != OutOfRangeImpedance)
+        notes.push_back("volume " + Shortest(in.volume) + " is where the curve changes: the "
+                        "derivatives are one-sided, those of the piece the result belongs to");
+}
+
 class Calc : public Command {
 public:
     void Register(CLI::App& app) override
@@ -71,10 +104,14 @@ public:
                      << "hex     " << HexFloat(r) << "\n";
         if (r == OutOfRangeImpedance)
             out.stream() << "OutOfRangeImpedance: the inputs lie outside the function's domain\n";
+        std::vector<std::string> slopeNotes;
+        WriteDerivatives(fact, in, r, out.stream(), slopeNotes);
         out.Finish();
         std::vector<const InputOption*> options = fixed_.Options();
         options.insert(options.begin(), {&volume_, &integer_});
         for (const std::string& note : Notes(*p, fact, options, in, r))
+            std::cerr << "vdfhost: note: " << note << "\n";
+        for (const std::string& note : slopeNotes)
             std::cerr << "vdfhost: note: " << note << "\n";
         return exitDone;
     }

@@ -1,6 +1,9 @@
 // vdfhost sweep PLUGIN... --volume FROM:TO:STEP (or FROM:TO --points N, or one value): the curves
 // as CSV, with the exact bits of every result, one row a call, written as they come; with several
-// plug-ins a first column names each row's.
+// plug-ins a first column names each row's. --derivative ARG adds the result's derivative with
+// respect to ARG and --integral the integral of the result over volume from 0 to the row's
+// volume (calculus.h), each as the result is: shortest, hex and bits.
+#include "calculus.h"
 #include "command.h"
 #include "plugin_facts.h"
 #include "grid.h"
@@ -9,22 +12,60 @@
 #include "output.h"
 #include "settings.h"
 
+#include <cmath>
+
 namespace vdfhost {
 namespace {
 
 constexpr size_t maxIntegers = 1000;
 
-// The read inputs in the shown order, then the result three ways.
-std::string Header()
+// The columns sweep adds to Calc's: derivatives with respect to Calc's read doubles (slope
+// indices of calculus.h) and the integral over volume from 0.
+struct Extras {
+    std::vector<int> slopes;
+    bool integral = false;
+};
+
+// "1.5,0x1.8p+0,3FF8000000000000" for one value.
+std::string ThreeWays(double v)
+{
+    return Shortest(v) + "," + HexFloat(v) + "," + HexBits(v);
+}
+
+// The read inputs in the shown order, then the result three ways, then the extras.
+std::string Header(const Extras& x)
 {
     std::string h;
     for (const talvo::ReadInput& r : talvo::readInputs)
         (h += r.name) += ",";
-    return h + "result,result_hex,result_bits\n";
+    h += "result,result_hex,result_bits";
+    for (int k : x.slopes) {
+        const std::string d = std::string(",d_") + talvo::SlopeInput(k).name;
+        h += d + d + "_hex" + d + "_bits";
+    }
+    if (x.integral)
+        h += ",integral,integral_hex,integral_bits,integral_status";
+    return h + "\n";
 }
 
 // The volume in the column's one notation; the other inputs are the same along a curve.
-void WriteRow(const Grid& g, const talvo::CalcInputs& in, double r, std::ostream& csv)
+// The file's result r must be the body's, bit for bit: else the body's derivatives and
+// integrals are not the file's.
+void CheckBody(const std::string& file, const talvo::PluginFact& fact, const talvo::CalcInputs& in,
+               double r)
+{
+    talvo::Derivative body;
+    talvo::Differentiate(fact, in, 0, body);
+    if (HexBits(body.value) != HexBits(r) && !(std::isnan(body.value) && std::isnan(r)))
+        throw UsageError(Quoted(file) + " (" + fact.id + ") gives " + Shortest(r) + " at volume " +
+                         Shortest(in.volume) + ", the body of its list entry " +
+                         Shortest(body.value) + ": the file computes otherwise, and the "
+                         "derivatives and integrals of the body would not be its own");
+}
+
+// `fact` has a body wherever x asks for an extra (Sweep::Bodies).
+void WriteRow(const Grid& g, const std::string& file, const talvo::PluginFact* fact,
+              const talvo::CalcInputs& in, double r, const Extras& x, std::ostream& csv)
 {
     for (const talvo::ReadInput& c : talvo::readInputs) {
         if (c.isInteger)
@@ -33,7 +74,40 @@ void WriteRow(const Grid& g, const talvo::CalcInputs& in, double r, std::ostream
             csv << (c.real == &talvo::CalcInputs::volume ? g.Text(in.volume) : Shortest(in.*c.real));
         csv << ",";
     }
-    csv << Shortest(r) << "," << HexFloat(r) << "," << HexBits(r) << "\n";
+    csv << ThreeWays(r);
+    if (!x.slopes.empty() || x.integral)
+        CheckBody(file, *fact, in, r);
+    for (int k : x.slopes) {
+        talvo::Derivative d;
+        talvo::Differentiate(*fact, in, k, d);
+        csv << "," << ThreeWays(d.slope);
+    }
+    if (x.integral) {
+        const talvo::Integral i = talvo::Integrate(*fact, in, 0.0);
+        csv << "," << ThreeWays(i.value) << "," << talvo::IntegralStatusLabel(i.status);
+    }
+    csv << "\n";
+}
+
+// The slope index of --derivative's ARG: Calc's name or a given plug-in's own (J, t0, ...).
+int SlopeOf(const std::string& arg, const std::vector<const talvo::PluginFact*>& facts)
+{
+    std::string name = arg;
+    for (const talvo::PluginFact* f : facts)
+        for (size_t a = 0; a < f->argumentCount; ++a)
+            if (arg == f->arguments[a].alias)
+                name = f->arguments[a].argument;
+    const int k = talvo::SlopeIndex(name);
+    if (k >= 0)
+        return k;
+    if (name == "integerValue")
+        throw UsageError("--derivative " + arg + ": integerValue takes whole numbers only and has "
+                         "no derivative");
+    std::string names;
+    for (int i = 0; i < talvo::slopeCount; ++i)
+        names += (i ? ", " : "") + std::string(talvo::SlopeInput(i).name);
+    throw UsageError("--derivative " + Quoted(arg) + ": not an argument with a derivative (" + names +
+                     ", or a plug-in's own name for one)");
 }
 
 class Sweep : public Command {
@@ -45,6 +119,11 @@ public:
                          "integerValue, one, a list 13,22,23 or a range 12:41: " +
                              MeaningHelp("integerValue"));
         app.add_option("--points", points_, "values from FROM to TO, both included");
+        app.add_option("--derivative", derivatives_,
+                       "ARG: add the derivative of the result with respect to ARG (repeat for several)")
+            ->allow_extra_args(false);
+        app.add_flag("--integral", extras_.integral,
+                     "add the integral of the result over volume from 0 to the row's volume, with its status");
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
     }
 
@@ -67,9 +146,10 @@ public:
               static_cast<double>(maxSweepRows)))
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
+        Bodies(loaded, curves, g);
         Output out(output_, plugins_);
         const bool several = loaded.size() > 1;
-        out.stream() << (several ? "plugin," : "") << Header();
+        out.stream() << (several ? "plugin," : "") << Header(extras_);
         for (size_t k = 0; k < loaded.size(); ++k) {
             talvo::CalcInputs in = curves[k].inputs;
             for (int32_t integer : curves[k].integers)
@@ -78,7 +158,7 @@ public:
                     in.volume = g[i];
                     if (several)
                         out.stream() << loaded[k]->id() << ",";
-                    WriteRow(g, in, loaded[k]->calc(in), out.stream());
+                    WriteRow(g, plugins_[k], loaded[k]->fact(), in, loaded[k]->calc(in), extras_, out.stream());
                 }
         }
         out.Finish();
@@ -86,7 +166,34 @@ public:
     }
 
 private:
-    std::vector<std::string> plugins_;
+    // The extras' slopes; each plug-in's body where an extra is asked for, else a UsageError.
+    // Each curve's first row is checked before anything is written (CheckBody).
+    void Bodies(const std::vector<std::unique_ptr<talvo::Plugin>>& loaded,
+                const std::vector<CurveSettings>& curves, const Grid& g)
+    {
+        if (derivatives_.empty() && !extras_.integral)
+            return;
+        std::vector<const talvo::PluginFact*> facts;
+        for (size_t k = 0; k < loaded.size(); ++k) {
+            const talvo::PluginFact* f = loaded[k]->fact();
+            if (!f || !talvo::HasBody(*f))
+                throw UsageError(std::string(derivatives_.empty() ? "--integral" : "--derivative") +
+                                 ": " + Quoted(plugins_[k]) + " is no plug-in of the list, whose "
+                                 "bodies the derivatives and integrals come from");
+            facts.push_back(f);
+            talvo::CalcInputs in = curves[k].inputs;
+            in.volume = g[0];
+            for (int32_t integer : curves[k].integers) {
+                in.integerValue = integer;
+                CheckBody(plugins_[k], *f, in, loaded[k]->calc(in));
+            }
+        }
+        for (const std::string& d : derivatives_)
+            extras_.slopes.push_back(SlopeOf(d, facts));
+    }
+
+    std::vector<std::string> plugins_, derivatives_;
+    Extras extras_;
     std::string output_, points_;
     CurveOptions curves_;
 };

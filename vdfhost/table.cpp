@@ -87,6 +87,9 @@ public:
         app.add_flag("--keep-going", settings_.keepGoing,
                      "mark a row with bad input bad_input and go on, instead of stopping (exit status 1)");
         app.add_flag("--bits", settings_.bits, "add impedance_bits, the result's 64 bits");
+        app.add_flag("--explain", settings_.explain,
+                     "add the values the plug-in forms on the way to the result (entry capacity, "
+                     "saturation, ...), a column each");
         app.add_option("--decimal", decimal_,
                        "\".\" or \",\": the decimal mark of the file's numbers (default: what its cells show)");
         app.add_option("--thousands", thousands_,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace talvo {
@@ -33,6 +34,31 @@ constexpr bool EveryRowHasABody()
     return true;
 }
 static_assert(EveryRowHasABody(), "a plug-in of plugins.json has no body in bodies.h");
+
+// The body of each row of the list, in its order, found once: a call for a row of the list
+// takes its body by the row's place, not by comparing project names.
+struct RowBodies {
+    BodyKind at[pluginCount];
+};
+constexpr RowBodies FindRowBodies()
+{
+    RowBodies r{};
+    for (size_t i = 0; i < pluginCount; ++i)
+        for (const BodyOfProject& b : bodyOfProject)
+            if (SameText(b.project, pluginList[i].project))
+                r.at[i] = b.kind;
+    return r;
+}
+constexpr RowBodies rowBodies = FindRowBodies();
+
+// BodyOf(fact), by the row's place where fact is a row of the list.
+BodyKind KindOf(const PluginFact& fact)
+{
+    const std::less_equal<const PluginFact*> le;
+    if (le(pluginList, &fact) && le(&fact, pluginList + pluginCount - 1))
+        return rowBodies.at[&fact - pluginList];
+    return BodyOf(fact);
+}
 
 // Calc's read doubles in Calc's order.
 struct SlopeInputs {
@@ -118,7 +144,7 @@ int SlopeIndex(const std::string& name)
     return -1;
 }
 
-bool HasBody(const PluginFact& fact) { return BodyOf(fact) != BodyKind::None; }
+bool HasBody(const PluginFact& fact) { return KindOf(fact) != BodyKind::None; }
 
 bool AtSwitchPoint(const PluginFact& fact, const CalcInputs& in)
 {
@@ -133,7 +159,7 @@ bool AtSwitchPoint(const PluginFact& fact, const CalcInputs& in)
 
 bool Differentiate(const PluginFact& fact, const CalcInputs& in, Derivatives& out)
 {
-    const BodyKind kind = BodyOf(fact);
+    const BodyKind kind = KindOf(fact);
     if (kind == BodyKind::None)
         return false;
     static constexpr int all[slopeCount] = {0, 1, 2, 3, 4, 5};
@@ -147,7 +173,7 @@ bool Differentiate(const PluginFact& fact, const CalcInputs& in, Derivatives& ou
 
 bool Differentiate(const PluginFact& fact, const CalcInputs& in, int k, Derivative& out)
 {
-    const BodyKind kind = BodyOf(fact);
+    const BodyKind kind = KindOf(fact);
     if (kind == BodyKind::None || k < 0 || k >= slopeCount)
         return false;
     const int one[1] = {k};
@@ -173,7 +199,7 @@ std::vector<double> VolumeBreaks(const PluginFact& fact, const CalcInputs& in)
 
 bool Explain(const PluginFact& fact, const CalcInputs& in, Explanation& out)
 {
-    const BodyKind kind = BodyOf(fact);
+    const BodyKind kind = KindOf(fact);
     if (kind == BodyKind::None)
         return false;
     out = Explanation{};

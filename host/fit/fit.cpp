@@ -1,5 +1,7 @@
 #include "fit.h"
 
+#include "bits.h"
+#include "calculus.h"
 #include "fit_method.h"
 #include "numbers.h"
 #include "profile.h"
@@ -91,11 +93,9 @@ struct Functor : Eigen::DenseFunctor<double> {
     int df(const InputType& x, JacobianType& jac) const;
 };
 
-// The Jacobian of the weighted residuals in the free parameters at p.values: the one place it
-// is formed. Central differences, column by column, each scaled by the row's root weight.
-void Jacobian(Problem& p, Eigen::MatrixXd& jac)
+// Central differences, column by column, each scaled by the row's root weight.
+void CentralDifferences(Problem& p, Eigen::MatrixXd& jac)
 {
-    jac.resize(static_cast<Eigen::Index>(p.rows.size()), static_cast<Eigen::Index>(p.free.size()));
     for (size_t j = 0; j < p.free.size(); ++j) {
         const size_t k = p.free[j];
         const double v = p.values[k], h = Step(v);
@@ -122,6 +122,44 @@ void ScaleForLoss(Problem& p, Eigen::MatrixXd& jac)
             LossSlope(*p.method, p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed));
         for (Eigen::Index j = 0; j < jac.cols(); ++j)
             jac(static_cast<Eigen::Index>(i), j) *= slope;
+    }
+}
+
+// The body's result is the model's on the first row, bit for bit: a file that reports a listed
+// identifier and computes otherwise is differenced instead.
+bool BodyIsTheModel(const Problem& p)
+{
+    const talvo::CalcInputs in = InputsAt(*p.rows[0], *p.parameters, p.values);
+    Derivative d;
+    Differentiate(*p.model->fact, in, 0, d);
+    const double r = p.model->calc(in, p.model->context);
+    return BitsOf(d.value) == BitsOf(r) || (std::isnan(d.value) && std::isnan(r));
+}
+
+// The Jacobian of the weighted residuals in the free parameters at p.values: the one place it
+// is formed. From the body's own derivatives (calculus.h): one evaluation of every row gives
+// all columns, each scaled by the row's root weight. A row out of range has no slope: its
+// entries are 0, the wall is seen by the residuals alone. At a switch point the slope is that
+// of the piece the value belongs to. A model without a body in the host library (a plug-in the
+// list does not hold, or a file that computes otherwise than the list's body) takes central
+// differences instead.
+void Jacobian(Problem& p, Eigen::MatrixXd& jac)
+{
+    jac.resize(static_cast<Eigen::Index>(p.rows.size()), static_cast<Eigen::Index>(p.free.size()));
+    if (!p.model->fact || !HasBody(*p.model->fact) || !BodyIsTheModel(p))
+        return CentralDifferences(p, jac);
+    std::vector<int> slot(p.free.size());
+    for (size_t j = 0; j < p.free.size(); ++j)
+        slot[j] = SlopeIndex((*p.parameters)[p.free[j]].input->name);
+    ++p.evaluations;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        Derivatives d;
+        Differentiate(*p.model->fact, InputsAt(*p.rows[i], *p.parameters, p.values), d);
+        for (size_t j = 0; j < p.free.size(); ++j) {
+            const double s = slot[j] < 0 ? nan : d.slope[slot[j]];
+            jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                std::isfinite(s) ? p.rootWeight[i] * s : 0.0;
+        }
     }
 }
 
@@ -176,6 +214,42 @@ double InwardChange(Problem& p, size_t k, double sse)
 // rows pull inside most released (its inward change above negative), until no run crosses and
 // every held parameter is pushed outward (the optimality conditions at a bound). Returns
 // whether every run converged and the set settled within its rounds; `held` the ones at a bound.
+// After a run whose answer lies beyond a bound: the point on the way from `before` to it, each
+// parameter clamped into its bounds, taken at the furthest of the halvings of the way (1, 1/2,
+// 1/4, ...) where the sum of squares is no more than the start's; a parameter clamped there is held.
+// So a model that overflows at a bound (T at the smallest double above 0) is never where a
+// parameter is held unless the rows ask for it. 1: a parameter was held; 0: the answer lies
+// within the bounds; -1: no such point (p.values back at `before`).
+int Clamped(Problem& p, const std::vector<double>& before, double sseBefore, std::vector<bool>& held)
+{
+    const std::vector<FitParameter>& params = *p.parameters;
+    const std::vector<double> after = p.values;
+    const auto outside = [&](size_t k, double v) { return !(v >= params[k].lo && v <= params[k].hi); };
+    bool beyond = false;
+    for (size_t k : p.free)
+        beyond = beyond || outside(k, after[k]);
+    if (!beyond)
+        return 0;
+    for (double t = 1.0; t > 0x1p-60; t /= 2) {
+        std::vector<bool> at(params.size(), false);
+        for (size_t k : p.free) {
+            const double v = t == 1.0 ? after[k] : before[k] + t * (after[k] - before[k]);
+            at[k] = outside(k, v);
+            p.values[k] = !at[k] ? v : v > params[k].hi ? params[k].hi : params[k].lo;
+        }
+        ++p.evaluations;
+        if (SumOfSquares(p) <= sseBefore) {
+            bool any = false;
+            for (size_t k : p.free)
+                if (at[k])
+                    held[k] = any = true;
+            return any ? 1 : 0;
+        }
+    }
+    p.values = before;
+    return -1;
+}
+
 bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
 {
     const std::vector<FitParameter>& params = *p.parameters;
@@ -186,17 +260,13 @@ bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
         for (size_t k = 0; k < params.size(); ++k)
             if (!params[k].isInteger() && !held[k] && k != p.pinned)
                 p.free.push_back(k);
+        const std::vector<double> before = p.values;
+        const double sseBefore = SumOfSquares(p);
         converged = Solve(p, limits) && converged;
-        bool crossed = false;
-        for (size_t k : p.free) {
-            double& v = p.values[k];
-            if (v < params[k].lo || v > params[k].hi || std::isnan(v)) {
-                v = v > params[k].hi ? params[k].hi : params[k].lo;
-                held[k] = crossed = true;
-            }
-        }
-        if (crossed)
+        if (const int crossed = Clamped(p, before, sseBefore, held); crossed > 0)
             continue;
+        else if (crossed < 0)
+            return false; // no point within the bounds on the way does better than the start
         const double sse = SumOfSquares(p);
         size_t release = params.size();
         double most = 0.0;

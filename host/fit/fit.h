@@ -5,10 +5,15 @@
 // Solver: Eigen's Levenberg-Marquardt (unsupported/Eigen/LevenbergMarquardt, the MINPACK lmder
 // algorithm with a column-pivoting QR), on the continuous parameters. It is header-only, builds
 // for MinGW and WebAssembly, and is compiled without vectorisation (EIGEN_DONT_VECTORIZE), so
-// every sum it forms runs in the order its source writes on every target. The Jacobian is ours:
+// every sum it forms runs in the order its source writes on every target. The Jacobian is the
+// body's own derivatives (calculus.h: forward-mode duals of the body Calc runs, one evaluation
+// of each row for all columns); at a switch point, a step or bend of the list, the one-sided
+// slope of the piece the value belongs to; 0 where the row is out of range. A plug-in whose
+// body the library does not carry (or whose file computes otherwise than that body) takes
 // central differences of Calc, step h = 2^-17 * max(|p|, 1) (near eps^(1/3)), taken as the
-// exact difference (p + h) - p. Bounds hold by an active set: an unbounded fit whose estimate
-// leaves [lo, hi] has that parameter held at the bound it crossed and the others fitted again.
+// exact difference (p + h) - p. An integer argument has no derivative and is never in the
+// Jacobian (below). Bounds hold by an active set: an unbounded fit whose estimate leaves
+// [lo, hi] has that parameter held at the bound it crossed and the others fitted again.
 // An integer argument is searched value by value over its bounded range, the continuous
 // parameters fitted at each; the smallest sum of squares wins, the lowest value among ties.
 //
@@ -99,7 +104,7 @@ double StudentT975(size_t dof);
 // row), an integer argument without a bounded range or beyond the limits (line 0).
 struct FitRefusal : Refusal {
     size_t line;
-    FitRefusal(size_t at, const std::string& reason) : Refusal(Refusal::Naming(reason)), line(at) {}
+    FitRefusal(size_t at, const std::string& why) : Refusal(Refusal::Naming(why)), line(at) {}
 };
 
 // Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals); throws

@@ -228,10 +228,10 @@ void MixUpTally::Row(const std::vector<MixUp>& mixUps, const std::vector<char>& 
     }
 }
 
-std::vector<Explanation> MixUpTally::Ranked() const
+std::vector<MixUpExplanation> MixUpTally::Ranked() const
 {
     struct Ranked {
-        Explanation e;
+        MixUpExplanation e;
         bool usual;
     };
     std::vector<Ranked> out;
@@ -258,13 +258,13 @@ std::vector<Explanation> MixUpTally::Ranked() const
     std::stable_sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {
         return a.e.rows != b.e.rows ? a.e.rows > b.e.rows : a.usual && !b.usual;
     });
-    std::vector<Explanation> explanations;
+    std::vector<MixUpExplanation> explanations;
     for (const Ranked& r : out)
         explanations.push_back(r.e);
     return explanations;
 }
 
-std::string AsWith(const std::vector<Explanation>& explanations, size_t shown)
+std::string AsWith(const std::vector<MixUpExplanation>& explanations, size_t shown)
 {
     if (explanations.empty())
         return "none of the usual mix-ups gives it";
@@ -276,7 +276,7 @@ std::string AsWith(const std::vector<Explanation>& explanations, size_t shown)
     return s;
 }
 
-std::string Likely(const std::vector<Explanation>& explanations, size_t shown)
+std::string Likely(const std::vector<MixUpExplanation>& explanations, size_t shown)
 {
     if (explanations.empty())
         return "";

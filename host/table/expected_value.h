@@ -57,7 +57,7 @@ struct MixUp {
 std::vector<MixUp> MixUps(const std::vector<LabelledInput>& reads, const talvo::CalcInputs& in);
 
 // A mix-up, or one slip rounded and truncated alike, and the rows it explains.
-struct Explanation {
+struct MixUpExplanation {
     std::string what;
     size_t rows;
 };
@@ -71,7 +71,7 @@ public:
     // MixUps' order. A slip whose rounding and truncation explain the same rows is one
     // explanation ("..., volume rounded or truncated into integerValue (diameter)", or the
     // slip alone where no row had a fraction).
-    std::vector<Explanation> Ranked() const;
+    std::vector<MixUpExplanation> Ranked() const;
 
 private:
     struct Entry {
@@ -90,9 +90,9 @@ private:
 
 // "as with A, or B, or 2 more" (the first `shown` of one row's explanations), or "none of the
 // usual mix-ups gives it".
-std::string AsWith(const std::vector<Explanation>& explanations, size_t shown);
+std::string AsWith(const std::vector<MixUpExplanation>& explanations, size_t shown);
 // "; likely A in 40, B in 40, C in 38, ..." (the first `shown`), or empty.
-std::string Likely(const std::vector<Explanation>& explanations, size_t shown);
+std::string Likely(const std::vector<MixUpExplanation>& explanations, size_t shown);
 
 // "volume 1812,4, integerValue (diameter) 28, ..." in the file's notation.
 std::string InputsText(const std::vector<LabelledInput>& reads, const talvo::CalcInputs& in,

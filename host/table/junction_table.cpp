@@ -1,5 +1,6 @@
 #include "junction_table.h"
 
+#include "calculus.h"
 #include "csv.h"
 #include "expected_value.h"
 #include "numbers.h"
@@ -87,6 +88,8 @@ private:
     std::optional<size_t> Column(const std::string& name) const { return binder_->Column(name); }
     void DecideNotation();
     void WriteHeader();
+    void FindExplained();
+    void AppendExplained(const Binding& b, const talvo::CalcInputs* in, double r);
     void Row();
     const Binding* RowPlugin(BadCell& bad) const;
     void Evaluate(const Binding& b, BadCell bad);
@@ -114,6 +117,9 @@ private:
     std::vector<Binding> bindings_;
     std::optional<size_t> pluginColumn_, expectColumn_;
     std::vector<std::vector<LabelledInput>> reads_; // each binding's read inputs, for MixUps
+    // With explain: the names of each block of result columns (one block with a plugin column
+    // or one plug-in, all the plug-ins' names in it; else one a binding).
+    std::vector<std::vector<std::string>> explained_;
     std::string buffer_;
     std::vector<std::string> notesAtEnd_; // written after the run, so a mistake stays one line
     std::array<size_t, talvo::statusCount> counts_;
@@ -158,6 +164,9 @@ void TableRun::WriteHeader()
         added.push_back("reason" + suffix);
         if (s_.bits)
             added.push_back("impedance_bits" + suffix);
+        if (s_.explain)
+            for (const std::string& name : explained_[i])
+                added.push_back(name + suffix);
     }
     if (expectColumn_)
         added.push_back("check");
@@ -173,6 +182,51 @@ void TableRun::WriteHeader()
     for (const std::string& name : added)
         (buffer_ += sep) += name;
     buffer_ += header().lineEnd;
+}
+
+// --explain: the names of each block's columns, in the order the bodies form them; a plug-in
+// whose body the library does not carry is refused.
+void TableRun::FindExplained()
+{
+    if (!s_.explain)
+        return;
+    const bool one = pluginColumn_ || bindings_.size() == 1;
+    for (const Binding& b : bindings_) {
+        if (!b.fact || !HasBody(*b.fact))
+            throw Refusal::Field("explain", "", Literal(b.id) + " is no plug-in of the list, whose "
+                                 "bodies the values on the way come from");
+        if (!one || explained_.empty())
+            explained_.emplace_back();
+        std::vector<std::string>& names = explained_.back();
+        for (const char* n : ExplainedNames(*b.fact))
+            if (std::find(names.begin(), names.end(), n) == names.end())
+                names.emplace_back(n);
+    }
+}
+
+// --explain: the row's values on the way in the file's notation; a value the body did not form
+// (another plug-in's, a piece without it, a bad row: `in` null) is an empty cell. The body's
+// result must be the file's r, bit for bit: else its values on the way are not the file's.
+void TableRun::AppendExplained(const Binding& b, const talvo::CalcInputs* in, double r)
+{
+    if (!s_.explain)
+        return;
+    const bool one = pluginColumn_ || bindings_.size() == 1;
+    const std::vector<std::string>& names =
+        explained_[one ? 0 : static_cast<size_t>(&b - bindings_.data())];
+    Explanation e;
+    if (in && Explain(*b.fact, *in, e) && HexBits(e.result) != HexBits(r) &&
+        !(std::isnan(e.result) && std::isnan(r)))
+        throw Refusal(Where(reader_.line()) + ": " + b.id + " gives " + Shortest(r) +
+                         ", the body of its list entry " + Shortest(e.result) +
+                         ": the file computes otherwise, and the values on the way would not "
+                         "be its own");
+    for (const std::string& name : names) {
+        buffer_ += reader_.separator();
+        const double v = ExplainedValue(e, name.c_str());
+        if (!std::isnan(v))
+            notation_.Append(buffer_, v);
+    }
 }
 
 // The plug-in a row's plugin column names, or null with `bad` saying why.
@@ -238,6 +292,7 @@ void TableRun::Evaluate(const Binding& b, BadCell bad)
                                 : "column " + Quoted(header().fields[bad.column]) + ": " + bad.why, sep);
         if (s_.bits)
             buffer_ += sep;
+        AppendExplained(b, nullptr, 0.0);
         if (expectColumn_)
             buffer_ += sep;
         return;
@@ -253,6 +308,7 @@ void TableRun::Evaluate(const Binding& b, BadCell bad)
         AppendCsvField(buffer_, notation_.Marked(ReasonOf(b.fact, in, r, status)), sep);
     if (s_.bits)
         (buffer_ += sep) += HexBits(r);
+    AppendExplained(b, &in, r);
     if (expectColumn_)
         Compare(b, in, r, expected);
 }
@@ -408,6 +464,7 @@ std::vector<std::string> TableRun::Run(const std::vector<const talvo::Plugin*>& 
     for (const std::string& note : binder_->Notes(bindings_))
         notesAtEnd_.push_back(note);
     FindExpectColumn();
+    FindExplained();
     DecideNotation();
     WriteHeader();
     try {

@@ -25,6 +25,7 @@ namespace talvo {
 struct TableSettings : TableReading {
     bool keepGoing = false;         // a bad row is marked bad_input instead of stopping the run
     bool bits = false;              // add the result's 64 bits (impedance_bits)
+    bool explain = false;           // add the values the body formed on the way (calculus.h)
     bool console = false;           // the output is a console: no byte-order mark shown
     std::string expect;             // the column of another program's results, or empty
     // Called now and then while the rows are read (with the rows so far) and once at the end

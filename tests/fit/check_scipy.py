@@ -2,7 +2,8 @@
 """Checks vdfhost fit against scipy on the cases of cases.txt marked "scipy": the estimates must
 agree with scipy.optimize.least_squares on the same rows, with the model evaluated by the
 independent reference (tests/conformance/data/reference.py), to a relative 1e-6, and the
-standard errors and 95% intervals with curve_fit's covariance and Student's t to 1e-3.
+standard errors and 95% intervals with curve_fit's covariance and Student's t to 1e-3. Both
+start where vdfhost does: --set on a fitted parameter is its start, else its default.
 
 Then bounds that bind one of two parameters (check_bounds), against scipy's bounded solver.
 
@@ -83,7 +84,7 @@ def check_case(vdfhost, plugins, suffix, ext, project, table, opts):
     y = np.array([o for _, o, _ in rows])
     w = np.array([w for _, _, w in rows])
     f = model(PLUGINS[project], rows, fitted, fixed)
-    x0 = [DEFAULTS[n] for n in fitted]
+    x0 = [fixed.get(n, DEFAULTS[n]) for n in fitted]  # --set on a fitted parameter is its start
     ls = optimize.least_squares(lambda p: np.sqrt(w) * (f(p) - y), x0, method="lm", xtol=1e-15, ftol=1e-15,
                                 gtol=1e-15)
     popt, pcov = optimize.curve_fit(lambda _, *p: f(p), np.zeros(len(y)), y, p0=ls.x, sigma=1 / np.sqrt(w),

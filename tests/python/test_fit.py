@@ -28,10 +28,10 @@ def vdfhost_answer(case):
     (4, "Akcelik_ZWert3_UserVDF", "akcelik.csv", ["J", "T", "t0"], {}),
     (7, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"], {"bounds": {"J": (0, 0.5)}}),
     (8, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,t0", {"bounds": {"Q": (400, 1000)}}),
-    (10, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "T", "t0"], {"loss": "cauchy", "f_scale": 2}),
-    (11, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "t0"],
+    (12, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "T", "t0"], {"loss": "cauchy", "f_scale": 2}),
+    (13, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "t0"],
      {"loss": "soft_l1", "f_scale": 3.0, "intervals": "profile"}),
-    (12, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "T", "t0"], {"intervals": "profile"}),
+    (14, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "T", "t0"], {"intervals": "profile"}),
 ])
 def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     p = load(project)

@@ -1,6 +1,8 @@
 // A library of the nine exports broken one way, for vdfhost's error paths: with MISSING_SET_TSYS
 // it has eight (SetTsysInfo is missing); with NULL_ID or NULL_NAME its GetID or GetName returns a
 // null pointer, as a broken or hostile plug-in may: vdfhost must refuse it, not follow the pointer.
+// With IMPOSTOR it says it is RvL_4armig of the list and computes otherwise (Calc gives the
+// volume): the list's body is not its own, nor are that body's derivatives.
 #include "talvo_vdf.h"
 
 #if defined(_WIN32)
@@ -12,6 +14,9 @@
 #if defined(NULL_ID)
 #  define IDENTITY_ID nullptr
 #  define IDENTITY_NAME u"NullIdentity"
+#elif defined(IMPOSTOR)
+#  define IDENTITY_ID "RvL_4armig"
+#  define IDENTITY_NAME u"RvL_4armig"
 #elif defined(NULL_NAME)
 #  define IDENTITY_ID "NullIdentity"
 #  define IDENTITY_NAME nullptr

@@ -23,18 +23,36 @@ vdfhost_case(calc-out-of-range EXIT 0 ARGS calc ${RvL4} --divisor 0
 # results below are tests/conformance/data/reference.py's, in Python's doubles.
 vdfhost_case(calc-roundabout EXIT 0 ARGS calc ${KV4}
   STDOUT "^KV_4armig: Calc\\(volume 1000, volumeDivisor 1, integerValue 20, baseTime 10, periodLength 0.25, delayParameter 0.5\\)\n"
-         "\nresult  10.804359590076912\nhex     0x1.59bd5052b3567p\\+3\n$"
+         "\nresult  10.804359590076912\nhex     0x1.59bd5052b3567p\\+3\nd/dvolume  "
+         "\nd/ddelayParameter [^\n]+\n$"
   STDOUT_NOT "capacity")
 vdfhost_case(calc-rvl-reads-two EXIT 0 ARGS calc ${RvL3} --volume 600
   STDOUT "^RvL_3armig: Calc\\(volume 600, volumeDivisor 1\\)\nresult  10.048537467950391\n")
 vdfhost_case(calc-diameter-outside EXIT 0 ARGS calc ${KV3} --integer 41
   STDOUT "result  1e\\+11\n.*OutOfRangeImpedance")
 vdfhost_case(calc-akcelik EXIT 0 ARGS calc ${Akc} --capacity 1500 --volume 1200 --integer 1800
-  STDOUT "\nresult  13.836461788299118\nhex     0x1.bac44b832326p\\+3\n$")
+  STDOUT "\nresult  13.836461788299118\nhex     0x1.bac44b832326p\\+3\nd/dvolume  ")
 # Without --integer the Akcelik function gets its own default Q = 1000: x = 1, so the delay is
 # 10 + 225 sqrt(8 * 0.5 / (1000 * 0.25)) = 10 + 225 sqrt(0.016) = 38.4604989415...
 vdfhost_case(calc-akcelik-default EXIT 0 ARGS calc ${Akc}
-  STDOUT "integerValue 1000," "\nresult  38.46049894151541\nhex     0x1.33af1a11ad35ep\\+5\n$")
+  STDOUT "integerValue 1000," "\nresult  38.46049894151541\nhex     0x1.33af1a11ad35ep\\+5\n")
+# Its derivatives after the result, in the shown order, each as the result is. At x = 1 the
+# delay term 900 T S, S = sqrt(8 J / (Q T)) = sqrt(0.016), has d/dJ = 900 T S / (2 J), d/dT =
+# 450 S, d/dx = 900 T (1 + S / 2) with x = volume / (divisor capacity): d/dvolume = 0.225 (1 +
+# S / 2) = 0.2392302494707577..., d/dcapacity its negative, d/ddivisor 1000 times that.
+vdfhost_case(calc-derivatives EXIT 0 ARGS calc ${Akc}
+  STDOUT "\nhex     0x1.33af1a11ad35ep\\+5\nd/dvolume         0.239230249470757[0-9]*  0x1.e9f18c8d86cf[0-9a-f]p-3\n"
+         "d/dvolumeDivisor  -239.23024947075[0-9]*  -0x1.de75e34235a6[0-9a-f]p\\+7\n"
+         "d/dcapacity       -0.239230249470757[0-9]*  -0x1.e9f18c8d86cf[0-9a-f]p-3\n"
+         "d/dbaseTime       1  0x1p\\+0\n"
+         "d/dperiodLength   56.9209978830308[0-9]*  0x1.c75e34235a6b[0-9a-f]p\\+5\n"
+         "d/ddelayParameter 28.4604989415154[0-9]*  0x1.c75e34235a6b[0-9a-f]p\\+4\n$")
+# At a switch point the slopes are the piece's own, and said to be; out of range they are nan.
+vdfhost_case(calc-derivatives-switch-point EXIT 0 ARGS calc ${RvL4} --volume 0x1.314520c1bb499p+9
+  STDOUT "\nd/dvolume         [0-9.]+  0x[^\n]+\nd/dvolumeDivisor  -[0-9.]+  -0x[^\n]+\n$"
+  STDERR "^vdfhost: note: volume 610.5400621571054 is where the curve changes: the derivatives are one-sided, those of the piece the result belongs to\n$")
+vdfhost_case(calc-derivatives-out-of-range EXIT 0 ARGS calc ${KV3} --volume 1000 --integer 41
+  STDOUT "OutOfRangeImpedance[^\n]*\nd/dvolume         nan  nan\n.*d/ddelayParameter nan  nan\n$")
 vdfhost_case(calc-nan EXIT 0 ARGS calc ${Akc} --capacity nan STDOUT "result  nan\nhex     nan")
 
 # calc speaks up on standard error: an option that changes nothing, a default whose meaning

@@ -77,7 +77,7 @@ TEST(MixUpTally, UsualSwapFirstOnATie)
     ASSERT_NE(mixUps.front().slip, swap);
     MixUpTally tally;
     tally.Row(mixUps, Gives(mixUps, IntoInteger::Exact));
-    const std::vector<Explanation> ranked = tally.Ranked();
+    const std::vector<MixUpExplanation> ranked = tally.Ranked();
     ASSERT_FALSE(ranked.empty());
     EXPECT_EQ(ranked[0].what, swap + ", volume rounded or truncated into integerValue (diameter)");
     for (size_t i = 1; i < ranked.size(); ++i)
@@ -95,7 +95,7 @@ TEST(MixUpTally, RoundingAndTruncationApart)
     MixUpTally tally;
     tally.Row(mixUps, Gives(mixUps, IntoInteger::Exact));
     tally.Row(mixUps, Gives(mixUps, IntoInteger::Rounded));
-    std::vector<Explanation> ranked = tally.Ranked();
+    std::vector<MixUpExplanation> ranked = tally.Ranked();
     ASSERT_GE(ranked.size(), 2u);
     EXPECT_EQ(ranked[0].what, swap + ", volume truncated into integerValue (diameter)");
     EXPECT_EQ(ranked[0].rows, 2u);

@@ -8,7 +8,7 @@ vdfhost_case(fit-bound-held EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --f
   STDOUT "\nJ \\(delayParameter\\) +0.5 +- +-\n"
          "\nfinding: delayParameter \\(J\\) is at its bound 0.5: held there, without a standard error; the rows ask for a value beyond it\n")
 vdfhost_case(fit-not-separable EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-light.csv --fit J,T --set t0=8
-  STDOUT "\nfinding: periodLength \\(T\\) is not determined by these rows: its standard error [0-9.e+]+ exceeds the estimate [0-9.e+]+; the rows cannot tell it apart from the others\n")
+  STDOUT "\nfinding: periodLength \\(T\\) is not determined by these rows: its standard error [0-9.e+]+ exceeds the estimate -?[0-9.e+]+; the rows cannot tell it apart from the others\n")
 vdfhost_case(fit-q-without-range EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0
   STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\) is a whole number without a bounded range: give one, --bounds Q=FROM:TO\n$")
 vdfhost_case(fit-q-with-range EXIT 0 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=400:1000

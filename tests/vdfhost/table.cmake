@@ -291,3 +291,16 @@ if(WIN32)
       STDERR "^vdfhost: cannot (read|write) '[^\n]*': another program holds it open \\(Excel\\?\\): close it there, then run again\n$")
   endforeach()
 endif()
+
+# --explain: the values on the way after the result's columns, in the file's own notation
+# (decimal commas here). The 4-arm roundabout at volume 1000, D 20: conflicting flow 287.5 and
+# the entry capacity 882.4195940 of its worked table; delay the result less t0.
+vdfhost_case(table-explain EXIT 0 ARGS table ${KV4} ${tables}/spreadsheet.csv --explain
+  STDOUT "Knoten;Name;volume;Diameter;T;impedance;status;reason;conflictingFlow;entryCapacity;saturation;delayRoot;delay\n"
+         "\n1;\"Ring; Nord\";1000;20;0,25;10,804359590076912;ok;;287,5;882,41959399[0-9]*;0,[0-9]+;0,[0-9]+;0,80435959007691[0-9]*\n")
+# Two plug-ins side by side, each block with its own; the RvL pieces: the 3-arm curve changes
+# above 600 and the 4-arm above 320 and 610.54 (their headers), so 600 is piece 1 and 2, 700
+# piece 2 and 3, -100 the first of both.
+vdfhost_case(table-explain-side-by-side EXIT 0 ARGS table --plugin ${RvL3} --plugin ${RvL4} ${tables}/volumes.csv --explain
+  STDOUT "^volume,impedance_RvL_3armig,status_RvL_3armig,reason_RvL_3armig,scaledVolume_RvL_3armig,piece_RvL_3armig,impedance_RvL_4armig,status_RvL_4armig,reason_RvL_4armig,scaledVolume_RvL_4armig,piece_RvL_4armig\n"
+         "600,[^,]*,ok,,600,1,[^,]*,ok,,600,2\n700,[^,]*,ok,,700,2,[^,]*,ok,,700,3\n-100,[^,]*,ok,,-100,1,[^,]*,ok,,-100,1\n$")
