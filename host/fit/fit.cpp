@@ -12,6 +12,7 @@
 #include <unsupported/Eigen/LevenbergMarquardt>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace talvo {
@@ -37,6 +38,9 @@ struct Problem {
     int evaluations = 0;
     const FitMethod* method = nullptr;
     size_t pinned = SIZE_MAX; // a continuous parameter held where it is (a profile's)
+    // Calc of every row at `cachedAt` (the last values all rows were evaluated at): the sums,
+    // the solver and the loss's scale at the same values take them instead of calling again.
+    mutable std::vector<double> cachedAt, cached;
 };
 
 talvo::CalcInputs InputsAt(const Observation& row, const std::vector<FitParameter>& parameters,
@@ -59,6 +63,20 @@ double Model(const Problem& p, size_t i, const std::vector<double>& values)
 {
     const double r = p.model->calc(InputsAt(*p.rows[i], *p.parameters, values), p.model->context);
     return std::isfinite(r) ? r : OutOfRangeImpedance;
+}
+
+// Calc of row i at p.values, from the rows' evaluation at those values (made once for all rows).
+double ModelAt(const Problem& p, size_t i)
+{
+    const bool same = p.cachedAt.size() == p.values.size() && p.cached.size() == p.rows.size() &&
+                      std::memcmp(p.cachedAt.data(), p.values.data(), p.values.size() * sizeof(double)) == 0;
+    if (!same) { // by bits: -0 and 0 may give Calc different results
+        p.cached.resize(p.rows.size());
+        for (size_t k = 0; k < p.rows.size(); ++k)
+            p.cached[k] = Model(p, k, p.values);
+        p.cachedAt = p.values;
+    }
+    return p.cached[i];
 }
 
 // The exact step of parameter value v: (v + h) - v.
@@ -87,7 +105,7 @@ struct Functor : Eigen::DenseFunctor<double> {
         ++p.evaluations;
         for (size_t i = 0; i < p.rows.size(); ++i)
             f[static_cast<Eigen::Index>(i)] =
-                LossResidual(*p.method, p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed));
+                LossResidual(*p.method, p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed));
         return 0;
     }
     int df(const InputType& x, JacobianType& jac) const;
@@ -119,7 +137,7 @@ void ScaleForLoss(Problem& p, Eigen::MatrixXd& jac)
     ++p.evaluations;
     for (size_t i = 0; i < p.rows.size(); ++i) {
         const double slope =
-            LossSlope(*p.method, p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed));
+            LossSlope(*p.method, p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed));
         for (Eigen::Index j = 0; j < jac.cols(); ++j)
             jac(static_cast<Eigen::Index>(i), j) *= slope;
     }
@@ -287,7 +305,7 @@ double SumOfSquares(const Problem& p, bool raw)
 {
     double sse = 0.0;
     for (size_t i = 0; i < p.rows.size(); ++i) {
-        double r = p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed);
+        double r = p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed);
         r = raw ? r : LossResidual(*p.method, r);
         sse += r * r;
     }
