@@ -65,18 +65,26 @@ double Model(const Problem& p, size_t i, const std::vector<double>& values)
     return std::isfinite(r) ? r : OutOfRangeImpedance;
 }
 
-// Calc of row i at p.values, from the rows' evaluation at those values (made once for all rows).
-double ModelAt(const Problem& p, size_t i)
+// Calc's own result for row i at p.values, from the rows' evaluation at those values (made
+// once for all rows).
+double CalcAt(const Problem& p, size_t i)
 {
     const bool same = p.cachedAt.size() == p.values.size() && p.cached.size() == p.rows.size() &&
                       std::memcmp(p.cachedAt.data(), p.values.data(), p.values.size() * sizeof(double)) == 0;
     if (!same) { // by bits: -0 and 0 may give Calc different results
         p.cached.resize(p.rows.size());
         for (size_t k = 0; k < p.rows.size(); ++k)
-            p.cached[k] = Model(p, k, p.values);
+            p.cached[k] = p.model->calc(InputsAt(*p.rows[k], *p.parameters, p.values), p.model->context);
         p.cachedAt = p.values;
     }
     return p.cached[i];
+}
+
+// Model(p, i, p.values), from CalcAt.
+double ModelAt(const Problem& p, size_t i)
+{
+    const double r = CalcAt(p, i);
+    return std::isfinite(r) ? r : OutOfRangeImpedance;
 }
 
 // The exact step of parameter value v: (v + h) - v.
@@ -679,10 +687,10 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
     Estimates(p, search, result);
     if (method.intervals == FitIntervals::profile)
         ProfileIntervals(p, limits, result);
-    size_t left = 0;
+    size_t left = 0, used = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const talvo::CalcInputs in = InputsAt(rows[i], parameters, p.values);
-        const double r = model.calc(in, model.context);
+        const double r = result.leftOut[i].empty() ? CalcAt(p, used++) : model.calc(in, model.context);
         result.fitted.push_back(r);
         result.status.push_back(StatusOf(r, model.readsBaseTime, in.baseTime));
         result.reason.push_back(result.status.back() == talvo::ResultStatus::Ok
