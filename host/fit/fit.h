@@ -20,8 +20,8 @@
 // The result: covariance s^2 (J^T W J)^-1 with s^2 = sum w r^2 / (n - p), Student's t with
 // n - p degrees of freedom for the 95% intervals, RMSE = sqrt(sum w r^2 / sum w), R^2 against
 // the weighted mean, the correlations, and findings in words. Every sum is a plain loop in row
-// order; the only functions beyond + - * / are sqrt, the exact fabs, floor and ceil, and Calc
-// itself, so the bits are the same on every build.
+// order; the only functions beyond + - * / are sqrt, the exact fabs, floor, ceil and frexp
+// (the robust losses', fit_method.h), and Calc itself, so the bits are the same on every build.
 #ifndef TALVO_FIT_H
 #define TALVO_FIT_H
 

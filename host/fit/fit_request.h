@@ -2,7 +2,8 @@
 // options, the Python package and the page through the C interface (host_api.h, a JSON text of
 // the same fields). The library reads no option text for it; its refusals are Refusal values
 // naming the request's fields ("fit", "bounds", "set", "observed", "weight", "map", "decimal",
-// "thousands", "delimiter"), which each front end words with its own names.
+// "thousands", "delimiter", "loss", "f_scale", "intervals"), which each front end words with
+// its own names.
 #ifndef TALVO_FIT_REQUEST_H
 #define TALVO_FIT_REQUEST_H
 
