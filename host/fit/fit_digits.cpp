@@ -81,11 +81,12 @@ std::string RoundedAt(double v, int place)
         return Shortest(v);
     if (v == 0.0)
         return place >= 0 ? std::string("0") : "0." + std::string(static_cast<size_t>(-place), '0');
-    Decimal d = Round(DecimalOf(v), place);
-    d.negative = d.negative && !d.digits.empty(); // no "-0.000"
+    const Decimal d = Round(DecimalOf(v), place);
+    if (d.digits.empty()) // rounds to zero: no "-0.000", no leading zeros
+        return RoundedAt(0.0, place);
     // The digits from 10^max(point - 1, 0) down to 10^place.
     std::string out = d.negative ? "-" : "";
-    const int top = std::max(d.point - 1, std::max(place, 0));
+    const int top = std::max(d.point - 1, 0);
     for (int k = top; k >= std::min(place, 0); --k) {
         const int index = d.point - 1 - k;
         out += index >= 0 && static_cast<size_t>(index) < d.digits.size() ? d.digits[static_cast<size_t>(index)] : '0';

@@ -74,8 +74,11 @@ std::string FitText(const std::vector<FitParameter>& parameters, const FitResult
         const ParameterEstimate& e = result.parameters[k];
         const FitParameter& f = parameters[k];
         const std::string name = f.alias == f.input->name ? f.alias : f.alias + " (" + f.input->name + ")";
-        const double se = e.standardError; // the digits it supports (fit_digits.h)
-        cells.push_back({name, Readable(e.estimate, se), std::isnan(se) ? "-" : Readable(se, se),
+        // The digits the standard error supports (fit_digits.h); without one, an interval's
+        // quarter width stands in for it (a Wald interval is about four standard errors wide).
+        const double se = std::isnan(e.standardError) ? (e.hi - e.lo) / 4.0 : e.standardError;
+        cells.push_back({name, Readable(e.estimate, se),
+                         std::isnan(e.standardError) ? "-" : Readable(se, se),
                          std::isnan(e.lo) ? "-" : Readable(e.lo, se) + " to " + Readable(e.hi, se)});
     }
     std::vector<size_t> width(4, 0);

@@ -27,6 +27,10 @@ TEST(FitDigits, EachNumberToTheDigitsOfItsStandardError)
     EXPECT_EQ(talvo::Readable(123.456, 0.0), "123.456");
     EXPECT_EQ(talvo::Readable(123.456, std::nan("")), "123.456");
     EXPECT_EQ(talvo::Readable(0.0, 0.25), "0.00");
+    EXPECT_EQ(talvo::Readable(0.25, 1010.2), "0");     // below the place supported: zero
+    EXPECT_EQ(talvo::Readable(-0.25, 1010.2), "0");
+    EXPECT_EQ(talvo::Readable(2324021925100.0, 1010.2), "2324021925100");
+    EXPECT_EQ(talvo::Readable(2324021925149.0, 1010.2), "2324021925100");
 }
 
 TEST(FitDigits, ThePlaceOfTheSecondSignificantDigit)
