@@ -7,6 +7,7 @@
 const H = TalvoHost;
 const FACTS = TALVO_FACTS;
 const OUT_OF_RANGE = FACTS.outOfRangeImpedance;
+const OBSERVED_COLOUR = "#111";
 const COLOURS = ["#0b4f8a", "#b3261e", "#1b7a3a", "#7a3fa0", "#a35a00", "#00707a", "#444444", "#c2185b"];
 const PAUSE_MS = 600; // a typed value is drawn after this pause, or at once on Enter
 const $ = (id) => document.getElementById(id);
@@ -16,12 +17,15 @@ const explorer = {
   plugin: null,         // the plug-in list's facts of the chosen plug-in
   other: null,          // the plug-in compared with, or null
   text: {},             // argument -> the text of its field
+  otherText: {},        // argument -> the text of the compared plug-in's own field
   curves: [],           // {label, plugin, inputs, results: Float64Array, statuses: []}
   grid: null,           // the drawn volumes, H.grid's {from, to, points, values: Float64Array}
   zoom: null,           // [min, max] of the volume axis while zoomed, else null
   yZoom: null,          // [min, max] of the impedance axis while zoomed, else null
   problems: [],         // why the chart is not drawn: ["T is not a number ('abc')"]
-  observed: [],         // {volume, impedance} as the fit module's table reader read them
+  observed: [],         // {volume, impedance, attributes: {integerValue: 20}} as the fit module's
+                        // table reader read them: a point's junction attributes beside its volume
+  observedFor: null,    // the plug-in whose table reader read them
   fitResult: null,      // the last fit's answer (fit_panel.js)
   chart: null,
   lastRedrawMs: null, redraws: 0, redrawStart: 0,
@@ -175,16 +179,30 @@ function buildCurveControls() {
   }
 }
 
-// The values of the varied argument: separated by ";" when the text holds one (so that a
-// decimal comma may be used), else by ",".
-function valueList(text) {
-  return text.split(text.includes(";") ? ";" : ",").map((s) => s.trim()).filter((s) => s);
+// Why v is no value of argument `a` (a whole number outside its bounds), or null.
+function outsideBounds(a, v) {
+  return a.integer && (v < a.min || v > a.max) ? `'${v}' is not a whole number from ${a.min} to ${a.max}` : null;
+}
+
+// The values of the varied argument as the host library reads a list ("0,25; 0,5", "0,5",
+// "20,23,30,40"; "0,25, 0,5" refused with both readings): {values} or {error}.
+function variedValues(a) {
+  const list = H.readList($("values").value, a.integer);
+  if (list.error) return list;
+  const bad = list.values.map((v) => outsideBounds(a, v)).find((e) => e);
+  if (bad) return { error: bad };
+  return list.values.length > 8 ? { error: "more than eight values" } : list;
+}
+
+// A list of values as the page writes one: ", " between them, or "; " with decimal commas.
+function listText(a, values, comma) {
+  return values.map((v) => (a.integer ? String(v) : H.format(v, comma ? "," : "."))).join(comma ? "; " : ", ");
 }
 
 // The varied argument's readout value: the first curve's (its default while the values are refused).
 function firstValue(a) {
-  const n = readArgument(a, valueList($("values").value)[0] || "");
-  return n.error ? a.default : n.value;
+  const list = variedValues(a);
+  return list.error ? a.default : list.values[0];
 }
 
 // The varied argument's field and slider take no value of their own: its values are the curves'.
@@ -218,7 +236,7 @@ function defaultValues(a) {
 
 function varyChanged() {
   const a = argumentFact($("vary").value);
-  $("values").value = a ? defaultValues(a).join(",") : "";
+  $("values").value = a ? defaultValues(a).join(", ") : "";
   showVaried();
   changed("curves");
 }
@@ -228,9 +246,9 @@ function varyChanged() {
 function addCurve() {
   const a = argumentFact($("vary").value);
   if (!a) return;
-  const text = $("values").value, current = valueList(text);
-  const values = current.map((x) => readArgument(a, x).value);
-  const last = values.length && values[values.length - 1] !== undefined ? values[values.length - 1] : a.default;
+  const text = $("values").value, list = variedValues(a);
+  const values = list.error ? [] : list.values;
+  const last = values.length ? values[values.length - 1] : a.default;
   let next = a.integer ? last + 1 : last + (a.explore[1] - a.explore[0]) / 4;
   if (a.integer) {
     const taken = new Set(values);
@@ -238,8 +256,9 @@ function addCurve() {
     while (taken.has(next) && next < a.explore[1]) ++next;
     if (taken.has(next)) return;
   }
-  current.push(a.integer ? String(next) : H.format(next));
-  $("values").value = current.join(text.includes(";") ? ";" : ",");
+  // Decimal commas stay decimal commas: a ';' list, or one value written with a comma.
+  const comma = text.includes(";") || (values.length === 1 && text.includes(","));
+  $("values").value = listText(a, values.concat([next]), comma);
   changed("curves");
 }
 
@@ -271,34 +290,84 @@ function readYMax() {
 function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance (no unit)"; }
 
 const valueText = (a, v) => (a.integer ? String(v) : H.format(v));
-// A curve's name: its plug-in, and the varied argument's value.
-function curveLabel(p, a, v) { return a ? `${p.title}, ${a.alias} ${valueText(a, v)}${unitText(a)}` : p.title; }
+// A curve's name: its plug-in, the values of `named` (arguments) in `inputs`, and the varied
+// argument's value.
+function curveLabel(p, a, v, named = [], inputs = {}) {
+  const parts = named.map((x) => `${x.alias} ${valueText(x, inputs[x.argument])}${unitText(x)}`);
+  if (a) parts.push(`${a.alias} ${valueText(a, v)}${unitText(a)}`);
+  return [p.title].concat(parts).join(", ");
+}
+
+// ---- The compared plug-in -------------------------------------------------------------------
+
+// Inputs are bound by name: the argument of plug-in q that has a's name and unit, else null.
+const boundIn = (q, a) => q.arguments.find((x) => x.alias === a.alias && x.unit === a.unit) || null;
+// The compared plug-in's arguments that the chosen one has no field of that name for: its own
+// fields (the roundabout's diameter beside Akcelik, whose integer is Q).
+const ownArguments = (q) => q.arguments.filter((x) => !boundIn(explorer.plugin, x));
+
+// Its own fields, keeping what they hold (keep false: the fields of another compared plug-in).
+function buildOtherArguments(keep = true) {
+  const box = $("compare-arguments"), q = explorer.other, own = q ? ownArguments(q) : [];
+  if (keep) box.querySelectorAll("input").forEach((f) => { explorer.otherText[f.id.replace("other-field-", "")] = f.value; });
+  box.querySelectorAll(".argument").forEach((e) => e.remove());
+  box.hidden = own.length === 0;
+  for (const x of own) {
+    const row = document.createElement("div"), id = "other-field-" + x.argument;
+    row.className = "argument";
+    row.innerHTML = `<label for="${id}">${q.title}: ${x.alias}${x.unit ? " [" + x.unit + "]" : ""}</label>
+      <input id="${id}" type="text" size="10" spellcheck="false" inputmode="decimal" aria-describedby="other-error-${x.argument} other-help-${x.argument}">
+      <span class="error" id="other-error-${x.argument}"></span>
+      <span class="bounds" id="other-help-${x.argument}">${q.title}: ${boundsText(x)}</span>`;
+    box.appendChild(row);
+    const field = row.querySelector("input");
+    field.value = explorer.otherText[x.argument] ?? x.defaultText;
+    watchTyping(field, "curves");
+  }
+}
+
+// The compared plug-in's inputs: by name from the chosen one's, its own fields for the rest,
+// vdfhost's defaults for what it does not read; null when an own field is refused (marked).
+function otherInputs(inputs) {
+  const q = explorer.other, out = {};
+  for (const p of FACTS.calcPositions) if (p.name) out[p.name] = unreadDefault(p.name);
+  let ok = true;
+  for (const x of q.arguments) {
+    const a = boundIn(explorer.plugin, x);
+    if (a) { out[x.argument] = inputs[a.argument]; continue; }
+    const field = $("other-field-" + x.argument), n = readArgument(x, field.value);
+    ok = mark(field, $("other-error-" + x.argument), `${q.title}: ${x.alias}`, n.error) && ok;
+    out[x.argument] = n.value;
+  }
+  return ok ? out : null;
+}
 
 // The curves the controls ask for: one per value of the varied argument, for the plug-in and the
-// one compared with (which takes the fields' inputs where it reads them, else its defaults).
+// one compared with (which takes the fields' inputs by name, and its own fields for the rest).
 function requestedCurves(inputs) {
   const vary = $("vary").value, a = argumentFact(vary);
   let values = [undefined];
   if (a) {
-    const texts = valueList($("values").value);
-    const read = texts.map((t) => ({ t, n: readArgument(a, t) }));
-    const bad = read.find((x) => x.n.error);
-    const error = bad ? bad.n.error :
-      texts.length === 0 ? "no value" : texts.length > 8 ? "more than eight values" : null;
-    if (!mark($("values"), $("values-error"), "values", error)) return null;
-    values = read.map((x) => x.n.value);
+    const list = variedValues(a);
+    if (!mark($("values"), $("values-error"), "values", list.error)) return null;
+    values = list.values;
   } else mark($("values"), $("values-error"), "values", null);
   const out = values.map((v) => ({ label: curveLabel(explorer.plugin, a, v), plugin: explorer.plugin, inputs: a ? { ...inputs, [vary]: v } : inputs }));
-  if (explorer.other) out.push(...otherCurves(inputs, a, values));
-  return out;
+  if (!explorer.other) return out;
+  const other = otherCurves(inputs, a, values);
+  return other ? out.concat(other) : null;
 }
 
+// The compared plug-in's curves: one per value of the varied argument where it has one of that
+// name, else one; each named by its own fields and the varied value.
 function otherCurves(inputs, a, values) {
-  const p = explorer.other, own = {};
-  for (const x of p.arguments) own[x.argument] = readsOf(explorer.plugin, x.argument) ? inputs[x.argument] : x.default;
-  const varied = a && readsOf(p, a.argument);
-  return (varied ? values : [undefined]).map((v) => ({
-    label: curveLabel(p, varied ? a : null, v), plugin: p, inputs: varied ? { ...inputs, ...own, [a.argument]: v } : { ...inputs, ...own } }));
+  const q = explorer.other, base = otherInputs(inputs);
+  if (!base) return null;
+  const x = a ? boundIn(q, a) : null, own = ownArguments(q);
+  return (x ? values : [undefined]).map((v) => {
+    const these = x ? { ...base, [x.argument]: v } : base;
+    return { label: curveLabel(q, x, v, own, these), plugin: q, inputs: these };
+  });
 }
 
 function computeCurves(wanted, grid) {
@@ -421,8 +490,22 @@ function volumeSwitchPoints() {
   return points;
 }
 
-function observedSeries() {
-  return { label: "observed", stroke: "#111", width: 0, points: { show: true, size: 7, fill: "#111" } };
+// The observed points over the curves, drawn on the chart's canvas: never a series of their
+// own, whose volumes would cut every curve at each of them.
+function drawObserved(u) {
+  if (!explorer.observed.length) return;
+  const ctx = u.ctx, { left, top, width, height } = u.bbox, log = $("log").checked;
+  const radius = 3.5 * (window.devicePixelRatio || 1);
+  ctx.save();
+  ctx.beginPath(); ctx.rect(left, top, width, height); ctx.clip();
+  ctx.fillStyle = OBSERVED_COLOUR;
+  for (const p of explorer.observed) {
+    if (log && !(p.impedance > 0)) continue;
+    ctx.beginPath();
+    ctx.arc(u.valToPos(p.volume, "x", true), u.valToPos(p.impedance, "y", true), radius, 0, 2 * Math.PI);
+    ctx.fill();
+  }
+  ctx.restore();
 }
 
 // Tick labels as the axis needs them; the legend's values with every digit come from the readout.
@@ -435,10 +518,6 @@ function makeChart() {
       label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false,
       points: { show: false }, value: (u, v) => (v === null || v === undefined ? "—" : H.format(v)) })));
   const data = chartData(log);
-  if (explorer.observed.length) {
-    series.push(observedSeries());
-    data.splice(0, data.length, ...joinObserved(data));
-  }
   const same = (u, min, max) => [min, max];
   settingScale = true;
   explorer.chart = new uPlot({
@@ -448,7 +527,7 @@ function makeChart() {
       { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
         values: log ? decades : undefined }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
-    hooks: { draw: [drawMarks], setCursor: [showCursor], setScale: [scaleSet] },
+    hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
@@ -548,20 +627,6 @@ function showZoom() {
   $("reset-zoom").disabled = !parts.length;
 }
 
-function joinObserved(data) {
-  const xs = data[0], pts = [...explorer.observed].sort((a, b) => a.volume - b.volume);
-  const x = [], ys = data.slice(1).map(() => []), obs = [];
-  let i = 0, j = 0;
-  while (i < xs.length || j < pts.length) {
-    if (j >= pts.length || (i < xs.length && xs[i] <= pts[j].volume)) {
-      x.push(xs[i]); ys.forEach((y, k) => y.push(data[k + 1][i])); obs.push(null); ++i;
-    } else {
-      x.push(pts[j].volume); ys.forEach((y) => y.push(null)); obs.push(pts[j].impedance); ++j;
-    }
-  }
-  return [x, ...ys, obs];
-}
-
 // ---- Readout --------------------------------------------------------------------------------
 
 // An input as vdfhost writes it: the integer in decimal, a double as its shortest round trip.
@@ -623,81 +688,90 @@ function showValuesTable() {
 
 // ---- Observed points (read by the fit module, fit_panel.js) ---------------------------------
 
-function rmseOf(inputs) {
-  let sum = 0, n = 0;
-  for (const p of explorer.observed) {
-    const { r, status } = evaluate(explorer.plugin, { ...inputs, volume: p.volume });
-    if (!drawable(status)) continue;
-    sum += (r - p.impedance) * (r - p.impedance); ++n;
+// A curve scored against the observed points of its own junction: those whose attributes (the
+// diameter, Akcelik's capacity and Q) are the curve's. The RMSE is the fit's (H.rmse) over the
+// points where the curve has a drawn result. {points, used, rmse, junction: "diameter 20 m"}.
+function scoreOf(c) {
+  const attributes = explorer.observed.length ? Object.keys(explorer.observed[0].attributes) : [];
+  const points = explorer.observed.filter((p) => attributes.every((k) => p.attributes[k] === c.inputs[k]));
+  const fitted = [], observed = [];
+  for (const p of points) {
+    const { r, status } = evaluate(c.plugin, { ...c.inputs, volume: p.volume });
+    if (drawable(status)) { fitted.push(r); observed.push(p.impedance); }
   }
-  return { n, rmse: n ? Math.sqrt(sum / n) : NaN };
+  const junction = attributes.map((k) => c.plugin.arguments.find((a) => a.argument === k))
+    .map((a) => `${a.alias} ${valueText(a, c.inputs[a.argument])}${unitText(a)}`).join(", ");
+  return { points: points.length, used: fitted.length, rmse: fitted.length ? H.rmse(fitted, observed) : NaN, junction };
 }
 
+// One row a curve: how many points it is scored against and why those, and its RMSE.
 function showRmse() {
-  const body = $("rmse").querySelector("tbody");
+  const body = $("rmse").querySelector("tbody"), all = explorer.observed.length;
   body.innerHTML = "";
-  if (!explorer.observed.length) return;
+  explorer.scores = [];
+  if (!all) return;
   for (const c of explorer.curves) {
-    if (c.plugin !== explorer.plugin) continue;
-    const { n, rmse } = rmseOf(c.inputs);
-    body.insertAdjacentHTML("beforeend", `<tr><td>${c.label}</td><td>${n} of ${explorer.observed.length}</td><td>${n ? H.format(rmse) + " " + explorer.plugin.unit : "—"}</td></tr>`);
+    const row = document.createElement("tr");
+    const cells = [c.label];
+    if (c.plugin !== explorer.observedFor) cells.push(`not scored: the points are read for ${explorer.observedFor.title}`, "—");
+    else {
+      const s = scoreOf(c), unit = c.plugin.unit ? " " + c.plugin.unit : "";
+      explorer.scores.push({ label: c.label, ...s });
+      cells.push((s.points ? `${s.used} of the ${s.points} points` : "no points") + (s.junction ? ` with ${s.junction}` : "") +
+        (s.points < all ? ` (of ${all})` : ""), s.used ? H.format(s.rmse) + unit : "—");
+    }
+    for (const text of cells) row.insertCell().textContent = text;
+    body.appendChild(row);
   }
 }
 
 // ---- Export ---------------------------------------------------------------------------------
 
-// The read inputs in the order vdfhost shows and stores them, volume first: sweep's columns.
-if (FACTS.readInputs[0].name !== "volume") throw new Error("sweep's first column is the volume");
-
-// The columns a CSV of these curves has: the inputs one of their plug-ins reads.
-function csvColumns(curves) {
-  const plugins = [...new Set(curves.map((c) => c.plugin))];
-  return FACTS.readInputs.filter((r) => plugins.some((p) => readsOf(p, r.name))).map((r) => {
-    const a = plugins.map((p) => p.arguments.find((x) => x.argument === r.name)).find((x) => x);
-    return { ...r, title: a.alias + (a.unit ? ` [${a.unit}]` : "") };
-  });
-}
-
-// The curves of the fields' volumes (not a zoom's), as `vdfhost sweep` writes them, in one of two
-// notations: "," between values and "." in numbers, or ";" and ",". Columns by the modeller's
-// names and units, only the read inputs; with several plug-ins a first column names each row's.
+// The curves of the fields' volumes (not a zoom's) as the host library writes a sweep: the bytes
+// of the command lines below (`vdfhost sweep`, with --decimal , in the second notation); with a
+// compared plug-in a first column names each row's.
 function csvText(mark = $("notation").value) {
-  const r = readRange(), curves = computeCurves(explorer.curves.map((c) => c), H.grid(r.from, r.to, r.points));
-  const g = H.grid(r.from, r.to, r.points), sep = mark === "," ? ";" : ",", unit = explorer.plugin.unit;
-  const columns = csvColumns(curves), several = explorer.other !== null;
-  const volumes = Array.from(g.values, (v) => H.gridText(g, v, mark)); // the same for every curve
-  const impedance = "impedance" + (unit ? ` [${unit}]` : "");
-  let out = (several ? ["plug-in"] : []).concat(columns.map((c) => c.title), [impedance, `${impedance} hex float`, `${impedance} bits`]).join(sep) + "\n";
-  for (const c of curves) {
-    const head = several ? c.plugin.id + sep : "";
-    const tail = columns.slice(1).map((x) => (readsOf(c.plugin, x.name) ? inputText(x, c.inputs[x.name]).replace(".", mark) : "")).join(sep);
-    for (let k = 0; k < g.values.length; ++k) {
-      const v = c.results[k];
-      out += head + volumes[k] + sep + tail + sep +
-        `${H.format(v).replace(".", mark)}${sep}${H.hexFloat(v)}${sep}${H.hexBits(v)}\n`;
-    }
-  }
-  return out;
+  const r = readRange(), g = H.grid(r.from, r.to, r.points), curves = computeCurves(explorer.curves, g);
+  const several = explorer.other !== null;
+  return curves.map((c, k) => H.sweepCsv(several ? c.plugin.id : null, k === 0, c.inputs, g, c.results, mark)).join("");
 }
 
 const platformFile = (p) => `${p.output}x64.${/Win/.test(navigator.platform) ? "dll" : "so"}`;
 
-// The `vdfhost sweep` command line(s) that write the CSV's numbers: one, with --integer listing
-// the curves' values when they differ in nothing else; one a curve otherwise.
-function commandText() {
-  const p = explorer.plugin, r = readRange(), opts = FACTS.sweepOptions;
-  const files = [p].concat(explorer.other ? [explorer.other] : []).map(platformFile).join(" ");
+// The varied argument of plug-in p: the chosen one's, or the compared one's of that name.
+function variedOf(p) {
+  const a = argumentFact($("vary").value);
+  return a && (p === explorer.plugin ? a : boundIn(p, a));
+}
+
+// The command lines of plug-in p's curves: one, with --integer listing the curves' values, when
+// they differ in nothing else; one a curve otherwise.
+function sweepLines(p, files) {
+  const r = readRange(), opts = FACTS.sweepOptions, curves = explorer.curves.filter((c) => c.plugin === p);
+  const decimal = $("notation").value === "," ? " --decimal ," : "";
   const line = (inputs, integers) => {
-    let t = `vdfhost sweep ${files} ${opts.volume} ${H.format(r.from)}:${H.format(r.to)} --points ${r.points}`;
-    if (reads("integerValue")) t += ` ${opts.integerValue} ${integers.join(",")}`;
+    let t = `vdfhost sweep ${files} ${opts.volume} ${H.format(r.from)}:${H.format(r.to)} --points ${r.points}${decimal}`;
+    if (readsOf(p, "integerValue")) t += ` ${opts.integerValue} ${integers.join(",")}`;
     for (const a of p.arguments)
       if (a.argument !== "volume" && a.argument !== "integerValue") t += ` ${opts[a.argument]} ${H.format(inputs[a.argument])}`;
     return t;
   };
-  const c = explorer.curves.filter((x) => x.plugin === p);
-  if ($("vary").value === "integerValue" || !$("vary").value)
-    return line(c[0].inputs, c.map((x) => x.inputs.integerValue));
-  return c.map((x) => line(x.inputs, [x.inputs.integerValue])).join("\n");
+  const v = variedOf(p);
+  if (!v || v.argument === "integerValue") return [line(curves[0].inputs, curves.map((x) => x.inputs.integerValue))];
+  return curves.map((x) => line(x.inputs, [x.inputs.integerValue]));
+}
+
+// The `vdfhost sweep` command lines that write the CSV's rows, in its order: a compared plug-in
+// that takes every input by the same name on the same line as the chosen one, each else on its own.
+function commandText() {
+  const p = explorer.plugin, q = explorer.other;
+  const same = q && q.arguments.length === p.arguments.length && q.arguments.every((x) => {
+    const a = boundIn(p, x);
+    return a && a.argument === x.argument;
+  });
+  const v = variedOf(p);
+  if (same && (!v || v.argument === "integerValue")) return sweepLines(p, `${platformFile(p)} ${platformFile(q)}`).join("\n");
+  return [p].concat(q ? [q] : []).flatMap((x) => sweepLines(x, platformFile(x))).join("\n");
 }
 
 function download(name, type, data) {
@@ -775,6 +849,8 @@ function svgCurves(u, px, py) {
     const x = px(p.volume).toFixed(2);
     body += `<line x1="${x}" y1="${T}" x2="${x}" y2="${H - B}" stroke="${COLOURS[p.curve % COLOURS.length]}" stroke-dasharray="6 4" stroke-width="1.5"/>\n`;
   }
+  for (const p of explorer.observed)
+    if (!log || p.impedance > 0) body += `<circle cx="${px(p.volume).toFixed(2)}" cy="${clampPx(py(p.impedance))}" r="3.5" fill="${OBSERVED_COLOUR}"/>\n`;
   return body;
 }
 
@@ -834,8 +910,10 @@ function saveStateNow() {
   s.set("plugin", explorer.plugin.project);
   if (explorer.other) s.set("compare", explorer.other.project);
   for (const a of explorer.plugin.arguments) s.set(a.argument, $("field-" + a.argument).value);
+  if (explorer.other) for (const x of ownArguments(explorer.other)) s.set("other." + x.argument, $("other-field-" + x.argument).value);
   for (const id of ["vary", "values", "from", "to", "points", "ymax"]) s.set(id, $(id).value);
   if ($("log").checked) s.set("log", "1");
+  if ($("notation").value === ",") s.set("notation", ",");
   history.replaceState(null, "", "#" + s.toString());
 }
 
@@ -875,8 +953,8 @@ function update() {
   explorer.curves = computeCurves(wanted, explorer.grid);
   const u = explorer.chart, log = $("log").checked;
   settingScale = true; // the page's own scales, not a zoom
-  const sameShape = u && u.series.length === wanted.length + 1 + (explorer.observed.length ? 1 : 0) &&
-    explorer.chartLog === log && !explorer.observed.length && explorer.chartPlugin === explorer.plugin.project;
+  const sameShape = u && u.series.length === wanted.length + 1 && explorer.chartLog === log &&
+    explorer.chartPlugin === explorer.plugin.project;
   if (sameShape) explorer.chart.setData(chartData(log), false);
   else makeChart();
   explorer.chartLog = log;
@@ -919,6 +997,7 @@ function showChartNotes() {
   for (const p of volumeSwitchPoints()) add(`${explorer.curves[p.curve].label}: volume ${H.format(p.volume)}: ${p.what}`);
   for (const s of explorer.plugin.switchPoints)
     if (s.argument !== "volume") add(`${explorer.plugin.title}: ${argumentFact(s.argument).alias} ${s.value}: ${s.what}`);
+  if (explorer.observed.length) add(`black dots: the ${explorer.observed.length} observed points`);
 }
 
 function domainText(p) {
@@ -938,13 +1017,14 @@ function choosePlugin(p, s) {
   const integers = (p.picture && p.picture.integerValues) || [];
   $("vary").value = s && s.has("vary") ? s.get("vary") : (integers.length && reads("integerValue") ? "integerValue" : "");
   const a = argumentFact($("vary").value);
-  $("values").value = s && s.has("values") ? s.get("values") : a ? defaultValues(a).join(",") : "";
+  $("values").value = s && s.has("values") ? s.get("values") : a ? defaultValues(a).join(", ") : "";
   $("from").value = s && s.has("from") ? s.get("from") : H.format(p.volumeRange[0]);
   $("to").value = s && s.has("to") ? s.get("to") : H.format(p.volumeRange[1]);
   $("points").value = s && s.has("points") ? s.get("points") : "2001";
   $("log").checked = s ? s.get("log") === "1" : !!(p.picture && p.picture.log);
   $("ymax").value = s && s.has("ymax") ? s.get("ymax") : (p.picture && p.picture.yMax) || "";
   showVaried();
+  buildOtherArguments();
   FitPanel.choose();
   if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
   changed("curves");
@@ -952,6 +1032,8 @@ function choosePlugin(p, s) {
 
 function chooseOther(project) {
   explorer.other = pluginOf(project) || null;
+  explorer.otherText = {};
+  buildOtherArguments(false);
   if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
   changed("curves");
 }
@@ -1016,6 +1098,8 @@ function listen() {
   $("fit-y").addEventListener("click", fitY);
   $("reset-zoom").addEventListener("click", resetZoom);
   $("values-details").addEventListener("toggle", showValuesTable);
+  // The command lines write the CSV's notation (--decimal ,).
+  $("notation").addEventListener("change", () => { if (explorer.curves.length) $("command").textContent = commandText(); saveState(); });
   FitPanel.listen();
   $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
   $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
@@ -1030,6 +1114,8 @@ async function start() {
   followResize();
   const { plugin, s } = readState();
   if (s.has("compare")) { explorer.other = pluginOf(s.get("compare")) || null; $("compare").value = explorer.other ? explorer.other.project : ""; }
+  for (const [key, value] of s) if (key.startsWith("other.")) explorer.otherText[key.slice(6)] = value;
+  if (s.get("notation") === ",") $("notation").value = ",";
   choosePlugin(plugin, location.hash.length > 1 ? s : null);
   explorer.ready = true;
 }

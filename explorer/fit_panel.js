@@ -3,22 +3,25 @@
 // goes to the module as it stands: the library's table reader reads it (or refuses it, with its
 // message next to the input) and its fit answers, with the same bits as `vdfhost fit --json`.
 // Every call runs in a Worker of its own, so the page never waits on it; Cancel terminates it.
-// Loaded before explorer.js, whose globals ($, H, explorer, readArgument, changed, platformFile)
+// Loaded before explorer.js, whose globals ($, H, explorer, readArgument, fieldInputs, changed, platformFile)
 // it uses only when called.
 "use strict";
 
 const FitPanel = (() => {
   // The Worker's whole program: one module, one call of its talvo_observations (and, for a fit,
   // talvo_fit), the answers parsed. The module's four WASI imports are never called on a fit.
+  // A fit holds the page's values: `holds` [name, value, fitted] becomes the request's set value
+  // of a fitted argument (its start) and of one no column of the table feeds, unless the panel
+  // gives one of its own.
   const WORKER = `"use strict";
 const wasi = { proc_exit: (c) => { throw new Error("exit " + c); }, fd_write: () => 52, fd_seek: () => 52, fd_close: () => 52 };
 onmessage = (m) => {
   try {
-    const { bytes, table, options, fit } = m.data;
+    const { bytes, table, options, holds, fit } = m.data;
     const e = new WebAssembly.Instance(new WebAssembly.Module(bytes), { wasi_snapshot_preview1: wasi }).exports;
     e._initialize();
     const put = (s) => { const b = new TextEncoder().encode(s + "\\0"), at = e.malloc(b.length); new Uint8Array(e.memory.buffer, at, b.length).set(b); return at; };
-    const call = (f) => {
+    const call = (f, options) => {
       const t = put(table), o = put(options), r = f(t, o), mem = new Uint8Array(e.memory.buffer);
       let end = r;
       while (mem[end]) ++end;
@@ -26,8 +29,14 @@ onmessage = (m) => {
       e.free(t); e.free(o);
       return JSON.parse(text);
     };
-    const read = call(e.talvo_observations);
-    postMessage(read.error || !fit ? { read } : { read, fit: call(e.talvo_fit) });
+    const read = call(e.talvo_observations, options);
+    if (read.error || !fit) { postMessage({ read }); return; }
+    const held = holds.filter(([name, value, fitted]) => fitted || !read.columns.includes(name));
+    const request = JSON.parse(options);
+    request.set = request.set || {};
+    for (const [name, value] of held) if (!(name in request.set)) request.set[name] = value;
+    const all = JSON.stringify(request);
+    postMessage({ read, fit: call(e.talvo_fit, all), options: all });
   } catch (err) { postMessage({ failed: String(err) }); }
 };`;
   let url = null, worker = null, bytes = {};
@@ -43,7 +52,7 @@ onmessage = (m) => {
 
   // One call in a fresh Worker; resolves with its answer, or null when cancelled.
   let cancelled = null;
-  function ask(table, options, fit) {
+  function ask(table, options, fit, holds = []) {
     cancel();
     url = url || URL.createObjectURL(new Blob([WORKER], { type: "text/javascript" }));
     const w = (worker = new Worker(url));
@@ -51,7 +60,7 @@ onmessage = (m) => {
       cancelled = () => resolve(null);
       w.onmessage = (m) => { finish(w); resolve(m.data); };
       w.onerror = (e) => { e.preventDefault(); finish(w); resolve({ failed: e.message || "the fit's worker stopped" }); };
-      w.postMessage({ bytes: moduleBytes(explorer.plugin.project), table, options, fit });
+      w.postMessage({ bytes: moduleBytes(explorer.plugin.project), table, options, holds, fit });
     });
   }
 
@@ -129,6 +138,16 @@ onmessage = (m) => {
                             intervals: $("fit-intervals").value });
   }
 
+  // The page's own values the fit holds: [name, value, fitted] of every argument but the volume
+  // and the varied one whose panel row gives no value of its own; null while a field is refused.
+  function holds() {
+    const inputs = fieldInputs(), fitted = (n) => !!$("fit-use-" + n) && $("fit-use-" + n).checked;
+    if (!inputs) return null;
+    return explorer.plugin.arguments.filter((a) => a.argument !== "volume" && a.argument !== $("vary").value &&
+      !($("fit-set-" + a.argument) && $("fit-set-" + a.argument).value.trim() !== ""))
+      .map((a) => [a.argument, inputs[a.argument], fitted(a.argument)]);
+  }
+
   function say(id, text, error) {
     $(id).textContent = text;
     $(id).className = error ? "error" : "";
@@ -138,7 +157,9 @@ onmessage = (m) => {
   function showRead(read) {
     const bad = !!read.error;
     $("observed").setAttribute("aria-invalid", bad ? "true" : "false");
-    explorer.observed = bad ? [] : read.points.filter((p) => p[1] !== null && p[2] !== null).map((p) => ({ volume: p[1], impedance: p[2] }));
+    explorer.observed = bad ? [] : read.points.filter((p) => p[1] !== null && p[2] !== null)
+      .map((p) => ({ volume: p[1], impedance: p[2], attributes: p[3] }));
+    explorer.observedFor = explorer.plugin;
     say("observed-status", bad ? read.error : `${read.points.length} points; ${read.notes[0].replace(/^'table' /, "the table ")}`, bad);
     changed("curves");
     return !bad;
@@ -160,15 +181,17 @@ onmessage = (m) => {
     const o = options();
     if (o === null) { say("fit-state", "a field of the fit is refused: see the marked field", true); return; }
     if (JSON.parse(o).fit.length === 0) { say("fit-state", "tick at least one argument to fit", true); return; }
+    const held = holds();
+    if (held === null) { say("fit-state", "a field of the page is refused: see the marked field", true); return; }
     clear();
     say("fit-state", "fitting (Cancel stops it)", false);
     busy(true);
-    const started = performance.now(), answer = await ask($("observed").value, o, true);
+    const started = performance.now(), answer = await ask($("observed").value, o, true, held);
     if (answer === null) return;
     if (answer.failed) { say("fit-state", answer.failed, true); return; }
     if (!showRead(answer.read)) { say("fit-state", "the table is refused: see above", true); return; }
     if (answer.fit.error) { say("fit-state", answer.fit.error, true); return; }
-    explorer.fitResult = { ...answer.fit, points: answer.read.points, options: o };
+    explorer.fitResult = { ...answer.fit, points: answer.read.points, options: answer.options };
     say("fit-state", `fitted in ${Math.round(performance.now() - started)} ms`, false);
     showResult(explorer.fitResult);
   }

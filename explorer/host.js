@@ -10,11 +10,17 @@
 //   grid(from, to, points)        the volumes of `vdfhost sweep --volume FROM:TO --points N`:
 //                                 {from, to, points, values: Float64Array}
 //   gridText(grid, v, mark)       volume v as that sweep's volume column writes it
+//   readList(text, integer)       {values} or {error}: a list typed in one field ("0,25; 0,5")
+//   rmse(fitted, observed)        the fit's RMSE of two arrays of numbers
+//   sweepCsv(id, header, inputs, grid, results, mark)
+//                                 a curve's rows as `vdfhost sweep --decimal MARK` writes them:
+//                                 inputs by Calc's names, results at grid.values; id null: no
+//                                 plugin column; header true: the header line first
 "use strict";
 
 const TalvoHost = (() => {
   const utf8 = new TextEncoder(), decoder = new TextDecoder();
-  let e = null, labels = [], buffer = 0, value = 0;
+  let e = null, labels = [], names = [], buffer = 0, value = 0;
   const BUFFER = 512;
   const ids = {};
 
@@ -43,6 +49,34 @@ const TalvoHost = (() => {
     buffer = e.malloc(BUFFER);
     value = e.malloc(8);
     for (let i = 0; i < e.talvo_host_status_count(); ++i) labels.push(cString(e.talvo_host_status_label(i)));
+    for (let i = 0; i < e.talvo_host_input_count(); ++i) names.push(cString(e.talvo_host_input_name(i)));
+  }
+
+  // n bytes of the module's memory, which does not grow: a refusal where it has no room.
+  function room(n) {
+    const at = e.malloc(n);
+    if (!at) throw new Error(`the module's memory holds no further ${n} bytes: take fewer points`);
+    return at;
+  }
+
+  // n doubles placed in the module's memory for the length of body(at).
+  function withDoubles(values, body) {
+    const at = room(8 * Math.max(values.length, 1));
+    try {
+      new Float64Array(e.memory.buffer, at, values.length).set(values);
+      return body(at);
+    } finally { e.free(at); }
+  }
+
+  // The text write(out, size) writes, however long: its length first, then the text.
+  function wholeText(write, what) {
+    const n = write(0, 0);
+    if (n < 0) throw new Error(`the host library writes no ${what}`);
+    const at = room(n + 1);
+    try {
+      write(at, n + 1);
+      return decoder.decode(bytes().slice(at, at + n));
+    } finally { e.free(at); }
   }
 
   // The plug-in's GetID, placed in the module's memory once.
@@ -77,5 +111,36 @@ const TalvoHost = (() => {
     } finally { e.free(at); }
   }
 
-  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText };
+  function readList(text, integer) {
+    const at = place(text), message = e.malloc(4096);
+    try {
+      const n = e.talvo_host_read_list(at, integer ? 1 : 0, 0, 0, message, 4096);
+      if (n < 0) throw new Error("talvo_host_read_list refused its arguments");
+      if (n === 0) return { error: cString(message) };
+      return withDoubles(new Array(n).fill(0), (values) => {
+        e.talvo_host_read_list(at, integer ? 1 : 0, values, n, message, 4096);
+        return { values: Array.from(new Float64Array(e.memory.buffer, values, n)) };
+      });
+    } finally { e.free(at); e.free(message); }
+  }
+
+  const rmse = (fitted, observed) => withDoubles(fitted, (f) => withDoubles(observed, (o) =>
+    e.talvo_host_rmse(fitted.length, f, o, 0)));
+
+  // In slices of rows: a module's memory holds a slice's text, not a long curve's.
+  const SLICE = 4096;
+  function sweepCsv(id, header, inputs, g, results, mark = ".") {
+    const at = id === null ? 0 : idOf({ id }), parts = [];
+    withDoubles(names.map((n) => inputs[n]), (i) => {
+      for (let first = 0; first < results.length; first += SLICE) {
+        const part = results.slice(first, first + SLICE);
+        parts.push(withDoubles(part, (r) => wholeText((out, size) => e.talvo_host_sweep_csv(at, header && first === 0 ? 1 : 0,
+          i, g.from, g.to, 0, g.points, first, part.length, r, mark.charCodeAt(0), out, size),
+          `sweep rows ${first} to ${first + part.length - 1} of ${g.from}:${g.to} in ${g.points} points`)));
+      }
+    });
+    return parts.join("");
+  }
+
+  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText, readList, rmse, sweepCsv };
 })();

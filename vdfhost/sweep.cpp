@@ -1,16 +1,19 @@
 // vdfhost sweep PLUGIN... --volume FROM:TO:STEP (or FROM:TO --points N, or one value): the curves
-// as CSV, with the exact bits of every result, one row a call, written as they come; with several
-// plug-ins a first column names each row's. --derivative ARG adds the result's derivative with
-// respect to ARG and --integral the integral of the result over volume from 0 to the row's
-// volume (calculus.h), each as the result is: shortest, hex and bits.
+// as CSV (the host library's, sweep_csv.h), with the exact bits of every result, one row a call,
+// written as they come; with several plug-ins a first column names each row's. --derivative ARG
+// adds the result's derivative with respect to ARG and --integral the integral of the result
+// over volume from 0 to the row's volume (calculus.h), each as the result is: shortest, hex and
+// bits. --decimal , writes decimal commas and ';' between the fields.
 #include "calculus.h"
 #include "command.h"
 #include "plugin_facts.h"
 #include "grid.h"
+#include "notation.h"
 #include "numbers.h"
 #include "typed_value.h"
 #include "output.h"
 #include "settings.h"
+#include "sweep_csv.h"
 
 #include <cmath>
 
@@ -19,36 +22,6 @@ namespace {
 
 constexpr size_t maxIntegers = 1000;
 
-// The columns sweep adds to Calc's: derivatives with respect to Calc's read doubles (slope
-// indices of calculus.h) and the integral over volume from 0.
-struct Extras {
-    std::vector<int> slopes;
-    bool integral = false;
-};
-
-// "1.5,0x1.8p+0,3FF8000000000000" for one value.
-std::string ThreeWays(double v)
-{
-    return Shortest(v) + "," + HexFloat(v) + "," + HexBits(v);
-}
-
-// The read inputs in the shown order, then the result three ways, then the extras.
-std::string Header(const Extras& x)
-{
-    std::string h;
-    for (const talvo::ReadInput& r : talvo::readInputs)
-        (h += r.name) += ",";
-    h += "result,result_hex,result_bits";
-    for (int k : x.slopes) {
-        const std::string d = std::string(",d_") + talvo::SlopeInput(k).name;
-        h += d + d + "_hex" + d + "_bits";
-    }
-    if (x.integral)
-        h += ",integral,integral_hex,integral_bits,integral_status";
-    return h + "\n";
-}
-
-// The volume in the column's one notation; the other inputs are the same along a curve.
 // The file's result r must be the body's, bit for bit: else the body's derivatives and
 // integrals are not the file's.
 void CheckBody(const std::string& file, const talvo::PluginFact& fact, const talvo::CalcInputs& in,
@@ -61,32 +34,6 @@ void CheckBody(const std::string& file, const talvo::PluginFact& fact, const tal
                          Shortest(in.volume) + ", the body of its list entry " +
                          Shortest(body.value) + ": the file computes otherwise, and the "
                          "derivatives and integrals of the body would not be its own");
-}
-
-// `fact` has a body wherever x asks for an extra (Sweep::Bodies).
-void WriteRow(const Grid& g, const std::string& file, const talvo::PluginFact* fact,
-              const talvo::CalcInputs& in, double r, const Extras& x, std::ostream& csv)
-{
-    for (const talvo::ReadInput& c : talvo::readInputs) {
-        if (c.isInteger)
-            csv << in.*c.integer;
-        else
-            csv << (c.real == &talvo::CalcInputs::volume ? g.Text(in.volume) : Shortest(in.*c.real));
-        csv << ",";
-    }
-    csv << ThreeWays(r);
-    if (!x.slopes.empty() || x.integral)
-        CheckBody(file, *fact, in, r);
-    for (int k : x.slopes) {
-        talvo::Derivative d;
-        talvo::Differentiate(*fact, in, k, d);
-        csv << "," << ThreeWays(d.slope);
-    }
-    if (x.integral) {
-        const talvo::Integral i = talvo::Integrate(*fact, in, 0.0);
-        csv << "," << ThreeWays(i.value) << "," << talvo::IntegralStatusLabel(i.status);
-    }
-    csv << "\n";
 }
 
 // The slope index of --derivative's ARG: Calc's name or a given plug-in's own (J, t0, ...).
@@ -125,6 +72,7 @@ public:
         app.add_flag("--integral", extras_.integral,
                      "add the integral of the result over volume from 0 to the row's volume, with its status");
         app.add_option("-o,--output", output_, "CSV file (default: standard output)");
+        app.add_option("--decimal", decimal_, ". or ,: the decimal mark (with ',' the fields are separated by ';')");
     }
 
     int Run() override
@@ -147,18 +95,27 @@ public:
             throw UsageError("--volume: a sweep of more than " + std::to_string(maxSweepRows) +
                              " rows; take a larger step");
         Bodies(loaded, curves, g);
+        NotationOptions notation;
+        if (!decimal_.empty())
+            DecimalOption(notation, decimal_);
+        const char decimal = notation.decimal ? notation.decimal : '.';
         Output out(output_, plugins_);
         const bool several = loaded.size() > 1;
-        out.stream() << (several ? "plugin," : "") << Header(extras_);
+        out.stream() << SweepHeader(several, decimal, extras_);
+        std::string row;
         for (size_t k = 0; k < loaded.size(); ++k) {
             talvo::CalcInputs in = curves[k].inputs;
             for (int32_t integer : curves[k].integers)
                 for (size_t i = 0; i < g.count; ++i) {
                     in.integerValue = integer;
                     in.volume = g[i];
-                    if (several)
-                        out.stream() << loaded[k]->id() << ",";
-                    WriteRow(g, plugins_[k], loaded[k]->fact(), in, loaded[k]->calc(in), extras_, out.stream());
+                    row.clear();
+                    const double r = loaded[k]->calc(in);
+                    if (!extras_.slopes.empty() || extras_.integral)
+                        CheckBody(plugins_[k], *loaded[k]->fact(), in, r);
+                    AppendSweepRow(row, g, in, r, several ? loaded[k]->id().c_str() : nullptr, decimal,
+                                   loaded[k]->fact(), extras_);
+                    out.stream() << row;
                 }
         }
         out.Finish();
@@ -193,8 +150,8 @@ private:
     }
 
     std::vector<std::string> plugins_, derivatives_;
-    Extras extras_;
-    std::string output_, points_;
+    SweepExtras extras_;
+    std::string output_, points_, decimal_;
     CurveOptions curves_;
 };
 

@@ -25,8 +25,10 @@
 **     const char* talvo_observations(const char* table, const char* request);
 **
 ** reads the same table with the same request as talvo_fit does, and fits nothing: returns
-** {"points": [[LINE, VOLUME, OBSERVED], ...], "notes": [how its numbers are read, what feeds
-** each argument]} (one point per data row, its line in the text), or {"error": MESSAGE}.
+** {"points": [[LINE, VOLUME, OBSERVED, {ATTRIBUTE: VALUE, ...}], ...], "columns": [the arguments
+** a column feeds], "notes": [how its numbers are read, what feeds each argument]} (one point per
+** data row, its line in the text, its junction's own attributes beside the volume by Calc's
+** names), or {"error": MESSAGE}.
 **
 ** The work is bounded as vdfhost's is (at most 200 evaluations of all rows per solver run, 1000
 ** values of an integer argument); for a page that must not freeze, call it in a Worker and

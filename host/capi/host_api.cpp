@@ -6,6 +6,7 @@
 #include "fit_api.h"
 #include "fit_options.h"
 #include "grid.h"
+#include "sweep_csv.h"
 #include "notation.h"
 #include "numbers.h"
 #include "refusal.h"
@@ -125,12 +126,12 @@ int32_t talvo_host_status_many(int32_t readsBaseTime, ptrdiff_t count, const dou
     return 0;
 }
 
-int32_t talvo_host_reason(const char* pluginId, const double* inputs, double result,
-                          int32_t decimalMark, char* out, int32_t size)
+namespace {
+
+// The read inputs in Calc's order as doubles into `in`; false for an integerValue that is no
+// 32-bit integer.
+bool InputsOf(const double* inputs, talvo::CalcInputs& in)
 {
-    if (!inputs || !IsMark(decimalMark))
-        return -1;
-    talvo::CalcInputs in{};
     for (size_t i = 0; i < Inputs().size(); ++i) {
         const talvo::ReadInput& r = *Inputs()[i];
         if (!r.isInteger) {
@@ -139,9 +140,20 @@ int32_t talvo_host_reason(const char* pluginId, const double* inputs, double res
         }
         const double v = inputs[i];
         if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
-            return -1;
+            return false;
         in.*r.integer = static_cast<int32_t>(v);
     }
+    return true;
+}
+
+} // namespace
+
+int32_t talvo_host_reason(const char* pluginId, const double* inputs, double result,
+                          int32_t decimalMark, char* out, int32_t size)
+{
+    talvo::CalcInputs in{};
+    if (!inputs || !IsMark(decimalMark) || !InputsOf(inputs, in))
+        return -1;
     return Copy(Reason(FactOf(pluginId), in, result, decimalMark), out, size);
 }
 
@@ -332,8 +344,8 @@ std::string RefusalJson(const talvo::Refusal& r)
     return "{\"field\": " + JsonString(r.field) + ", \"value\": " + JsonString(r.value) +
            ", \"argument\": " + JsonString(r.argument) + ", \"file\": " + JsonString(r.file) +
            ", \"line\": " + std::to_string(r.line) + ", \"column\": " + std::to_string(r.column) +
-           ", \"reason\": " + JsonString(r.reason) + ", \"words\": " + JsonString(r.what()) +
-           ", \"parts\": " + JsonString(talvo::PartsOf(r)) + "}";
+           ", \"reason\": " + JsonString(r.reason) + ", \"parts\": " + JsonString(talvo::PartsOf(r)) +
+           ", \"words\": " + JsonString(r.what()) + "}";
 }
 
 // The answer of `ask` into (out, size), or its refusal with *refused set.
@@ -486,4 +498,47 @@ ptrdiff_t talvo_host_fit_table(const char* pluginId, const char* pluginName, Tal
         return observationsOnly ? talvo::ObservationsJson(model, pluginId, pluginName, table, fileName, q)
                                 : talvo::FitTableJson(model, pluginId, pluginName, table, fileName, q);
     }, out, size, refused);
+}
+
+int32_t talvo_host_read_list(const char* text, int32_t isInteger, double* values, int32_t size,
+                             char* message, int32_t messageSize)
+{
+    if (!text || (size > 0 && !values))
+        return -1;
+    std::vector<double> list;
+    const std::string why = talvo::ReadTypedList(text, isInteger != 0, list);
+    Copy(why, message, messageSize);
+    if (!why.empty())
+        return 0;
+    for (size_t i = 0; i < list.size() && static_cast<int32_t>(i) < size; ++i)
+        values[i] = list[i];
+    return static_cast<int32_t>(list.size());
+}
+
+double talvo_host_rmse(ptrdiff_t count, const double* fitted, const double* observed,
+                       const double* weights)
+{
+    if (count <= 0 || !fitted || !observed)
+        return std::nan("");
+    return talvo::Rmse(static_cast<size_t>(count), fitted, observed, weights);
+}
+
+ptrdiff_t talvo_host_sweep_csv(const char* pluginId, int32_t header, const double* inputs,
+                               double from, double to, double step, int32_t points, int32_t first,
+                               int32_t count, const double* results, int32_t decimalMark,
+                               char* out, ptrdiff_t size)
+{
+    talvo::Grid g;
+    talvo::CalcInputs in{};
+    if (!inputs || !results || !IsMark(decimalMark) || !InputsOf(inputs, in) ||
+        !SweepGrid(from, to, step, points, g) || first < 0 || count < 0 ||
+        static_cast<size_t>(first) + static_cast<size_t>(count) > g.count)
+        return -1;
+    const char mark = static_cast<char>(decimalMark);
+    std::string text = header ? talvo::SweepHeader(pluginId != nullptr, mark) : std::string();
+    for (int32_t k = 0; k < count; ++k) {
+        in.volume = g[static_cast<size_t>(first) + static_cast<size_t>(k)];
+        talvo::AppendSweepRow(text, g, in, results[k], pluginId, mark);
+    }
+    return static_cast<ptrdiff_t>(talvo::CopyText(text, out, size > 0 ? static_cast<size_t>(size) : 0));
 }

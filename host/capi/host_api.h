@@ -12,6 +12,9 @@
 **   talvo_host_hex_float, talvo_host_hex_bits        a double's exact hex float, its bits
 **   talvo_host_grid, talvo_host_grid_text            a sweep's volumes and its volume column
 **   talvo_host_read_number                           a number typed alone, or why it is none
+**   talvo_host_read_list                             a list of numbers typed in one field
+**   talvo_host_rmse                                  the fit's RMSE of results and observations
+**   talvo_host_sweep_csv                             a curve's rows as vdfhost sweep writes them
 **   talvo_host_slope_count, talvo_host_slope_name    the inputs derivatives are taken by
 **   talvo_host_derivatives                           Calc's result and its derivatives
 **   talvo_host_integral_status_count, ..._label      an integral's statuses
@@ -290,7 +293,8 @@ typedef double(TALVO_CALL* TalvoHostCalc)(const double* inputs, const void* cont
 ** "residuals" (observed - fitted per row, null for a row left out).
 **
 ** A refused request or table gives *refused = 1 and, in place of the answer, {"field": F,
-** "value": V, "argument": A, "file": FILE, "line": L, "column": C, "reason": R, "words": W}: the
+** "value": V, "argument": A, "file": FILE, "line": L, "column": C, "reason": R, "parts": P,
+** "words": W}, W last: the
 ** request's field F (empty for a table's own fault) and its value V as given, the plug-in
 ** list's name A of the argument concerned, the table's FILE, LINE and COLUMN where known (0:
 ** not known), and R, why, in which "{arg}" stands for A and "{NAME}" for the caller's own name
@@ -324,5 +328,38 @@ TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_fit_table(const char* pluginId,
                                                          const char* fileName,
                                                          int32_t observationsOnly, char* out,
                                                          ptrdiff_t size, int32_t* refused);
+
+/* A list of numbers typed in one field, UTF-8, as ReadTypedList reads it (notation.h): "0,25; 0,5"
+** two values, "0,5" one, "0.25,0.5" two, "0,25, 0,5" refused naming both readings; with
+** isInteger not 0, whole 32-bit numbers. Returns how many values it holds (at least 1), the
+** first min(count, size) of them written to values; 0 with why it is no list in (message,
+** messageSize); -1 for a null text, or a null values with a size above 0. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_read_list(const char* text, int32_t isInteger,
+                                                       double* values, int32_t size,
+                                                       char* message, int32_t messageSize);
+
+/* The RMSE the fit reports, of count results against their observations: sqrt(sum w r^2 / sum
+** w), r = fitted[i] - observed[i], every weight 1 where weights is null. NaN for a count of 0
+** or below, or a null fitted or observed. */
+TALVO_HOST_API double TALVO_CALL talvo_host_rmse(ptrdiff_t count, const double* fitted,
+                                                 const double* observed, const double* weights);
+
+/* Rows first to first + count - 1 of one curve as vdfhost sweep writes them (--decimal with this
+** mark): row i for the i-th volume of talvo_host_grid(from, to, step, points), results[k] the
+** result of row first + k, inputs the seven read inputs in the order of talvo_host_input_name
+** (integerValue a double holding a 32-bit integer; the volume's is not read). With header not 0
+** the header line comes first. pluginId not null: a first column "plugin" of it (vdfhost sweep
+** of several plug-ins). A caller with little memory asks for a curve in slices of rows. Writes
+** the text into (out, size), cut to size - 1 bytes and NUL-terminated, and returns its whole
+** length (size 0: only the length), or -1 (writing nothing) for a null inputs or results, a
+** bad decimal mark, an integerValue that is no 32-bit integer, a range talvo_host_grid refuses
+** or rows beyond the grid's. */
+TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_sweep_csv(const char* pluginId, int32_t header,
+                                                         const double* inputs, double from,
+                                                         double to, double step, int32_t points,
+                                                         int32_t first, int32_t count,
+                                                         const double* results,
+                                                         int32_t decimalMark, char* out,
+                                                         ptrdiff_t size);
 
 #endif

@@ -501,6 +501,22 @@ void Covariance(const Problem& p, const Eigen::MatrixXd& a, double s2, FitResult
         }
 }
 
+} // namespace
+
+double Rmse(size_t count, const double* fitted, const double* observed, const double* weights)
+{
+    double sse = 0.0, sw = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double w = weights ? weights[i] : 1.0;
+        const double r = std::sqrt(w) * (fitted[i] - observed[i]);
+        sse += r * r;
+        sw += w;
+    }
+    return count ? std::sqrt(sse / sw) : std::numeric_limits<double>::quiet_NaN();
+}
+
+namespace {
+
 // RMSE, R^2 and the residual sum of squares over the rows used.
 void Goodness(const Problem& p, FitResult& result)
 {

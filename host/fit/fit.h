@@ -107,6 +107,11 @@ struct FitRefusal : Refusal {
     FitRefusal(size_t at, const std::string& why) : Refusal(Refusal::Naming(why)), line(at) {}
 };
 
+// The fit's RMSE of `count` results against their observations: sqrt(sum w r^2 / sum w), r =
+// fitted - observed, w the weight (every weight 1 where `weights` is null), summed in row order
+// as the fit sums; NaN for no rows.
+double Rmse(size_t count, const double* fitted, const double* observed, const double* weights);
+
 // Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals); throws
 // FitRefusal.
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,

@@ -70,12 +70,24 @@ std::string ObservationsJson(const FitModel& model, const std::string& id, const
                              const std::string& text, const std::string& fileName, const FitRequest& request)
 {
     const TextTable t = ReadText(model, id, name, text, fileName, request);
+    // A row's junction attributes beside the volume, by Calc's names: {"integerValue": 20}.
+    const auto junction = [&](const talvo::CalcInputs& in) {
+        std::string j = "{";
+        for (const ReadArgument& a : t.table.binding.arguments)
+            if (a.describes == talvo::Describes::Junction && a.input->real != &talvo::CalcInputs::volume)
+                j += (j.size() > 1 ? ", " : "") + JsonString(a.input->name) + ": " +
+                     (a.input->isInteger ? std::to_string(in.*a.input->integer) : JsonNumber(in.*a.input->real));
+        return j + "}";
+    };
     std::string s = "{\"points\": [";
     for (size_t i = 0; i < t.table.rows.size(); ++i) {
         const Observation& o = t.table.rows[i];
         s += (i ? ", [" : "[") + std::to_string(o.line) + ", " + JsonNumber(o.in.volume) + ", " +
-             JsonNumber(o.observed) + "]";
+             JsonNumber(o.observed) + ", " + junction(o.in) + "]";
     }
+    s += "], \"columns\": [";
+    for (size_t i = 0; i < t.table.binding.feeds.size(); ++i)
+        s += (i ? ", " : "") + JsonString(t.table.binding.feeds[i].input->name);
     s += "], \"notes\": [" + JsonString(Worded(t.table.notation.Statement(fileName), OptionNames));
     for (const std::string& note : t.table.notes)
         s += ", " + JsonString(note);

@@ -25,8 +25,10 @@ std::string FitTableJson(const FitModel& model, const std::string& id, const std
                          const std::string& text, const std::string& fileName, const FitRequest& request);
 
 // The rows of the same table, read the same way, without a fit: {"points": [[LINE, VOLUME,
-// OBSERVED], ...], "notes": [how the numbers are read, what feeds each argument, ...]}, the
-// numbers as FitJson writes them. Throws Refusal.
+// OBSERVED, {ATTRIBUTE: VALUE, ...}], ...], "columns": [the arguments a column feeds, by Calc's
+// names], "notes": [how the numbers are read, what feeds each argument, ...]}, the numbers as
+// FitJson writes them; a point's attributes are its junction's own beside the volume
+// ({"integerValue": 20}). Throws Refusal.
 std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,
                              const std::string& text, const std::string& fileName, const FitRequest& request);
 

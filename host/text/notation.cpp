@@ -375,6 +375,74 @@ std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v)
     return {};
 }
 
+namespace {
+
+// `t` cut at each `separator` (a text of one or more characters), every part read as a number
+// typed alone; the first part's refusal, empty when all are numbers.
+std::string ReadParts(std::string_view t, std::string_view separator, bool isInteger,
+                      std::vector<double>& values)
+{
+    values.clear();
+    for (size_t from = 0;;) {
+        const size_t end = std::min(t.find(separator, from), t.size());
+        const std::string_view part = Trimmed(t.substr(from, end - from));
+        double v = 0.0;
+        if (part.empty())
+            return Quoted(t) + " has an empty value between '" + std::string(Trimmed(separator)) +
+                   "'";
+        const std::string why = ReadTypedNumber(part, isInteger, v);
+        if (!why.empty())
+            return why;
+        values.push_back(v);
+        if (end == t.size())
+            return {};
+        from = end + separator.size();
+    }
+}
+
+std::string ListText(const std::vector<double>& values, const char* separator, char decimal)
+{
+    std::string s;
+    for (size_t i = 0; i < values.size(); ++i)
+        s += (i ? separator : "") + WithDecimalMark(Shortest(values[i]), decimal);
+    return s;
+}
+
+} // namespace
+
+std::string ReadTypedList(std::string_view text, bool isInteger, std::vector<double>& values)
+{
+    const std::string_view t = Trimmed(text);
+    if (t.empty())
+        return "no value";
+    if (t.find(';') != std::string_view::npos)
+        return ReadParts(t, ";", isInteger, values);
+    // One number, or a text the number rule refuses as two of them ("1,000"): as a field alone.
+    double one = 0.0;
+    const std::string alone = ReadTypedNumber(t, isInteger, one);
+    const bool twoWays = alone.find(" reads two ways") != std::string::npos; // ReadLone's refusal
+    if (alone.empty() || t.find(',') == std::string_view::npos || twoWays) {
+        values.assign(alone.empty() ? 1 : 0, one);
+        return alone;
+    }
+    // Commas between the values, or decimal commas in values separated by ", ".
+    const std::string bySeparators = ReadParts(t, ",", isInteger, values);
+    std::vector<double> decimals;
+    const bool blankAfterComma = t.find(", ") != std::string_view::npos;
+    const std::string byDecimals = blankAfterComma ? ReadParts(t, ", ", isInteger, decimals) : "?";
+    if (!bySeparators.empty() && byDecimals.empty()) {
+        values = decimals;
+        return {};
+    }
+    if (!byDecimals.empty() || values == decimals)
+        return bySeparators;
+    return Quoted(t) + " reads two ways, " + std::to_string(values.size()) + " values " +
+           ListText(values, ", ", '.') + " (',' between the values) or " +
+           std::to_string(decimals.size()) + " values " + ListText(decimals, ", ", '.') +
+           " (decimal commas): write " + ListText(values, "; ", '.') + " or " +
+           ListText(decimals, "; ", ',');
+}
+
 void Notation::Append(std::string& out, double v) const
 {
     char text[shortestMax];

@@ -47,6 +47,14 @@ void NotationFromOptions(NotationOptions& o, const std::string& decimal, const s
 // 2147483647. Returns why it is no number ("'1,000' reads two ways, ..."), empty when it is one.
 std::string ReadTypedNumber(std::string_view text, bool isInteger, double& v);
 
+// A list of numbers typed in one field, each read as ReadTypedNumber reads it. With a ';' the
+// values are separated by ';' ("0,25; 0,5"). Without one, a text that is one number is that
+// value ("0,5", "1,000" refused as it is alone); else the values are separated by ','
+// ("0.25,0.5"), unless the commas may also be decimal commas between values separated by ', '
+// ("0,25, 0,5": 0, 25, 0, 5 or 0.25, 0.5), which is refused naming both readings and how to
+// write each. Returns why it is no list, empty when `values` holds it (at least one value).
+std::string ReadTypedList(std::string_view text, bool isInteger, std::vector<double>& values);
+
 // `text` (numbers as Shortest writes them) with its decimal points as `decimal`: a reason in a
 // decimal-comma file, a number on a German page.
 std::string WithDecimalMark(std::string text, char decimal);

@@ -164,30 +164,15 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
-// sweep's rows as the page's CSV writes them: the columns of the inputs the plug-in reads, named
-// by its aliases and units, the numbers in the notation of `mark` ("." or ",").
-function sweepAsPage(project, sweep, mark) {
-  const p = FACTS.plugins.find((x) => x.project === project), sep = mark === "," ? ";" : ",";
-  const lines = sweep.trim().split("\n"), header = lines[0].split(",");
-  const read = FACTS.readInputs.filter((r) => p.arguments.some((a) => a.argument === r.name));
-  const title = (a) => a.alias + (a.unit ? ` [${a.unit}]` : "");
-  const imp = "impedance" + (p.unit ? ` [${p.unit}]` : "");
-  const several = header[0] === "plugin";
-  const names = (several ? ["plug-in"] : []).concat(read.map((r) => title(p.arguments.find((a) => a.argument === r.name))), [imp, `${imp} hex float`, `${imp} bits`]);
-  const pick = (several ? [0] : []).concat(read.map((r) => header.indexOf(r.name)), ["result", "result_hex", "result_bits"].map((c) => header.indexOf(c)));
-  const hex = pick.length - 2;
-  const rows = lines.slice(1).map((l) => { const f = l.split(","); return pick.map((i, k) => (k >= hex ? f[i] : f[i].replace(".", mark))).join(sep); });
-  return [names.join(sep)].concat(rows).join("\n") + "\n";
-}
-
 // The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
 async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
   await page.select("#notation", mark);
   const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
-  const want = sweepAsPage("Kreisverkehr_4armig", sweepOf(o, "Kreisverkehr_4armig", await page.$eval("#command", (e) => e.textContent)), mark);
+  const command = await page.$eval("#command", (e) => e.textContent);
+  expect((mark === ",") === / --decimal , /.test(command), `the command of notation '${mark}': ${command}`);
+  const want = sweepOf(o, "Kreisverkehr_4armig", command);
   expect(want.split("\n").length === 4 * 2001 + 2, "not four curves of 2,001 volumes");
-  expect(!/capacity|integerValue/.test(want.split("\n")[0]), `a roundabout's header with an input it does not read: ${want.split("\n")[0]}`);
   const differ = csv.split("\n").filter((l, k) => l !== want.split("\n")[k]).length;
   expect(csv === want, `CSV of ${csv.length} bytes differs from vdfhost sweep's ${want.length} on ${differ} lines: ${csv.slice(0, 300)}`);
   await page.select("#notation", ".");
@@ -239,9 +224,8 @@ async function pageChecks(browser, o, problems, page) {
     const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
-    const want = sweepAsPage("Akcelik_ZWert3_UserVDF", sweepOf(o, "Akcelik_ZWert3_UserVDF", command), ".");
+    const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
     expect(csv.toString("utf8") === want, "the CSV differs from vdfhost sweep's");
-    expect(/^volume \[veh\/h\],divisor,Q \[veh\/h\],capacity \[veh\/h\],/.test(want), `header ${want.split("\n")[0]}`);
   });
 
   await check("the 4-arm roundabout's out-of-range stretch starts past the list's zero of the entry capacity", async () => {
@@ -394,10 +378,10 @@ async function viewChecks(browser, o, problems, page) {
     expect(await page.$eval("#field-integerValue", (e) => e.disabled), "the diameter field takes values while varied");
     await page.select("#vary", "delayParameter");
     const v = await page.$eval("#values", (e) => e.value);
-    expect(v === "0.5,1,1.5,2", `J's values: ${v}`);
+    expect(v === "0.5, 1, 1.5, 2", `J's values: ${v}`);
     expect(!(await page.$eval("#field-integerValue", (e) => e.disabled)) && (await page.$eval("#field-delayParameter", (e) => e.disabled)), "the disabled field did not follow Vary");
     await page.click("#add-curve");
-    expect((await page.$eval("#values", (e) => e.value)) === "0.5,1,1.5,2,2.5", "Add a curve did not add a quarter of the span");
+    expect((await page.$eval("#values", (e) => e.value)) === "0.5, 1, 1.5, 2, 2.5", "Add a curve did not add a quarter of the span");
   });
 
   await check("a curve drawn nowhere is said in words; switch points named by their curve", async () => {
@@ -441,7 +425,7 @@ async function readingChecks(browser, o, problems, page) {
     expect(/^vdfhost sweep TalvoVDF_Kreisverkehr_4armigx64\.so TalvoVDF_Kreisverkehr_3armigx64\.so /.test(command), `command: ${command}`);
     const args = command.trim().split(/ +/);
     args.splice(2, 2, soOf(o, "Kreisverkehr_4armig"), soOf(o, "Kreisverkehr_3armig"));
-    const want = sweepAsPage("Kreisverkehr_4armig", vdfhost(o, args.slice(1)), ".");
+    const want = vdfhost(o, args.slice(1));
     const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
     expect(csv === want, `CSV of two plug-ins differs from vdfhost sweep's: ${csv.slice(0, 200)} | ${want.slice(0, 200)}`);
     await page.select("#compare", "");
@@ -484,6 +468,76 @@ async function readingChecks(browser, o, problems, page) {
     const shown = await ex(() => ["controls", "chart", "chart-title", "chart-inputs", "export-area"].map((id) => getComputedStyle(document.getElementById(id)).display !== "none"));
     await page.emulateMediaType("screen");
     expect(shown.join() === "false,true,true,true,false", `shown in print (controls, chart, title, inputs, export): ${shown}`);
+  });
+}
+
+// The page only presents: a compared plug-in takes the inputs of the same name and has fields of
+// its own for the rest, Vary reads its list by the host library's rule. Each fed the fault it had.
+async function presentingChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  const curvesOf = () => ex(() => window.talvoExplorer.curves.map((c) => ({ project: c.plugin.project, label: c.label,
+    inputs: c.inputs, volume: window.talvoExplorer.grid.values[600], result: c.results[600] })));
+  // The bits of vdfhost calc's result (its hex float) for the curve's inputs at its 600th volume.
+  const calcBits = (project, c, args) => bitsOf(fromHex(line(vdfhost(o, ["calc", soOf(o, project), "--volume", String(c.volume), ...args]), "hex")));
+
+  await check("Compare: the 3-arm roundabout beside Akcelik has a diameter field of its own, never Akcelik's Q", async () => {
+    await choose(page, "Akcelik_ZWert3_UserVDF");
+    await page.select("#compare", "Kreisverkehr_3armig");
+    await new Promise((r) => setTimeout(r, 100));
+    const first = (await curvesOf()).filter((c) => c.project === "Kreisverkehr_3armig").map((c) => [c.label, c.inputs.integerValue]);
+    expect(JSON.stringify(first) === '[["3-arm roundabout, diameter 20 m",20]]', `the roundabout's curves at its default: ${JSON.stringify(first)}`);
+    const label = await page.$eval('label[for="other-field-integerValue"]', (e) => e.textContent);
+    expect(label === "3-arm roundabout: diameter [m]", `the compared plug-in's field: ${label}`);
+    await typeInto(page, "#other-field-integerValue", "23");
+    const curves = await curvesOf(), kv = curves.filter((c) => c.project === "Kreisverkehr_3armig");
+    const qs = curves.filter((c) => c.project === "Akcelik_ZWert3_UserVDF").map((c) => c.inputs.integerValue);
+    expect(qs.join() === "100,500,2000", `Akcelik's Q: ${qs.join()}`);
+    expect(kv.length === 1 && kv[0].inputs.integerValue === 23 && kv[0].label === "3-arm roundabout, diameter 23 m",
+      `the roundabout's curves: ${JSON.stringify(kv.map((c) => [c.label, c.inputs.integerValue]))}`);
+    const want = calcBits("Kreisverkehr_3armig", kv[0], ["--integer", "23"]);
+    expect(bitsOf(kv[0].result) === want, `3-arm roundabout at volume ${kv[0].volume}: ${bitsOf(kv[0].result)}, vdfhost calc ${want}`);
+  });
+
+  await check("Compare: Akcelik beside the 4-arm roundabout computes with its own Q and capacity; the CSV holds each command's rows", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.select("#compare", "Akcelik_ZWert3_UserVDF");
+    const first = (await curvesOf()).filter((c) => c.project === "Akcelik_ZWert3_UserVDF").map((c) => c.inputs.integerValue);
+    expect(first.join() === "1000", `Akcelik's Q beside the roundabout's diameters: ${first.join()}`);
+    const own = await page.$$eval("#compare-arguments input", (l) => l.map((e) => `${e.id}=${e.value}`));
+    expect(own.join() === "other-field-capacity=1000,other-field-integerValue=1000", `Akcelik's own fields: ${own.join()}`);
+    await typeInto(page, "#other-field-integerValue", "700");
+    const ak = (await curvesOf()).filter((c) => c.project === "Akcelik_ZWert3_UserVDF");
+    expect(ak.length === 1 && ak[0].inputs.integerValue === 700 && ak[0].label === "Akcelik delay, capacity 1000 veh/h, Q 700 veh/h",
+      `Akcelik's curves: ${JSON.stringify(ak.map((c) => [c.label, c.inputs.integerValue]))}`);
+    const want = calcBits("Akcelik_ZWert3_UserVDF", ak[0], ["--integer", "700", "--capacity", "1000"]);
+    expect(bitsOf(ak[0].result) === want, `Akcelik at volume ${ak[0].volume}: ${bitsOf(ak[0].result)}, vdfhost calc ${want}`);
+    // One command line a plug-in, each with its own inputs; the CSV names each row's plug-in.
+    const commands = (await page.$eval("#command", (e) => e.textContent)).trim().split("\n");
+    expect(commands.length === 2 && / --integer 20,23,30,40 /.test(commands[0]) && / --integer 700 /.test(commands[1]),
+      `commands:\n${commands.join("\n")}`);
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8").split("\n");
+    const outputs = commands.map((c) => vdfhost(o, c.trim().split(/ +/).slice(1).map((a) => (/\.so$/.test(a) ? path.join(o.native, a) : a))).split("\n"));
+    expect(csv[0] === "plugin," + outputs[0][0], `header ${csv[0]}`);
+    const rows = (id) => csv.filter((l) => l.startsWith(id + ",")).map((l) => l.slice(id.length + 1));
+    for (const [k, id] of [[0, "KV_4armig"], [1, "Akcelik_ZWert3"]])
+      expect(rows(id).join("\n") === outputs[k].slice(1).join("\n").trim(), `${id}'s rows differ from its command's`);
+    await page.select("#compare", "");
+  });
+
+  await check("Vary reads its list by the host library's rule: '0,25; 0,5' two values, '0,5' one, '0,25, 0,5' refused with both readings", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.select("#compare", "");
+    await page.select("#vary", "periodLength");
+    for (const [text, want] of [["0,25; 0,5", "0.25,0.5"], ["0,5", "0.5"], ["0.25,0.5,1", "0.25,0.5,1"]]) {
+      await typeInto(page, "#values", text);
+      const got = await ex(() => [window.talvoExplorer.curves.map((c) => c.inputs.periodLength).join(), document.getElementById("chart-notice").hidden]);
+      expect(got[0] === want && got[1], `values '${text}': T ${got[0]}, notice hidden ${got[1]}`);
+    }
+    await typeInto(page, "#values", "0,25, 0,5");
+    const notice = await page.$eval("#chart-notice", (e) => e.textContent);
+    expect(/values: '0,25, 0,5' reads two ways/.test(notice) && /\b0, 25, 0, 5\b/.test(notice) && /\b0\.25, 0\.5\b/.test(notice) &&
+      (await page.$eval("#values", (e) => e.getAttribute("aria-invalid"))) === "true", `notice: ${notice}`);
+    await page.select("#vary", "integerValue");
   });
 }
 
@@ -586,6 +640,7 @@ async function main() {
       await modellerChecks(browser, o, problems, page);
       await viewChecks(browser, o, problems, page);
       await readingChecks(browser, o, problems, page);
+      await presentingChecks(browser, o, problems, page);
       await layoutChecks(browser, o, problems);
       await page.bringToFront();
       await benchmark(browser, o, problems, page);

@@ -10,6 +10,10 @@
 // "explorer-fit: N passed, N failed".
 "use strict";
 
+// vdfhost's message as the page words the same refusal: each field by its own name, where vdfhost
+// names its option ("--thousands" is the page's "thousands").
+const pageWords = (vdfhostMessage) => vdfhostMessage.replace(/--([a-z][a-z-]*)/g, "$1");
+
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -147,7 +151,7 @@ async function fitChecks(browser, o, problems, page) {
     const refused = await drawPoints(page);
     const want = vdfhostFit(o, "Kreisverkehr_4armig", open, ["--fit", "J,t0"]).error;
     expect(/reads two ways, 1000 with thousands '.' or 1/.test(want), `vdfhost: ${want}`);
-    expect(refused.status === want && refused.invalid === "true" && refused.points.length === 0, `page: ${JSON.stringify(refused)}`);
+    expect(refused.status === pageWords(want) && refused.invalid === "true" && refused.points.length === 0, `page: ${JSON.stringify(refused)}`);
     const decided = open + "20;1.200,5;13,9\n";
     await setPanel(page, decided, ["delayParameter", "baseTime"]);
     const read = await drawPoints(page);
@@ -158,12 +162,12 @@ async function fitChecks(browser, o, problems, page) {
     sameBits(result, vdfhostFit(o, "Kreisverkehr_4armig", decided, ["--fit", "J,t0"]).json);
   });
 
-  await check("refusals shown as vdfhost gives them: no observed column next to the input, Akcelik's Q without a range beside Fit", async () => {
+  await check("refusals shown as vdfhost gives them, each field by the page's name: no observed column next to the input, Akcelik's Q without a range beside Fit", async () => {
     await choose(page, "Kreisverkehr_4armig");
     const noObserved = "diameter,volume,delay\n20,100,12.5\n20,200,13\n";
     await setPanel(page, noObserved, ["delayParameter"]);
     const r = await drawPoints(page);
-    expect(r.status === vdfhostFit(o, "Kreisverkehr_4armig", noObserved, ["--fit", "J"]).error && /the columns are 'diameter', 'volume', 'delay'/.test(r.status),
+    expect(r.status === pageWords(vdfhostFit(o, "Kreisverkehr_4armig", noObserved, ["--fit", "J"]).error) && /the columns are 'diameter', 'volume', 'delay'/.test(r.status) && !/--/.test(r.status),
       `page: ${r.status}`);
     const { state } = await fit(page);
     expect(/the table is refused/.test(state), `fit state: ${state}`);
@@ -171,7 +175,7 @@ async function fitChecks(browser, o, problems, page) {
     const table = sweepTable(o, "Akcelik_ZWert3_UserVDF", ["--volume", "100:1500:100", "--integer", "700"], ",", ".");
     await setPanel(page, table, ["integerValue"], { capacity: ["", "", CAPACITY] });
     const unbounded = await fit(page);
-    expect(unbounded.result === null && unbounded.state === vdfhostFit(o, "Akcelik_ZWert3_UserVDF", table, ["--fit", "Q", "--set", `capacity=${CAPACITY}`]).error,
+    expect(unbounded.result === null && unbounded.state === pageWords(vdfhostFit(o, "Akcelik_ZWert3_UserVDF", table, ["--fit", "Q", "--set", `capacity=${CAPACITY}`]).error),
       `state: ${unbounded.state}`);
     await setPanel(page, table, ["integerValue"], { capacity: ["", "", CAPACITY], integerValue: ["600", "800", ""] });
     const t0 = Date.now(), bounded = await fit(page);
@@ -239,6 +243,66 @@ async function fitChecks(browser, o, problems, page) {
   });
 }
 
+// A page's field set as a modeller leaves it: typed, then left.
+async function setField(page, id, text) {
+  await page.$eval("#" + id, (e, t) => { e.value = t; e.dispatchEvent(new Event("change")); }, text);
+}
+
+// The fit holds the page's own values, the RMSE table scores each curve against the points of its
+// own junction, and the points never cut a curve. Each fed the fault it had.
+async function pageValueChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("the fit holds the page's T 0,5: J 0.8 from points made with T 0.5, vdfhost fit --set T=0.5's bits, and the RMSE table says the fit's RMSE", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await setField(page, "field-periodLength", "0,5");
+    const table = sweepTable(o, "Kreisverkehr_4armig", ["--volume", "200:2400:200", "--integer", "20", "--period", "0.5", "--delay-param", "0.8"], ",", ".");
+    await setPanel(page, table, ["delayParameter"], { integerValue: ["", "", "20"] });
+    const { state, result } = await fit(page);
+    expect(result && Math.abs(result.parameters.delayParameter.estimate - 0.8) <= 1e-9, `fit: ${state} ${JSON.stringify(result && result.parameters)}`);
+    sameBits(result, vdfhostFit(o, "Kreisverkehr_4armig", table, ["--fit", "J", "--set", "integerValue=20", "--set", "periodLength=0.5"]).json);
+    expect(JSON.parse(result.options).set.periodLength === 0.5, `the fit's request:\n${result.options}`);
+    await page.click("#fit-apply");
+    const cells = await page.$$eval("#rmse tbody tr", (l) => l.map((r) => [...r.cells].map((c) => c.textContent)));
+    const d20 = cells.find((c) => c[0] === "4-arm roundabout, diameter 20 m");
+    const scored = await ex(() => window.talvoExplorer.scores.find((x) => x.label === "4-arm roundabout, diameter 20 m"));
+    expect(d20 && scored && bitsOf(scored.rmse) === bitsOf(result.rmse) && scored.used === result.used && d20[2].endsWith(" s"),
+      `RMSE table ${JSON.stringify(cells)}, the fit's ${result.rmse} over ${result.used} rows`);
+    await setField(page, "field-periodLength", "0.25");
+  });
+
+  await check("the RMSE table scores each curve against the points of its own diameter", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    // Points of the page's own curves at D 20 and D 40, made by vdfhost sweep: each scores 0 against its own.
+    const rows = (d) => execFileSync(path.join(o.native, "vdfhost", "vdfhost"), ["sweep", soOf(o, "Kreisverkehr_4armig"), "--volume", "100:3700:300", "--integer", String(d)],
+      { encoding: "utf8" }).trim().split("\n").slice(1).map((l) => l.split(",")).map((f) => `${d},${f[0]},${f[7]}`);
+    const table = "diameter,volume,observed\n" + rows(20).concat(rows(40)).join("\n") + "\n";
+    await setPanel(page, table, ["delayParameter"]);
+    const read = await drawPoints(page);
+    expect(read.points.length === 26, `points: ${read.status}`);
+    const cells = await page.$$eval("#rmse tbody tr", (l) => l.map((r) => [...r.cells].map((c) => c.textContent).join(" | ")));
+    const want = ["4-arm roundabout, diameter 20 m | 13 of the 13 points with diameter 20 m (of 26) | 0 s",
+      "4-arm roundabout, diameter 23 m | no points with diameter 23 m (of 26) | —",
+      "4-arm roundabout, diameter 30 m | no points with diameter 30 m (of 26) | —",
+      "4-arm roundabout, diameter 40 m | 13 of the 13 points with diameter 40 m (of 26) | 0 s"];
+    expect(cells.join("\n") === want.join("\n"), `RMSE table:\n${cells.join("\n")}`);
+  });
+
+  await check("the observed points are drawn over the curves and cut none of them", async () => {
+    expect((await ex(() => window.talvoExplorer.observed.length)) === 26, "the points of the check before are not there");
+    const drawn = await ex(() => {
+      const e = window.talvoExplorer, u = e.chart, ok = (s) => s === "ok" || s === "below_base_time";
+      const cut = e.curves.map((c, k) => u.data[k + 1].filter((v, i) => v === null && ok(c.statuses[i])).length);
+      const { left, top, width, height } = u.bbox, d = u.ctx.getImageData(left, top, width, height).data;
+      let dark = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] < 40 && d[i + 1] < 40 && d[i + 2] < 40 && d[i + 3] > 200) ++dark;
+      return { volumes: u.data[0].length, grid: e.grid.values.length, series: u.series.length, curves: e.curves.length, cut, dark };
+    });
+    expect(drawn.volumes === drawn.grid && drawn.series === drawn.curves + 1 && drawn.cut.every((n) => n === 0),
+      `chart data: ${drawn.volumes} volumes for a grid of ${drawn.grid}, ${drawn.series} series for ${drawn.curves} curves, drawn results cut: ${drawn.cut}`);
+    expect(drawn.dark > 26 * 10, `${drawn.dark} dark pixels for 26 observed points`);
+  });
+}
+
 async function main() {
   const o = options();
   const browser = await launch("fit_panel_test");
@@ -246,6 +310,7 @@ async function main() {
   try {
     const page = await openPage(browser, o, problems);
     await fitChecks(browser, o, problems, page);
+    await pageValueChecks(browser, o, problems, page);
     await check("no console error, failed or network request", async () => expect(problems.length === 0, problems.join("\n")));
   } finally {
     await browser.close();

@@ -147,7 +147,7 @@ TEST(FitRequest, RefusalsNameTheRequestsFields)
         const char* want; // the refusal's start
     } cases[] = {
         {R"j({"fit": ["J"], "bounds": {"t0": [0, 1]}})j",
-         R"j({"field": "bounds", "value": "t0", "argument": "baseTime", "file": "", "line": 0, "column": 0, "reason": "{arg} is not fitted ({fit})", "words": "bounds 't0': baseTime is not fitted (fit)", )j"},
+         R"j({"field": "bounds", "value": "t0", "argument": "baseTime", "file": "", "line": 0, "column": 0, "reason": "{arg} is not fitted ({fit})", "parts": "bounds\u0000t0\u0000baseTime\u0000\u00000\u00000\u0000\u0000{arg} is not fitted ({fit})\u0000", "words": "bounds 't0': baseTime is not fitted (fit)"})j"},
         {R"j({"fit": ["volume"]})j",
          R"j({"field": "fit", "value": "volume", "argument": "", )j"},
         {R"j({"fit": ["J", "delayParameter"]})j",

@@ -1,7 +1,7 @@
 // The host library's C interface (host_api.h) as the loop library and the page's modules export
 // it: statuses and reasons from the plug-in list's facts, the shortest decimal, hex floats and
-// bit patterns, a sweep's volumes and their column, and numbers typed alone, each case with its
-// whole text.
+// bit patterns, a sweep's volumes and their column and rows, numbers typed alone and lists of
+// them, and the fit's RMSE, each case with its whole text.
 #include "host_api.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +429,108 @@ TEST(HostApi, ReadNumber)
     EXPECT_EQ(talvo_host_read_number("-0", 1, &v, nullptr, 0), 0);
     EXPECT_FALSE(std::signbit(v)); // the integer 0
     EXPECT_EQ(talvo_host_read_number(nullptr, 0, &v, nullptr, 0), -1);
+}
+
+struct ListCase {
+    const char* text;
+    bool isInteger;
+    std::vector<double> values; // when read
+    const char* why;            // null when read
+};
+
+TEST(HostApi, ReadList)
+{
+    const ListCase cases[] = {
+        // ';' separates, each value with either decimal mark.
+        {"0,25; 0,5", false, {0x1p-2, 0x1p-1}, nullptr},
+        {"0.25;0,5;", false, {}, "'0.25;0,5;' has an empty value between ';'"},
+        {"1,000; 2", false, {}, "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal comma: write 1000 or 1"},
+        // One number is one value, read as every field reads it.
+        {"0,5", false, {0x1p-1}, nullptr},
+        {" 12,5 ", false, {12.5}, nullptr},
+        {"1,000", false, {}, "'1,000' reads two ways, 1000 with thousands ',' or 1 with a decimal comma: write 1000 or 1"},
+        // Else ',' separates.
+        {"0.5,1,1.5,2", false, {0.5, 1, 1.5, 2}, nullptr},
+        {"20,23,30,40", true, {20, 23, 30, 40}, nullptr},
+        {"20,23", true, {20, 23}, nullptr},
+        {"10, 20", false, {10, 20}, nullptr},
+        {"0.25, 0.5", false, {0x1p-2, 0x1p-1}, nullptr},
+        // Unless the commas can also be decimal commas of values separated by ", ".
+        {"0,25, 0,5", false, {}, "'0,25, 0,5' reads two ways, 4 values 0, 25, 0, 5 (',' between the values) or 2 values 0.25, 0.5 (decimal commas): write 0; 25; 0; 5 or 0,25; 0,5"},
+        {"0,25, 1", false, {}, "'0,25, 1' reads two ways, 3 values 0, 25, 1 (',' between the values) or 2 values 0.25, 1 (decimal commas): write 0; 25; 1 or 0,25; 1"},
+        {"12,5, 7", true, {12, 5, 7}, nullptr}, // 12,5 is no whole number
+        {"1,a", false, {}, "'a' is not a number"},
+        {"1,,2", false, {}, "'1,,2' has an empty value between ','"},
+        {"", false, {}, "no value"},
+        {"20,23.5", true, {}, "'23.5' is not a whole number"},
+    };
+    for (const ListCase& c : cases) {
+        double v[8] = {-7, -7, -7, -7, -7, -7, -7, -7};
+        char why[300] = "untouched";
+        const int32_t n = talvo_host_read_list(c.text, c.isInteger, v, 8, why, sizeof why);
+        if (!c.why) {
+            EXPECT_EQ(n, static_cast<int32_t>(c.values.size())) << c.text << ": " << why;
+            EXPECT_EQ(std::vector<double>(v, v + (n > 0 ? n : 0)), c.values) << c.text;
+            EXPECT_STREQ(why, "") << c.text;
+        } else {
+            EXPECT_EQ(n, 0) << c.text;
+            EXPECT_STREQ(why, c.why);
+            EXPECT_EQ(v[0], -7.0) << c.text;
+        }
+    }
+    double v[2];
+    EXPECT_EQ(talvo_host_read_list("1,2,3", 0, v, 2, nullptr, 0), 3); // the count beyond size
+    EXPECT_EQ(v[1], 2.0);
+    EXPECT_EQ(talvo_host_read_list(nullptr, 0, v, 2, nullptr, 0), -1);
+}
+
+TEST(HostApi, Rmse)
+{
+    const double fitted[] = {1, 2, 3}, observed[] = {1, 2, 5}, weights[] = {4, 1, 0};
+    EXPECT_EQ(talvo_host_rmse(3, fitted, observed, nullptr), 0x1.279a74590331cp+0); // sqrt(4/3)
+    // sqrt((4 * 0 + 1 * 0 + 0 * 4) / 5) with the third row weightless; sqrt((4 * 1) / 5) below.
+    EXPECT_EQ(talvo_host_rmse(3, fitted, observed, weights), 0.0);
+    const double shifted[] = {2, 2};
+    EXPECT_EQ(talvo_host_rmse(2, shifted, observed, weights), 0x1.c9f25c5bfedd9p-1);
+    EXPECT_TRUE(std::isnan(talvo_host_rmse(0, fitted, observed, nullptr)));
+    EXPECT_TRUE(std::isnan(talvo_host_rmse(1, nullptr, observed, nullptr)));
+}
+
+// A curve's rows as vdfhost sweep writes them, header and plugin column on request.
+TEST(HostApi, SweepCsv)
+{
+    // volume, capacity, integerValue, baseTime, periodLength, delayParameter, volumeDivisor in
+    // Calc's order: the test reads the names to place them.
+    std::vector<double> inputs(talvo_host_input_count());
+    const std::pair<const char*, double> values[] = {{"volume", 123}, {"capacity", 1000}, {"integerValue", 20},
+        {"baseTime", 10}, {"periodLength", 0.25}, {"delayParameter", 0.5}, {"volumeDivisor", 1}};
+    for (const auto& [name, v] : values)
+        for (int32_t i = 0; i < talvo_host_input_count(); ++i)
+            if (std::strcmp(talvo_host_input_name(i), name) == 0)
+                inputs[i] = v;
+    const double results[] = {10, 0x1.400db77b6c349p+3, nan};
+    char out[1000];
+    ASSERT_GT(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, sizeof out), 0);
+    EXPECT_STREQ(out, "volume,volumeDivisor,integerValue,capacity,baseTime,periodLength,delayParameter,result,result_hex,result_bits\n"
+                      "0,1,20,1000,10,0.25,0.5,10,0x1.4p+3,0x4024000000000000\n"
+                      "5,1,20,1000,10,0.25,0.5,10.001674405155102,0x1.400db77b6c349p+3,0x402400db77b6c349\n"
+                      "10,1,20,1000,10,0.25,0.5,nan,nan,0x7ff8000000000000\n");
+    const ptrdiff_t n = talvo_host_sweep_csv("KV_4armig", 0, inputs.data(), 0, 0.5, 0.5, 0, 0, 2, results, ',', out, sizeof out);
+    EXPECT_STREQ(out, "KV_4armig;0;1;20;1000;10;0,25;0,5;10;0x1.4p+3;0x4024000000000000\n"
+                      "KV_4armig;0,5;1;20;1000;10;0,25;0,5;10,001674405155102;0x1.400db77b6c349p+3;0x402400db77b6c349\n");
+    EXPECT_EQ(n, static_cast<ptrdiff_t>(std::strlen(out)));
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', nullptr, 0),
+              talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, 5)); // cut, same length
+    EXPECT_EQ(std::strlen(out), 4u);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 1, 0, 1, results, '.', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, ';', out, sizeof out), -1);
+    // A slice of rows: the third alone, in the grid's notation; none beyond the grid.
+    EXPECT_GT(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, 2, 1, results + 2, '.', out, sizeof out), 0);
+    EXPECT_STREQ(out, "10,1,20,1000,10,0.25,0.5,nan,nan,0x7ff8000000000000\n");
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, 2, 2, results, '.', out, sizeof out), -1);
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 0, inputs.data(), 0, 10, 0, 3, -1, 1, results, '.', out, sizeof out), -1);
+    inputs[0] = inputs[1] = inputs[2] = inputs[3] = 0.5; // no integerValue any more
+    EXPECT_EQ(talvo_host_sweep_csv(nullptr, 1, inputs.data(), 0, 10, 0, 3, 0, 3, results, '.', out, sizeof out), -1);
 }
 
 } // namespace

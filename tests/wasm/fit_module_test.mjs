@@ -41,16 +41,29 @@ function call(e, table, options, f = e.talvo_fit) {
   return answer;
 }
 
+// A case's vdfhost fit options (--fit A,B --bounds A=LO:HI --set A=V --weight COLUMN) as the
+// request the page sends.
+function request(args) {
+  const q = { fit: [], bounds: {}, set: {} };
+  for (let k = 0; k < args.length; k += 2) {
+    const [option, value] = [args[k], args[k + 1]], [name, given] = value.split('=');
+    if (option === '--fit') q.fit.push(...value.split(','));
+    else if (option === '--bounds') q.bounds[name] = given.split(':').map(Number);
+    else if (option === '--set') q.set[name] = Number(given);
+    else if (option === '--weight') q.weight = value;
+    else throw new Error(`no request field for ${option}`);
+  }
+  return JSON.stringify(q);
+}
+
 const wrong = [];
 const want = fs.readFileSync(path.join(fit, 'data', 'expected.json'), 'utf8').split('\n');
 const cases = fs.readFileSync(path.join(fit, 'cases.txt'), 'utf8').split('\n')
   .map(l => l.split('#')[0].trim()).filter(l => l);
 cases.forEach((line, i) => {
   const [project, file, ...args] = line.split(/\s+/);
-  const options = [];
-  for (let k = 0; k < args.length; k += 2) options.push(args[k] + ' ' + args[k + 1]);
   const table = fs.readFileSync(path.join(fit, 'data', file), 'utf8');
-  const got = call(module(project), table, options.join('\n')).trimEnd();
+  const got = call(module(project), table, request(args)).trimEnd();
   const at = got.lastIndexOf(', "residuals": [');
   const bare = at < 0 ? got : got.slice(0, at) + '}';
   const rows = table.trimEnd().split('\n').length - 1;
@@ -58,18 +71,20 @@ cases.forEach((line, i) => {
   if (bare !== want[i]) wrong.push(`case ${i + 1}:\n  wanted ${want[i]}\n  got    ${bare}`);
   if (residuals.length !== rows) wrong.push(`case ${i + 1}: ${residuals.length} residuals for ${rows} rows`);
 });
-const bad = call(module('Kreisverkehr_4armig'), 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0');
-if (bad !== `{"error": "'table' line 3, column 'observed': 'n/a' is not a number"}\n`)
+const bad = call(module('Kreisverkehr_4armig'), 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '{"fit": ["J", "t0"]}');
+if (JSON.parse(bad).error !== "'table' line 3, column 'observed': 'n/a' is not a number")
   wrong.push(`a bad table: ${bad}`);
-// The rows as the reader reads them: 1.000 is 1000 where a cell shows the thousands point, and
-// refused with both readings where none does.
+// The rows as the reader reads them, each with its junction's diameter, and the arguments the
+// columns feed: 1.000 is 1000 where a cell shows the thousands point, and refused with both
+// readings where none does.
 const e4 = module('Kreisverkehr_4armig');
 const semicolon = 'junction;diameter;volume;observed\nK1;20;1.000;12,5\nK1;20;1.200,5;13,25\n';
-const read = call(e4, semicolon, '--fit J,t0', e4.talvo_observations);
-if (JSON.stringify(JSON.parse(read).points) !== '[[2,1000,12.5],[3,1200.5,13.25]]') wrong.push(`points: ${read}`);
-const open = call(e4, 'junction;diameter;volume;observed\nK1;20;1.000;12,5\n', '--fit J,t0', e4.talvo_observations);
+const read = call(e4, semicolon, '{"fit": ["J", "t0"]}', e4.talvo_observations);
+if (JSON.stringify(JSON.parse(read).points) !== '[[2,1000,12.5,{"integerValue":20}],[3,1200.5,13.25,{"integerValue":20}]]' ||
+    JSON.stringify(JSON.parse(read).columns) !== '["volume","integerValue"]') wrong.push(`points: ${read}`);
+const open = call(e4, 'junction;diameter;volume;observed\nK1;20;1.000;12,5\n', '{"fit": ["J", "t0"]}', e4.talvo_observations);
 if (!/^\{"error": "'table' line 2, column 'volume': '1.000' reads two ways, 1000 with thousands/.test(open)) wrong.push(`1.000 read one way: ${open}`);
-const badRead = call(e4, 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '--fit J,t0', e4.talvo_observations);
+const badRead = call(e4, 'junction,diameter,volume,observed\nK1,20,800,9.5\nK1,20,1200,n/a\n', '{"fit": ["J", "t0"]}', e4.talvo_observations);
 if (badRead !== bad) wrong.push(`a bad table read: ${badRead}`);
 for (const w of wrong) console.log(w);
 console.log(`fit_module_test: ${cases.length} fits, ${wrong.length} wrong`);

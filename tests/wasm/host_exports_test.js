@@ -1,19 +1,22 @@
-// A page's module's host exports (host/capi/host_api.h) against vdfhost: every row of a junction
-// table that vdfhost table evaluates with the native plug-in, its cells read by
-// talvo_host_read_number, its result's status, reason and number text by the module; the
-// decimal, hex float and bits of awkward and random doubles and of a sweep's results, and a
-// sweep's volumes and their column, against vdfhost sweep's rows. Each compared with vdfhost's
-// output, text for text. The module is instantiated as the page does: no imports, then its
-// _initialize.
+// A page's module's host exports (host/capi/host_api.h), through the page's own door to them
+// (explorer/host.js), against vdfhost: every row of a junction table that vdfhost table
+// evaluates with the native plug-in, its cells read by the page's number reading, its result's
+// status and number text by the page, its reason by the module; the decimal, hex float and bits
+// of awkward and random doubles and of a sweep's results, a sweep's volumes and their column, and
+// the CSV rows the page exports, against vdfhost sweep's. Each compared with vdfhost's output,
+// text for text. The module is instantiated as the page does: no imports, then host.js's attach.
 //
 //   node host_exports_test.js MODULE.wasm VDFHOST PLUGIN TABLE.csv
 "use strict";
 const fs = require("fs");
+const path = require("path");
 const { spawnSync } = require("child_process");
 
 const [moduleFile, vdfhost, plugin, table] = process.argv.slice(2);
 const e = new WebAssembly.Instance(new WebAssembly.Module(fs.readFileSync(moduleFile)), {}).exports;
-e._initialize(); // a reactor's constructors, once, as the page calls them
+const H = new Function(fs.readFileSync(path.join(__dirname, "..", "..", "explorer", "host.js"), "utf8") +
+  "\nreturn TalvoHost;")();
+H.attach(e); // the module's _initialize, once, as the page calls it
 let failures = 0;
 function check(got, want, what) {
   if (got !== want) { ++failures; console.log(`FAILED ${what}: got ${JSON.stringify(got)}, wanted ${JSON.stringify(want)}`); }
@@ -38,11 +41,8 @@ function textOf(f) {
   }
 }
 function readNumber(s, isInteger) {
-  const value = e.malloc(8), message = e.malloc(512);
-  try {
-    const r = withText(s, (t) => e.talvo_host_read_number(t, isInteger, value, message, 512));
-    return r === 0 ? new Float64Array(e.memory.buffer, value, 1)[0] : cString(message);
-  } finally { e.free(value); e.free(message); }
+  const n = H.readNumber(s, isInteger);
+  return n.error === undefined ? n.value : n.error;
 }
 
 const id = cString(e.GetID());
@@ -70,9 +70,8 @@ for (const row of rows) {
   });
   buffer.setBigUint64(0, BigInt(row[col("impedance_bits")]));
   const result = buffer.getFloat64(0);
-  check(textOf((out, size) => e.talvo_host_format(result, ",".charCodeAt(0), out, size)), row[col("impedance")], `row ${row[0]}: the result's text`);
-  const status = withText(id, (p) => e.talvo_host_status(p, result, inputs[names.indexOf("baseTime")]));
-  check(cString(e.talvo_host_status_label(status)), row[col("status")], `row ${row[0]}: status`);
+  check(H.format(result, ","), row[col("impedance")], `row ${row[0]}: the result's text`);
+  check(H.status({ id }, result, inputs[names.indexOf("baseTime")]), row[col("status")], `row ${row[0]}: status`);
   const at = e.malloc(8 * inputs.length);
   new Float64Array(e.memory.buffer, at, inputs.length).set(inputs);
   const why = withText(id, (p) => textOf((out, size) => e.talvo_host_reason(p, at, result, ",".charCodeAt(0), out, size)));
@@ -89,10 +88,13 @@ const bitsOf = (v) => { buffer.setFloat64(0, v); return "0x" + buffer.getBigUint
 const fromBits = (text) => { buffer.setBigUint64(0, BigInt(text)); return buffer.getFloat64(0); };
 // vdfhost sweep's rows as {column: text}; numbers on its command line as JavaScript writes them
 // (the shortest decimal that reads back), after "=" so that a minus is no option.
-function sweep(args) {
+function sweepText(args) {
   const r = spawnSync(vdfhost, ["sweep", plugin, ...args], { encoding: "utf8" });
   if (r.status !== 0) throw new Error(`vdfhost sweep ${args.join(" ")} exited with ${r.status}: ${r.stderr}`);
-  const [head, ...lines] = r.stdout.trim().split("\n").map((l) => l.split(","));
+  return r.stdout;
+}
+function sweep(args) {
+  const [head, ...lines] = sweepText(args).trim().split("\n").map((l) => l.split(","));
   return lines.map((l) => Object.fromEntries(head.map((name, k) => [name, l[k]])));
 }
 // A result's three texts, as the module writes them, against the row's.
@@ -100,9 +102,9 @@ let results = 0;
 function checkResult(row, what) {
   const r = fromBits(row.result_bits);
   ++results;
-  check(textOf((out, size) => e.talvo_host_format(r, ".".charCodeAt(0), out, size)), row.result, `${what}: result`);
-  check(textOf((out, size) => e.talvo_host_hex_float(r, out, size)), row.result_hex, `${what}: hex float`);
-  check(textOf((out, size) => e.talvo_host_hex_bits(r, out, size)), row.result_bits, `${what}: bits`);
+  check(H.format(r), row.result, `${what}: result`);
+  check(H.hexFloat(r), row.result_hex, `${what}: hex float`);
+  check(H.hexBits(r), row.result_bits, `${what}: bits`);
   return r;
 }
 
@@ -127,23 +129,39 @@ for (const v of doubles) {
 }
 
 // Grids [FROM, TO, STEP or 0, points or 0]: the column fixed where FROM, TO and the step lie in
-// [1e-6, 1e16), else with exponents; a step whose quotient falls a hair short; a single value.
+// [1e-6, 1e16), else with exponents; a step whose quotient falls a hair short; a single value;
+// a curve the page's CSV takes in several slices of rows.
 const grids = [[0, 7000, 0, 7], [0.5, 2500.25, 0, 5], [1e-7, 1, 0, 4], [0, 1e17, 0, 3],
   [1e-6, 2e-6, 0, 3], [-5, 5, 0, 6], [1, 1.000001, 0, 3], [0, 0.3, 0.1, 0], [0, 6000, 1.5, 0],
-  [1250.5, 1250.5, 0, 0]];
+  [1250.5, 1250.5, 0, 0], [0, 7000, 0, 10001]];
 for (const [from, to, step, points] of grids) {
   const range = `${from}:${to}` + (step ? `:${step}` : "");
   const rows = sweep([`--volume=${from === to ? from : range}`, ...(points ? ["--points", String(points)] : [])]);
-  const n = e.talvo_host_grid(from, to, step, points, 0, 0);
-  check(n, rows.length, `sweep ${range}: volumes`);
-  const at = e.malloc(8 * Math.max(n, 1));
-  e.talvo_host_grid(from, to, step, points, at, n);
-  const volumes = new Float64Array(e.memory.buffer, at, Math.max(n, 0)).slice();
-  e.free(at);
-  rows.slice(0, n).forEach((row, i) => {
+  // The page's grids are of points (H.grid); a step's only the module's exports make.
+  let volumes, text;
+  if (!step) {
+    const g = H.grid(from, to, points);
+    volumes = g.values;
+    text = (v) => H.gridText(g, v);
+    // The page's CSV rows of this curve, in both notations, are vdfhost sweep's bytes.
+    const inputs = Object.fromEntries(names.map((n) => [n, n === "volume" ? 0 : Number(rows[0][n])]));
+    const results = rows.map((row) => fromBits(row.result_bits));
+    for (const mark of [".", ","]) {
+      const args = [`--volume=${from === to ? from : range}`, ...(points ? ["--points", String(points)] : []), "--decimal", mark];
+      check(H.sweepCsv(null, true, inputs, g, results, mark), sweepText(args), `sweep ${range}: the CSV with '${mark}'`);
+    }
+  } else {
+    const n = e.talvo_host_grid(from, to, step, points, 0, 0);
+    const at = e.malloc(8 * Math.max(n, 1));
+    e.talvo_host_grid(from, to, step, points, at, n);
+    volumes = new Float64Array(e.memory.buffer, at, Math.max(n, 0)).slice();
+    e.free(at);
+    text = (v) => textOf((out, size) => e.talvo_host_grid_text(from, to, step, points, v, ".".charCodeAt(0), out, size));
+  }
+  check(volumes.length, rows.length, `sweep ${range}: volumes`);
+  rows.slice(0, volumes.length).forEach((row, i) => {
     check(volumes[i], Number(row.volume), `sweep ${range}: volume ${i}`);
-    check(textOf((out, size) => e.talvo_host_grid_text(from, to, step, points, volumes[i], ".".charCodeAt(0), out, size)),
-      row.volume, `sweep ${range}: volume ${i}'s text`);
+    check(text(volumes[i]), row.volume, `sweep ${range}: volume ${i}'s text`);
     checkResult(row, `sweep ${range}: row ${i}`);
   });
 }
