@@ -7,6 +7,7 @@ one observed-against-fitted point and one residual point per row, axes of round 
 the outermost ones, the units in the axes' titles and the estimates in the title.
 
     check_residuals.py INPUT.csv RESIDUALS.csv FIT.svg
+    check_residuals.py --faults      the chart checks fed the chart as it was (ends only, no units)
 """
 import math
 import sys
@@ -59,7 +60,30 @@ def check_axes(svg):
     return wrong
 
 
+# The chart as it was before its axes were rounded: the data's extremes as its only labels, no
+# units, no estimates. check_axes must find each fault in it.
+OLD_CHART = """<svg xmlns="http://www.w3.org/2000/svg">
+<text x="70" y="28">KV_4armig: fit to 2 of 2 rows</text><text x="70" y="48">RMSE 1.5, R^2 0.99</text>
+<g><text x="70" y="502">6.923</text><text x="490" y="502" text-anchor="end">153.2</text>
+<text x="64" y="484" text-anchor="end">6.923</text><text x="64" y="74" text-anchor="end">153.2</text></g>
+<text>fitted</text><text>observed</text><text>volume</text><text>residual (observed - fitted)</text>
+<circle class="point" cx="70" cy="484"/><circle class="point" cx="490" cy="64"/>
+<circle class="residual" cx="580" cy="300"/><circle class="residual" cx="1000" cy="200"/></svg>"""
+
+
+def faults():
+    """check_axes fed the old chart: every fault named."""
+    found = check_axes(ET.fromstring(OLD_CHART))
+    want = ["point panel, x axis", "point panel, y axis", "residual panel, x axis", "fitted [s]",
+            "volume [veh/h]", "no estimates"]
+    missed = [w for w in want if not any(w in f for f in found)]
+    return verdict([f"check_axes misses: {m}" for m in missed], "check_residuals: ",
+                   f"check_residuals: the old chart, {len(want) - len(missed)} of {len(want)} faults found")
+
+
 def main():
+    if sys.argv[1:] == ["--faults"]:
+        return faults()
     given, written, chart = sys.argv[1:4]
     rows = open(given, newline="").read().splitlines()
     out = open(written, newline="").read().splitlines()

@@ -32,6 +32,8 @@ add_test(NAME fit.residuals-checked
          COMMAND /usr/bin/python3 ${fits}/check_residuals.py ${fitdata}/kv4-pooled.csv
                  ${out}/fit-residuals.csv ${out}/fit-chart.svg)
 set_tests_properties(fit.residuals-checked PROPERTIES DEPENDS vdfhost.fit-residuals)
+add_test(NAME fit.chart-faults COMMAND /usr/bin/python3 ${fits}/check_residuals.py --faults)
+set_tests_properties(fit.chart-faults PROPERTIES PASS_REGULAR_EXPRESSION "6 of 6 faults found\n")
 
 # Bad files: one line naming the file, line and column; exit 2; no file left behind.
 foreach(bad
