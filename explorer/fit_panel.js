@@ -131,8 +131,11 @@ onmessage = (m) => {
       if (used && !lo.empty) bounds[n] = [lo.value, hi.value];
       if (!set.empty) fixed[n] = set.value;
     }
-    if (!ok) return null;
-    return JSON.stringify({ fit, bounds, set: fixed });
+    const scale = H.readNumber($("fit-f-scale").value, false);
+    $("fit-f-scale-error").textContent = scale.error ? `scale: ${scale.error}` : "";
+    if (!ok || scale.error) return null;
+    return JSON.stringify({ fit, bounds, set: fixed, loss: $("fit-loss").value, f_scale: scale.value,
+                            intervals: $("fit-intervals").value });
   }
 
   // The page's own values the fit holds: [name, value, fitted] of every argument but the volume

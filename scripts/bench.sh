@@ -74,5 +74,7 @@ b=build/bench-linux-x64
 { echo; "$b/bench/calculus_bench" "$b" x64 so; echo
   "$b/bench/fit_bench" --markdown "$b/TalvoVDF_Kreisverkehr_4armigx64.so" "$b/TalvoVDF_Akcelik_ZWert3_UserVDFx64.so"
 } >> docs/benchmarks.md
+# plugin.fit beside scipy's least_squares on the same model (python3-scipy).
+{ echo; /usr/bin/python3 bench/fit_scipy.py --build build/linux-x64; } >> docs/benchmarks.md
 echo "wrote docs/benchmarks.md"
 sed -n '/^## Goals/,/^## linux/p' docs/benchmarks.md | sed '$d'

@@ -14,6 +14,7 @@
 #include "refusal.h"
 #include "typed_value.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -51,7 +52,12 @@ std::vector<std::string> Items(const std::vector<std::string>& lists)
 
 // A fit request's field by its option: every field is the option of its name. (Kept here until
 // vdfhost words every refusal of the library in one place.)
-std::string OptionOf(const std::string& field) { return "--" + field; }
+std::string OptionOf(const std::string& field)
+{
+    std::string option = "--" + field;
+    std::replace(option.begin(), option.end(), '_', '-'); // "f_scale": --f-scale
+    return option;
+}
 
 // The refusal in vdfhost's words. A bound's own fault (one of an argument the fit fits, its
 // numbers wrong for it) shows the bound as typed without quotes, as vdfhost always has.
@@ -110,6 +116,12 @@ public:
         app.add_option("--delimiter", delimiter_, "',', ';', '|' or tab: what separates the fields");
         app.add_option("--encoding", encoding_,
                        "utf-8, windows-1252 or utf-16: the file's encoding (default: as vdfhost table finds it)");
+        app.add_option("--loss", loss_, "linear, soft_l1, huber or cauchy: the loss rho(z) of "
+                                        "z = (residual / F)^2 that the fit minimises (default: linear)");
+        app.add_option("--f-scale", fScale_, "F: the robust loss's scale, the residual where it "
+                                             "departs from least squares (default: 1)");
+        app.add_option("--intervals", intervals_, "wald or profile: the 95% intervals, by the "
+                                                  "standard error or by the profiled sum of squares (F test)");
         app.add_flag("--json", json_, "the result as one JSON object on standard output");
         app.add_option("-o,--output", residuals_, "CSV file: every row with fitted, residual, status and reason");
         app.add_option("--plot", plot_, "SVG file: observed against fitted, and the residuals against volume");
@@ -144,6 +156,12 @@ private:
         q.reading.observed = settings_.observed;
         q.reading.weight = settings_.weight;
         NotationFromOptions(q.reading.notation, decimal_, thousands_, delimiter_);
+        if (!loss_.empty())
+            q.method.loss = talvo::FitLossOf(loss_);
+        if (!fScale_.empty())
+            q.method.fScale = talvo::FitScaleOf(talvo::DoubleOption("f_scale", fScale_), fScale_);
+        if (!intervals_.empty())
+            q.method.intervals = talvo::FitIntervalsOf(intervals_);
         return q;
     }
 
@@ -164,7 +182,7 @@ private:
         const ObservationTable table = ReadObservations(plugin->id(), plugin->name(), file, settings);
         const std::vector<FitParameter> parameters = FitParameters(fact, request, table.binding.base);
         const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
-        const FitResult result = FitObservations(table, model, parameters);
+        const FitResult result = FitObservations(table, model, parameters, {}, request.method);
         Write(*plugin, table, parameters, result);
         std::cerr << "vdfhost fit: " << talvo::Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
         for (const std::string& note : table.notes)
@@ -197,7 +215,7 @@ private:
         }
         if (!plot_.empty()) {
             plot.emplace(plot_, std::vector<std::string>{input_, plugin_});
-            WriteFitChart(plugin.id(), table, result, plot->stream());
+            WriteFitChart(plugin.id(), table, parameters, result, plot->stream());
         }
         if (residuals)
             residuals->Finish();
@@ -215,6 +233,7 @@ private:
     }
 
     std::string plugin_, input_, decimal_, thousands_, delimiter_, encoding_, residuals_, plot_;
+    std::string loss_, fScale_, intervals_;
     std::vector<std::string> fit_, bounds_;
     bool json_ = false;
     ObservationSettings settings_; // the options of the table's reading, as typed

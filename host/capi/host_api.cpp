@@ -327,8 +327,9 @@ struct CallerCalc {
 double CallCalc(const talvo::CalcInputs& in, const void* c)
 {
     double inputs[talvo::readInputCount];
-    for (size_t k = 0; k < Inputs().size(); ++k) {
-        const talvo::ReadInput& r = *Inputs()[k];
+    const std::vector<const talvo::ReadInput*>& order = Inputs(); // once: a fit calls this per row
+    for (size_t k = 0; k < order.size(); ++k) {
+        const talvo::ReadInput& r = *order[k];
         inputs[k] = r.isInteger ? static_cast<double>(in.*r.integer) : in.*r.real;
     }
     const CallerCalc& caller = *static_cast<const CallerCalc*>(c);

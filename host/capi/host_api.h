@@ -281,9 +281,14 @@ typedef double(TALVO_CALL* TalvoHostCalc)(const double* inputs, const void* cont
 **   "map": {"volume": "q"}              the column that feeds an argument (the same)
 **   "decimal": "," , "thousands": "." | "," | " " | "none", "delimiter": ";" | "," | "|" | "\t"
 **                                       the table's notation; left out: as its cells show it
+**   "loss": "linear" | "soft_l1" | "huber" | "cauchy", "f_scale": 1
+**                                       the robust loss rho(z), z = (r / f_scale)^2, and its
+**                                       scale (fit_method.h); left out: linear, 1
+**   "intervals": "wald" | "profile"     the 95% intervals: Wald's, or the profile's by the F
+**                                       test; left out: wald
 ** The answer is `vdfhost fit --json`'s object: "parameters" (each "estimate", "stderr", "ci95"),
 ** "rmse", "r2", "rows", "used", "findings" (sentences), "status" ("converged", "at_bound",
-** "not_determined", "failed"), "dof", "evaluations", "bounds" (those used; null: none),
+** "not_determined", "failed"), "dof", "evaluations", "loss", "f_scale", "intervals", "bounds" (those used; null: none),
 ** "correlation" (in the order of "parameters"; null where not defined), and for a table
 ** "residuals" (observed - fitted per row, null for a row left out).
 **

@@ -2,7 +2,9 @@
 
 #include "bits.h"
 #include "calculus.h"
+#include "fit_method.h"
 #include "numbers.h"
+#include "profile.h"
 #include "reasons.h"
 #include "result_status.h"
 
@@ -10,6 +12,7 @@
 #include <unsupported/Eigen/LevenbergMarquardt>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace talvo {
@@ -19,6 +22,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double stepScale = 0x1p-17;       // the Jacobian's relative step
 constexpr double tolerance = 1e-12;         // Levenberg-Marquardt's ftol and xtol
+constexpr double robustTolerance = 1e-15;   // the same under a robust loss, whose valleys are flatter
 constexpr double singular = 1e-10;          // reciprocal condition of the scaled J^T W J
 constexpr double correlated = 0.95;
 
@@ -32,6 +36,11 @@ struct Problem {
     std::vector<double> values;
     std::vector<size_t> free; // continuous parameters not held at a bound
     int evaluations = 0;
+    const FitMethod* method = nullptr;
+    size_t pinned = SIZE_MAX; // a continuous parameter held where it is (a profile's)
+    // Calc of every row at `cachedAt` (the last values all rows were evaluated at): the sums,
+    // the solver and the loss's scale at the same values take them instead of calling again.
+    mutable std::vector<double> cachedAt, cached;
 };
 
 talvo::CalcInputs InputsAt(const Observation& row, const std::vector<FitParameter>& parameters,
@@ -53,6 +62,28 @@ talvo::CalcInputs InputsAt(const Observation& row, const std::vector<FitParamete
 double Model(const Problem& p, size_t i, const std::vector<double>& values)
 {
     const double r = p.model->calc(InputsAt(*p.rows[i], *p.parameters, values), p.model->context);
+    return std::isfinite(r) ? r : OutOfRangeImpedance;
+}
+
+// Calc's own result for row i at p.values, from the rows' evaluation at those values (made
+// once for all rows).
+double CalcAt(const Problem& p, size_t i)
+{
+    const bool same = p.cachedAt.size() == p.values.size() && p.cached.size() == p.rows.size() &&
+                      std::memcmp(p.cachedAt.data(), p.values.data(), p.values.size() * sizeof(double)) == 0;
+    if (!same) { // by bits: -0 and 0 may give Calc different results
+        p.cached.resize(p.rows.size());
+        for (size_t k = 0; k < p.rows.size(); ++k)
+            p.cached[k] = p.model->calc(InputsAt(*p.rows[k], *p.parameters, p.values), p.model->context);
+        p.cachedAt = p.values;
+    }
+    return p.cached[i];
+}
+
+// Model(p, i, p.values), from CalcAt.
+double ModelAt(const Problem& p, size_t i)
+{
+    const double r = CalcAt(p, i);
     return std::isfinite(r) ? r : OutOfRangeImpedance;
 }
 
@@ -82,7 +113,7 @@ struct Functor : Eigen::DenseFunctor<double> {
         ++p.evaluations;
         for (size_t i = 0; i < p.rows.size(); ++i)
             f[static_cast<Eigen::Index>(i)] =
-                p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed);
+                LossResidual(*p.method, p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed));
         return 0;
     }
     int df(const InputType& x, JacobianType& jac) const;
@@ -102,6 +133,21 @@ void CentralDifferences(Problem& p, Eigen::MatrixXd& jac)
         for (size_t i = 0; i < p.rows.size(); ++i)
             jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
                 p.rootWeight[i] * ((Model(p, i, up) - Model(p, i, down)) / width);
+    }
+}
+
+// The Jacobian of the loss's pseudo-residuals g(r_i) from that of r_i: row i times g'(r_i)
+// (fit_method.h); nothing for the linear loss.
+void ScaleForLoss(Problem& p, Eigen::MatrixXd& jac)
+{
+    if (p.method->loss == FitLoss::linear)
+        return;
+    ++p.evaluations;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        const double slope =
+            LossSlope(*p.method, p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed));
+        for (Eigen::Index j = 0; j < jac.cols(); ++j)
+            jac(static_cast<Eigen::Index>(i), j) *= slope;
     }
 }
 
@@ -147,6 +193,7 @@ int Functor::df(const InputType& x, JacobianType& jac) const
 {
     Set(x);
     Jacobian(p, jac);
+    ScaleForLoss(p, jac);
     return 0;
 }
 
@@ -160,8 +207,9 @@ bool Solve(Problem& p, const FitLimits& limits)
         x[static_cast<Eigen::Index>(j)] = p.values[p.free[j]];
     Functor functor(p);
     Eigen::LevenbergMarquardt<Functor> lm(functor);
-    lm.setFtol(tolerance);
-    lm.setXtol(tolerance);
+    const double tol = p.method->loss == FitLoss::linear ? tolerance : robustTolerance;
+    lm.setFtol(tol);
+    lm.setXtol(tol);
     lm.setGtol(0.0);
     lm.setMaxfev(limits.maxEvaluations);
     const Eigen::LevenbergMarquardtSpace::Status status = lm.minimize(x);
@@ -236,7 +284,7 @@ bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
     for (size_t round = 0; round < 4 * params.size() + 2; ++round) {
         p.free.clear();
         for (size_t k = 0; k < params.size(); ++k)
-            if (!params[k].isInteger() && !held[k])
+            if (!params[k].isInteger() && !held[k] && k != p.pinned)
                 p.free.push_back(k);
         const std::vector<double> before = p.values;
         const double sseBefore = SumOfSquares(p);
@@ -259,15 +307,20 @@ bool SolveBounded(Problem& p, const FitLimits& limits, std::vector<bool>& held)
     return false;
 }
 
-double SumOfSquares(const Problem& p)
+// The sum of the squared residuals, through the loss (fit_method.h) unless `raw`: what the
+// solver minimises, twice the cost.
+double SumOfSquares(const Problem& p, bool raw)
 {
     double sse = 0.0;
     for (size_t i = 0; i < p.rows.size(); ++i) {
-        const double r = p.rootWeight[i] * (Model(p, i, p.values) - p.rows[i]->observed);
+        double r = p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed);
+        r = raw ? r : LossResidual(*p.method, r);
         sse += r * r;
     }
     return sse;
 }
+
+double SumOfSquares(const Problem& p) { return SumOfSquares(p, false); }
 
 std::string Name(const FitParameter& f)
 {
@@ -387,6 +440,7 @@ Eigen::MatrixXd NormalMatrix(Problem& p)
     const Eigen::Index n = static_cast<Eigen::Index>(p.free.size());
     Eigen::MatrixXd jac;
     Jacobian(p, jac);
+    ScaleForLoss(p, jac);
     Eigen::MatrixXd a(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index k = 0; k < n; ++k) {
@@ -477,7 +531,7 @@ void Goodness(const Problem& p, FitResult& result)
         const double e = p.rows[i]->observed - mean;
         sst += p.rows[i]->weight * e * e;
     }
-    result.sse = SumOfSquares(p);
+    result.sse = SumOfSquares(p, true);
     result.rmse = std::sqrt(result.sse / sw);
     result.r2 = 1.0 - result.sse / sst;
 }
@@ -544,7 +598,7 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
     if (dof == 0)
         result.findings.push_back("as many rows as parameters: no degrees of freedom, no standard errors");
     if (!p.free.empty() && dof > 0)
-        Covariance(p, NormalMatrix(p), result.sse / static_cast<double>(dof), result);
+        Covariance(p, NormalMatrix(p), SumOfSquares(p) / static_cast<double>(dof), result);
     for (size_t k = 0; k < n; ++k) {
         ParameterEstimate& e = result.parameters[k];
         if (std::isnan(e.standardError))
@@ -566,6 +620,51 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
         result.findings.push_back("the fit stopped at its limit of evaluations without converging");
 }
 
+// The sum of squares with continuous parameter k held at v and the others refitted from the
+// estimate; the evaluations counted in `p`.
+double Profiled(Problem& p, const FitLimits& limits, size_t k, double v)
+{
+    Problem q = p;
+    q.values[k] = v;
+    q.pinned = k;
+    std::vector<bool> held;
+    SolveBounded(q, limits, held);
+    const double sse = SumOfSquares(q);
+    p.evaluations = q.evaluations + 1;
+    return sse;
+}
+
+// Profile intervals in place of Wald's (fit_method.h): each continuous parameter's ends where
+// the profiled sum of squares reaches S_min (1 + t(dof, 0.975)^2 / dof); the first trial a
+// Wald half-width away (a hundredth of the value where there is none).
+void ProfileIntervals(Problem& p, const FitLimits& limits, FitResult& result)
+{
+    const std::vector<FitParameter>& params = *p.parameters;
+    if (result.dof == 0)
+        return;
+    const double t = StudentT975(result.dof);
+    const double target = SumOfSquares(p) * (1.0 + t * t / static_cast<double>(result.dof));
+    const std::vector<double> estimate = p.values;
+    for (size_t k = 0; k < params.size(); ++k) {
+        if (params[k].isInteger() || params[k].lo == params[k].hi)
+            continue;
+        ParameterEstimate& e = result.parameters[k];
+        const double half = std::isfinite(e.standardError) && e.standardError > 0.0
+                                ? t * e.standardError
+                                : 0.01 * std::max(std::fabs(e.estimate), 1.0);
+        const auto excess = [&](double v) { return Profiled(p, limits, k, v) - target; };
+        e.lo = ProfileEnd(excess, e.estimate, -half, params[k].lo);
+        e.hi = ProfileEnd(excess, e.estimate, half, params[k].hi);
+        p.values = estimate;
+        if (std::isnan(e.lo) || std::isnan(e.hi))
+            result.findings.push_back(Name(params[k]) + ": the profiled sum of squares does not reach the "
+                                      "95% level on " + (std::isnan(e.lo) ? "the lower" : "the upper") +
+                                      " side: no profile interval");
+        if (std::isnan(e.lo) || std::isnan(e.hi))
+            e.lo = e.hi = nan;
+    }
+}
+
 // How the fit ended (fit.h's FitStatus): a continuous parameter inside its bounds without a
 // standard error, or an integer one with ties, is not determined.
 FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, const FitResult& result)
@@ -585,10 +684,12 @@ FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, 
 } // namespace
 
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
-              const std::vector<FitParameter>& parameters, const FitLimits& limits)
+              const std::vector<FitParameter>& parameters, const FitLimits& limits, const FitMethod& method)
 {
     FitResult result;
+    result.method = method;
     Problem p;
+    p.method = &method;
     p.model = &model;
     p.parameters = &parameters;
     for (const FitParameter& f : parameters)
@@ -600,10 +701,12 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
     p.values = search.values;
     p.free = FreeOf(parameters, search.held);
     Estimates(p, search, result);
-    size_t left = 0;
+    if (method.intervals == FitIntervals::profile)
+        ProfileIntervals(p, limits, result);
+    size_t left = 0, used = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const talvo::CalcInputs in = InputsAt(rows[i], parameters, p.values);
-        const double r = model.calc(in, model.context);
+        const double r = result.leftOut[i].empty() ? CalcAt(p, used++) : model.calc(in, model.context);
         result.fitted.push_back(r);
         result.status.push_back(StatusOf(r, model.readsBaseTime, in.baseTime));
         result.reason.push_back(result.status.back() == talvo::ResultStatus::Ok

@@ -20,11 +20,12 @@
 // The result: covariance s^2 (J^T W J)^-1 with s^2 = sum w r^2 / (n - p), Student's t with
 // n - p degrees of freedom for the 95% intervals, RMSE = sqrt(sum w r^2 / sum w), R^2 against
 // the weighted mean, the correlations, and findings in words. Every sum is a plain loop in row
-// order; the only functions beyond + - * / are sqrt, the exact fabs, floor and ceil, and Calc
-// itself, so the bits are the same on every build.
+// order; the only functions beyond + - * / are sqrt, the exact fabs, floor, ceil and frexp
+// (the robust losses', fit_method.h), and Calc itself, so the bits are the same on every build.
 #ifndef TALVO_FIT_H
 #define TALVO_FIT_H
 
+#include "fit_method.h"
 #include "numbers.h"
 #include "refusal.h"
 #include "plugin_list.h"
@@ -91,6 +92,7 @@ struct FitResult {
     int evaluations = 0; // of all rows, summed over every run
     size_t dof = 0;      // rows used minus parameters fitted: the t quantile's and s^2's
     FitStatus fitStatus = FitStatus::converged;
+    FitMethod method; // the loss and the intervals it used
 };
 
 // The Student t quantile for 0.975 with `dof` degrees of freedom (dof >= 1): a table for 1 to 30
@@ -105,14 +107,16 @@ struct FitRefusal : Refusal {
     FitRefusal(size_t at, const std::string& why) : Refusal(Refusal::Naming(why)), line(at) {}
 };
 
-// Fits `parameters` to `rows`; throws FitRefusal.
 // The fit's RMSE of `count` results against their observations: sqrt(sum w r^2 / sum w), r =
 // fitted - observed, w the weight (every weight 1 where `weights` is null), summed in row order
 // as the fit sums; NaN for no rows.
 double Rmse(size_t count, const double* fitted, const double* observed, const double* weights);
 
+// Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals); throws
+// FitRefusal.
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
-              const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
+              const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
+              const FitMethod& method = {});
 
 } // namespace talvo
 

@@ -15,7 +15,7 @@ std::string FitRowsJson(const FitModel& model, const std::string& id, const std:
 {
     const talvo::CalcInputs start = rows.empty() ? DefaultInputs(model.fact) : rows.front().in;
     const std::vector<FitParameter> parameters = FitParameters(model.fact, request, start);
-    const FitResult result = Fit(model, rows, parameters);
+    const FitResult result = Fit(model, rows, parameters, {}, request.method);
     if (!residuals)
         return FitJson(id, parameters, result, &rows);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -63,7 +63,7 @@ std::string FitTableJson(const FitModel& model, const std::string& id, const std
     const TextTable t = ReadText(model, id, name, text, fileName, request);
     FitModel bound = model;
     bound.readsBaseTime = t.table.binding.readsBaseTime;
-    return FitJson(id, t.parameters, FitObservations(t.table, bound, t.parameters), &t.table.rows);
+    return FitJson(id, t.parameters, FitObservations(t.table, bound, t.parameters, {}, request.method), &t.table.rows);
 }
 
 std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,

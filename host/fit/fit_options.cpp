@@ -1,5 +1,6 @@
 #include "fit_options.h"
 
+#include "fit_digits.h"
 #include "numbers.h"
 #include "typed_value.h"
 #include "plugin_facts.h"
@@ -28,7 +29,9 @@ std::string FitJson(const std::string& id, const std::vector<FitParameter>& para
         s += (i ? ", " : "") + JsonString(result.findings[i]);
     s += "], \"status\": " + JsonString(FitStatusCode(result.fitStatus)) + ", \"dof\": " +
          std::to_string(result.dof) + ", \"evaluations\": " + std::to_string(result.evaluations) +
-         ", \"bounds\": {";
+         ", \"loss\": " + JsonString(FitLossCode(result.method.loss)) + ", \"f_scale\": " +
+         JsonNumber(result.method.fScale) + ", \"intervals\": " +
+         JsonString(FitIntervalsCode(result.method.intervals)) + ", \"bounds\": {";
     for (size_t k = 0; k < parameters.size(); ++k)
         s += (k ? ", " : "") + JsonString(parameters[k].input->name) + ": [" + JsonNumber(parameters[k].lo) +
              ", " + JsonNumber(parameters[k].hi) + "]";
@@ -64,14 +67,19 @@ std::string Padded(std::string s, size_t width)
 std::string FitText(const std::vector<FitParameter>& parameters, const FitResult& result,
                     const std::string& unit)
 {
-    std::vector<std::vector<std::string>> cells{{"parameter", "estimate", "std. error", "95% interval"}};
+    const bool profile = result.method.intervals == FitIntervals::profile;
+    std::vector<std::vector<std::string>> cells{
+        {"parameter", "estimate", "std. error", profile ? "95% interval (profile)" : "95% interval"}};
     for (size_t k = 0; k < parameters.size(); ++k) {
         const ParameterEstimate& e = result.parameters[k];
         const FitParameter& f = parameters[k];
         const std::string name = f.alias == f.input->name ? f.alias : f.alias + " (" + f.input->name + ")";
-        cells.push_back({name, Shortest(e.estimate),
-                         std::isnan(e.standardError) ? "-" : Shortest(e.standardError),
-                         std::isnan(e.lo) ? "-" : Shortest(e.lo) + " to " + Shortest(e.hi)});
+        // The digits the standard error supports (fit_digits.h); without one, an interval's
+        // quarter width stands in for it (a Wald interval is about four standard errors wide).
+        const double se = std::isnan(e.standardError) ? (e.hi - e.lo) / 4.0 : e.standardError;
+        cells.push_back({name, Readable(e.estimate, se),
+                         std::isnan(e.standardError) ? "-" : Readable(se, se),
+                         std::isnan(e.lo) ? "-" : Readable(e.lo, se) + " to " + Readable(e.hi, se)});
     }
     std::vector<size_t> width(4, 0);
     for (const auto& row : cells)
@@ -86,6 +94,9 @@ std::string FitText(const std::vector<FitParameter>& parameters, const FitResult
     }
     s += "RMSE " + Shortest(result.rmse) + (unit.empty() ? "" : " " + unit) + ", R^2 " + Shortest(result.r2) +
          ", rows used " + std::to_string(result.used) + " of " + std::to_string(result.rows) + "\n";
+    if (result.method.loss != FitLoss::linear)
+        s += std::string("loss ") + FitLossCode(result.method.loss) + ", f_scale " + Shortest(result.method.fScale) +
+             (unit.empty() ? "" : " " + unit) + "\n";
     for (const std::string& f : result.findings)
         s += "finding: " + f + "\n";
     return s;

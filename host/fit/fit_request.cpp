@@ -186,6 +186,12 @@ void Member(FitRequest& r, const std::string& name, const JsonValue& v)
         r.reading.observed = Text(v, name);
     else if (name == "weight")
         r.reading.weight = v.Is(K::null) ? "" : Text(v, name);
+    else if (name == "loss")
+        r.method.loss = FitLossOf(Text(v, name));
+    else if (name == "f_scale")
+        r.method.fScale = FitScaleOf(Expect(v, K::number, name, "", "a number").number, "");
+    else if (name == "intervals")
+        r.method.intervals = FitIntervalsOf(Text(v, name));
     else if (name == "decimal")
         r.reading.notation.decimal = Mark(v, name, ".,", false);
     else if (name == "thousands") {

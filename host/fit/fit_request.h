@@ -2,11 +2,13 @@
 // options, the Python package and the page through the C interface (host_api.h, a JSON text of
 // the same fields). The library reads no option text for it; its refusals are Refusal values
 // naming the request's fields ("fit", "bounds", "set", "observed", "weight", "map", "decimal",
-// "thousands", "delimiter"), which each front end words with its own names.
+// "thousands", "delimiter", "loss", "f_scale", "intervals"), which each front end words with
+// its own names.
 #ifndef TALVO_FIT_REQUEST_H
 #define TALVO_FIT_REQUEST_H
 
 #include "fit.h"
+#include "fit_method.h"
 #include "notation.h"
 #include "observations.h"
 
@@ -52,6 +54,7 @@ struct FitRequest {
     std::vector<FitBound> bounds;
     std::vector<FitValue> fixed;
     FitReading reading;
+    FitMethod method; // the loss, its scale and the intervals (fit_method.h)
 };
 
 // The fitted arguments of the plug-in with their bounds and starts (from `start`): the list's

@@ -200,10 +200,11 @@ ObservationTable ReadObservations(const std::string& id, const std::string& name
 }
 
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
-                          const std::vector<FitParameter>& parameters, const FitLimits& limits)
+                          const std::vector<FitParameter>& parameters, const FitLimits& limits,
+                          const FitMethod& method)
 {
     try {
-        return Fit(model, table.rows, parameters, limits);
+        return Fit(model, table.rows, parameters, limits, method);
     } catch (const FitRefusal& e) {
         if (!e.line)
             throw Refusal::InFile(table.inputName, 0, 0, "", e.reason);

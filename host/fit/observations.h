@@ -50,7 +50,8 @@ ObservationTable ReadObservations(const std::string& id, const std::string& name
 
 // Fit() over the table; throws Refusal naming the file, the line and the column at fault.
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
-                          const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
+                          const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
+                          const FitMethod& method = {});
 
 // Every input row unchanged, then fitted, residual (observed - fitted; empty for a row left out),
 // status and reason, the numbers in the file's notation.

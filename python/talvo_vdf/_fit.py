@@ -13,7 +13,8 @@ class FitResult:
     and ci95 None where not defined: an integer argument, one held at its bound); rmse, r2, rows
     (given), used (fitted), residuals (observed - fitted, a float64 array of the rows' shape),
     findings (a list of sentences); status ("converged", "at_bound", "not_determined",
-    "failed"), dof (rows used minus parameters), evaluations (of all rows), bounds (by name, the
+    "failed"), dof (rows used minus parameters), evaluations (of all rows), loss, f_scale and
+    intervals (as asked), bounds (by name, the
     (lo, hi) the fit kept to, None for none) and correlation (a matrix in the order of
     estimates, NaN where not defined)."""
 
@@ -27,6 +28,7 @@ class FitResult:
         self.rows, self.used = answer["rows"], answer["used"]
         self.findings = list(answer["findings"])
         self.status, self.dof, self.evaluations = answer["status"], answer["dof"], answer["evaluations"]
+        self.loss, self.f_scale, self.intervals = answer["loss"], answer["f_scale"], answer["intervals"]
         self.bounds = {n: tuple(b) for n, b in answer["bounds"].items()}
         self.correlation = np.array([[np.nan if c is None else c for c in row] for row in answer["correlation"]],
                                     dtype=np.float64).reshape(len(parameters), len(parameters))
@@ -82,10 +84,19 @@ def _worded(lib, refusal):
     return _native.word_refusal(lib, refusal["parts"].encode())
 
 
-def fit(plugin, np, columns_of, observed, fit, weight, bounds, arguments):
+def _method(method):
+    """The loss, its scale and the intervals as the request takes them; a scale that JSON cannot
+    hold goes as its text, for the library to refuse in its words."""
+    scale = method["f_scale"]
+    if isinstance(scale, (int, float)) and not isinstance(scale, bool):
+        scale = float(scale) if math.isfinite(scale) else repr(scale)
+    return {**method, "f_scale": scale}
+
+
+def fit(plugin, np, columns_of, observed, fit, weight, bounds, method, arguments):
     """plugin.fit's work; columns_of(arguments) gives the broadcast arrays as calc_many does."""
     fitted = _names(plugin, fit, "fit")
-    request = json.dumps({"fit": fitted, "bounds": _bounds(plugin, bounds)}).encode()
+    request = json.dumps({"fit": fitted, "bounds": _bounds(plugin, bounds), **_method(method)}).encode()
     given = dict(arguments)
     for name in fitted:
         a = plugin._by_keyword[name]

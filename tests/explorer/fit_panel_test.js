@@ -113,6 +113,24 @@ async function fitChecks(browser, o, problems, page) {
     expect((await page.evaluate(() => window.talvoExplorer.observed.length)) === rows, "the points are not drawn");
   });
 
+  await check("the loss, its scale and profile intervals chosen in the panel: vdfhost fit --loss --f-scale --intervals's bits", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await setPanel(page, shipped, ["delayParameter", "baseTime"]);
+    await page.select("#fit-loss", "cauchy");
+    await page.$eval("#fit-f-scale", (e) => { e.value = "2,5"; });
+    await page.select("#fit-intervals", "profile");
+    const { state, result } = await fit(page);
+    await page.select("#fit-loss", "linear");
+    await page.$eval("#fit-f-scale", (e) => { e.value = "1"; });
+    await page.select("#fit-intervals", "wald");
+    expect(result, `no result: ${state}`);
+    const want = vdfhostFit(o, "Kreisverkehr_4armig", shipped, ["--fit", "J,t0", "--loss", "cauchy", "--f-scale", "2.5", "--intervals", "profile"]).json;
+    expect(want.loss === "cauchy" && want.intervals === "profile", `vdfhost answered ${want.loss}, ${want.intervals}`);
+    sameBits(result, want);
+    const plain = vdfhostFit(o, "Kreisverkehr_4armig", shipped, ["--fit", "J,t0"]).json;
+    expect(bitsOf(result.parameters.delayParameter.estimate) !== bitsOf(plain.parameters.delayParameter.estimate), "the loss changed nothing");
+  });
+
   await check("all the model's arguments ticked by default (the plug-in list's describes), junction attributes only when asked", async () => {
     for (const p of FACTS.plugins) {
       await choose(page, p.project);

@@ -69,6 +69,14 @@ def weighted(rng, truth, sd, rows_count):
     return rows
 
 
+def with_outliers(rng, rows, share, low, high):
+    """The rows with about `share` of them (after the header) delayed by uniform(low, high) s more."""
+    out = rows[:1]
+    for row in rows[1:]:
+        out.append(row[:-1] + [row[-1] + rng.uniform(low, high)] if rng.random() < share else row)
+    return out
+
+
 def rvl3(rng, truth, sd, rows_count):
     rows = [["volume", "observed"]]
     for _ in range(rows_count):
@@ -100,6 +108,11 @@ TABLES = {
     # Akcelik at Q 800, J 0.8, T 0.25, t0 5; weights 1, 2 or 4, noise sd 1 / sqrt(weight) s.
     "akcelik-weighted.csv": (8, lambda r: weighted(
         r, {"delayParameter": 0.8, "periodLength": 0.25, "baseTime": 5.0}, 1.0, 50)),
+    # kv4-pooled's junctions at J 0.6, T 0.25, t0 8, noise sd 1 s, 12 rows each, and about one
+    # row in eight delayed by 10 to 40 s more (incidents): for the robust losses.
+    "kv4-outliers.csv": (9, lambda r: with_outliers(r, pooled_roundabouts(
+        "KV_4armig", r, {"delayParameter": 0.6, "periodLength": 0.25, "baseTime": 8.0}, 1.0,
+        [14, 20, 26, 32, 38], 12, (200.0, 2400.0)), 0.125, 10.0, 40.0)),
     # RvL_3armig with divisor 1.25; noise sd 0.2.
     "rvl3.csv": (6, lambda r: rvl3(r, {"volumeDivisor": 1.25}, 0.2, 40)),
 }
@@ -108,6 +121,12 @@ TABLES = {
 EXAMPLE = (7, lambda r: pooled_roundabouts(
     "KV_4armig", r, {"delayParameter": 0.7, "periodLength": 0.25, "baseTime": 9.0}, 1.5,
     [18, 20, 22, 24, 25, 26, 28, 29, 30, 32, 33, 34], 10, (300.0, 2600.0)))
+
+# The same junctions and truth, noise sd 1.5 s, with about one row in ten delayed by 15 to 60 s
+# more (incidents, a bus blocking the entry): the manual's robust fit.
+EXAMPLE_OUTLIERS = (10, lambda r: with_outliers(r, pooled_roundabouts(
+    "KV_4armig", r, {"delayParameter": 0.7, "periodLength": 0.25, "baseTime": 9.0}, 1.5,
+    [18, 20, 22, 24, 25, 26, 28, 29, 30, 32, 33, 34], 10, (300.0, 2600.0)), 0.1, 15.0, 60.0))
 
 
 def text(rows):
@@ -120,6 +139,8 @@ def files():
     out = {HERE / "data" / name: text(make(random.Random(seed))) for name, (seed, make) in TABLES.items()}
     seed, make = EXAMPLE
     out[ROOT / "docs" / "examples" / "observations.csv"] = text(make(random.Random(seed)))
+    seed, make = EXAMPLE_OUTLIERS
+    out[ROOT / "docs" / "examples" / "observations-incidents.csv"] = text(make(random.Random(seed)))
     return out
 
 

@@ -28,6 +28,10 @@ def vdfhost_answer(case):
     (4, "Akcelik_ZWert3_UserVDF", "akcelik.csv", ["J", "T", "t0"], {}),
     (7, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"], {"bounds": {"J": (0, 0.5)}}),
     (8, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,t0", {"bounds": {"Q": (400, 1000)}}),
+    (12, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "T", "t0"], {"loss": "cauchy", "f_scale": 2}),
+    (13, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "t0"],
+     {"loss": "soft_l1", "f_scale": 3.0, "intervals": "profile"}),
+    (14, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "T", "t0"], {"intervals": "profile"}),
 ])
 def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     p = load(project)
@@ -45,6 +49,7 @@ def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     assert (r.rmse, r.r2, r.rows, r.used, r.findings) == (
         want["rmse"], want["r2"], want["rows"], want["used"], want["findings"])
     assert (r.status, r.dof, r.evaluations) == (want["status"], want["dof"], want["evaluations"])
+    assert (r.loss, r.f_scale, r.intervals) == (want["loss"], want["f_scale"], want["intervals"])
     assert r.bounds == {n: tuple(b) for n, b in want["bounds"].items()}
     assert np.array_equal(r.correlation, np.array(want["correlation"], dtype=float), equal_nan=True)
     at = {p._by_keyword[n].alias: v for n, v in r.estimates.items()}
@@ -92,6 +97,10 @@ def test_array_like_columns(load):
     ({"fit": ["Q", "t0"], "bounds": {"Q": (400.5, 1000)}}, ValueError, r"^fit: bounds='Q': Q is a whole number$"),
     ({"fit": ["J", "delayParameter"], "Q": 700}, ValueError, r"^fit: fit='delayParameter': delayParameter is named twice$"),
     ({"fit": ["J"], "bounds": "J=0:2", "Q": 700}, TypeError, r"bounds= takes a dict"),
+    ({"fit": ["J"], "loss": "l1", "Q": 700}, ValueError, r"^fit: loss='l1': not a loss: linear, soft_l1, huber or cauchy$"),
+    ({"fit": ["J"], "f_scale": 0, "Q": 700}, ValueError, r"^fit: f_scale='0': the loss's scale is a number above 0$"),
+    ({"fit": ["J"], "f_scale": float("inf"), "Q": 700}, ValueError, r"^fit: f_scale="),
+    ({"fit": ["J"], "intervals": "bootstrap", "Q": 700}, ValueError, r"^fit: intervals='bootstrap': not a kind"),
 ])
 def test_refusals(load, kwargs, error, message):
     columns = table("akcelik-q.csv")

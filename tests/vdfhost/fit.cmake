@@ -32,6 +32,8 @@ add_test(NAME fit.residuals-checked
          COMMAND /usr/bin/python3 ${fits}/check_residuals.py ${fitdata}/kv4-pooled.csv
                  ${out}/fit-residuals.csv ${out}/fit-chart.svg)
 set_tests_properties(fit.residuals-checked PROPERTIES DEPENDS vdfhost.fit-residuals)
+add_test(NAME fit.chart-faults COMMAND /usr/bin/python3 ${fits}/check_residuals.py --faults)
+set_tests_properties(fit.chart-faults PROPERTIES PASS_REGULAR_EXPRESSION "6 of 6 faults found\n")
 
 # Bad files: one line naming the file, line and column; exit 2; no file left behind.
 foreach(bad
@@ -62,3 +64,21 @@ vdfhost_case(fit-rows-left-out EXIT 0 ARGS fit ${KV4} ${fitdata}/some-left-out.c
   OUTPUT ${out}/fit-left-out.csv
   OUTPUT_MATCHES "\nK9,41,900.5,12.5,1e\\+11,,out_of_range,\"left out: out_of_range, diameter 41 outside 13 to 40\"\n"
                  "\nK9,20,950,nan,[0-9.]+,,ok,left out: observed is nan\n$")
+
+# The loss, its scale and the intervals: each refused as typed, naming the option.
+foreach(bad "loss;l1;--loss 'l1': not a loss: linear, soft_l1, huber or cauchy"
+            "f-scale;0;--f-scale '0': the loss's scale is a number above 0"
+            "f-scale;-inf;--f-scale '-inf': the loss's scale is a number above 0"
+            "intervals;bootstrap;--intervals 'bootstrap': not a kind of interval: wald or profile")
+  list(GET bad 0 option)
+  list(GET bad 1 value)
+  list(GET bad 2 said)
+  vdfhost_case(fit-bad-${option}-${value} EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --${option} ${value}
+    STDERR "^vdfhost: ${said}\n$")
+endforeach()
+# Each number to the digits its standard error supports (two of the standard error's); the
+# profile's intervals said in the header; a robust loss said after RMSE.
+vdfhost_case(fit-readable EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --intervals profile
+  STDOUT "^parameter +estimate +std\\. error +95% interval \\(profile\\)\nJ \\(delayParameter\\) +0\\.[0-9][0-9][0-9] +0\\.0[1-9][0-9] +0\\.[0-9][0-9][0-9] to 0\\.[0-9][0-9][0-9]\nt0 \\(baseTime\\) +[0-9]\\.[0-9][0-9] +0\\.[1-9][0-9] +[0-9]\\.[0-9][0-9] to [0-9]\\.[0-9][0-9]\n")
+vdfhost_case(fit-loss-said EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-outliers.csv --fit J,t0 --loss huber --f-scale 2
+  STDOUT "\nloss huber, f_scale 2 s\n")

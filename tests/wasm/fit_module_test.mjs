@@ -41,7 +41,8 @@ function call(e, table, options, f = e.talvo_fit) {
   return answer;
 }
 
-// A case's vdfhost fit options (--fit A,B --bounds A=LO:HI --set A=V --weight COLUMN) as the
+// A case's vdfhost fit options (--fit A,B --bounds A=LO:HI --set A=V --weight COLUMN --loss L
+// --f-scale F --intervals I) as the
 // request the page sends.
 function request(args) {
   const q = { fit: [], bounds: {}, set: {} };
@@ -51,6 +52,9 @@ function request(args) {
     else if (option === '--bounds') q.bounds[name] = given.split(':').map(Number);
     else if (option === '--set') q.set[name] = Number(given);
     else if (option === '--weight') q.weight = value;
+    else if (option === '--loss') q.loss = value;
+    else if (option === '--f-scale') q.f_scale = Number(value);
+    else if (option === '--intervals') q.intervals = value;
     else throw new Error(`no request field for ${option}`);
   }
   return JSON.stringify(q);
