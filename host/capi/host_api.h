@@ -98,6 +98,7 @@ TALVO_HOST_API const char* TALVO_CALL talvo_host_explained_name(const char* plug
 TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
                                                      const TalvoHostColumn* inputs,
                                                      ptrdiff_t count, double* out);
+
 /* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
 ** partsSize bytes) is the refusal as a refused fit hands it ("parts"): field, value, argument,
 ** file, line, column, the column's name and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
