@@ -46,70 +46,6 @@
 #  define TALVO_HOST_API TALVO_EXTERN_C __attribute__((visibility("default")))
 #else
 #  define TALVO_HOST_API TALVO_EXTERN_C
-/* Derivatives, integrals over volume and the values on the way (host/calculus/calculus.h),
-** from the plug-in bodies the host library carries, for the plug-in with this GetID: the
-** results are those of the plug-in file of the list's build, bit for bit, without loading it.
-** Their inputs are columns as talvo_host_reasons takes them. Each returns -1 (writing nothing)
-** for a GetID whose body the library does not carry, a null pointer or a negative count. */
-
-/* The inputs a derivative is taken with respect to: Calc's read doubles (all but
-** integerValue), in Calc's order. Null for an index outside 0 to count - 1. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_slope_count(void);
-TALVO_HOST_API const char* TALVO_CALL talvo_host_slope_name(int32_t index);
-
-/* For i from 0 to count - 1, with the inputs' element i: values[i] = Calc's result; the
-** derivative of it with respect to slope input wrt in slopes[i] or, with wrt -1, with respect
-** to every slope input k in slopes[i * talvo_host_slope_count() + k]; NaN where the result is
-** out of range. atSwitchPoint[i] = 1 where the volume is a point where the curve changes (a
-** step or a bend): the derivatives there are those of the result's own piece, one-sided.
-** values and atSwitchPoint may be null. -1 also for a wrt outside -1 to count - 1. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_derivatives(const char* pluginId,
-                                                         const TalvoHostColumn* inputs,
-                                                         ptrdiff_t count, int32_t wrt,
-                                                         double* values, double* slopes,
-                                                         int32_t* atSwitchPoint);
-
-/* The labels of an integral's statuses ("ok", "out_of_range", "nan", "infinite",
-** "not_converged", "no_body"), by index. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_integral_status_count(void);
-TALVO_HOST_API const char* TALVO_CALL talvo_host_integral_status_label(int32_t index);
-
-/* For i from 0 to count - 1: out[i] = the integral of the result over volume from the double
-** of column lower at i to the volume column's element i, the other inputs' element i fixed, to
-** a relative 1e-12; status[i] its status (an index of the labels: out[i] NaN unless ok or
-** not_converged, its best estimate); error[i] (error may be null) the quadrature's estimate of
-** its error. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_integrals(const char* pluginId,
-                                                       const TalvoHostColumn* inputs,
-                                                       TalvoHostColumn lower, ptrdiff_t count,
-                                                       double* out, double* error,
-                                                       int32_t* status);
-
-/* The names of the values the plug-in's body computes on the way to its result
-** ("conflictingFlow", "entryCapacity", "saturation", "delayRoot", "delay", "scaledVolume",
-** "piece"), in the order it forms them: count -1 for a GetID without a body, a name null for an
-** index outside 0 to count - 1. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_explained_count(const char* pluginId);
-TALVO_HOST_API const char* TALVO_CALL talvo_host_explained_name(const char* pluginId,
-                                                                int32_t index);
-
-/* out[k * count + i] = value k (talvo_host_explained_name) at the inputs' element i, NaN where
-** the body returned before forming it (an input out of range, a piece without it). */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
-                                                     const TalvoHostColumn* inputs,
-                                                     ptrdiff_t count, double* out);
-
-/* A refusal of the library in one line, its fields named as the caller names them. `parts` (of
-** partsSize bytes) is the refusal as a refused fit hands it ("parts"): field, value, argument,
-** file, line, column, the column's name and reason, each ended by a NUL. `names` is pairs of NUL-terminated texts,
-** field then its name ("bounds", "bounds=", ...), ended by an empty text; the pair "*",
-** "PATTERN" names every other field by PATTERN with "*" the field ("*=": "fit" is "fit="); a
-** field neither names stands as it is. Returns the text's length, or -1 (writing nothing) for
-** a null pointer or parts that are no refusal. */
-TALVO_HOST_API int32_t TALVO_CALL talvo_host_word_refusal(const char* parts, ptrdiff_t partsSize,
-                                                          const char* names, char* out,
-                                                          int32_t size);
-
 #endif
 
 /* Calc's read inputs (volume, capacity, integerValue, ...) in the order of their positions in
@@ -311,5 +247,58 @@ TALVO_HOST_API ptrdiff_t TALVO_CALL talvo_host_sweep_csv(const char* pluginId, i
                                                          const double* results,
                                                          int32_t decimalMark, char* out,
                                                          ptrdiff_t size);
+
+/* Derivatives, integrals over volume and the values on the way (host/calculus/calculus.h),
+** from the plug-in bodies the host library carries, for the plug-in with this GetID: the
+** results are those of the plug-in file of the list's build, bit for bit, without loading it.
+** Their inputs are columns as talvo_host_reasons takes them. Each returns -1 (writing nothing)
+** for a GetID whose body the library does not carry, a null pointer or a negative count. */
+
+/* The inputs a derivative is taken with respect to: Calc's read doubles (all but
+** integerValue), in Calc's order. Null for an index outside 0 to count - 1. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_slope_count(void);
+TALVO_HOST_API const char* TALVO_CALL talvo_host_slope_name(int32_t index);
+
+/* For i from 0 to count - 1, with the inputs' element i: values[i] = Calc's result; the
+** derivative of it with respect to slope input wrt in slopes[i] or, with wrt -1, with respect
+** to every slope input k in slopes[i * talvo_host_slope_count() + k]; NaN where the result is
+** out of range. atSwitchPoint[i] = 1 where the volume is a point where the curve changes (a
+** step or a bend): the derivatives there are those of the result's own piece, one-sided.
+** values and atSwitchPoint may be null. -1 also for a wrt outside -1 to count - 1. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_derivatives(const char* pluginId,
+                                                         const TalvoHostColumn* inputs,
+                                                         ptrdiff_t count, int32_t wrt,
+                                                         double* values, double* slopes,
+                                                         int32_t* atSwitchPoint);
+
+/* The labels of an integral's statuses ("ok", "out_of_range", "nan", "infinite",
+** "not_converged", "no_body"), by index. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_integral_status_count(void);
+TALVO_HOST_API const char* TALVO_CALL talvo_host_integral_status_label(int32_t index);
+
+/* For i from 0 to count - 1: out[i] = the integral of the result over volume from the double
+** of column lower at i to the volume column's element i, the other inputs' element i fixed, to
+** a relative 1e-12; status[i] its status (an index of the labels: out[i] NaN unless ok or
+** not_converged, its best estimate); error[i] (error may be null) the quadrature's estimate of
+** its error. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_integrals(const char* pluginId,
+                                                       const TalvoHostColumn* inputs,
+                                                       TalvoHostColumn lower, ptrdiff_t count,
+                                                       double* out, double* error,
+                                                       int32_t* status);
+
+/* The names of the values the plug-in's body computes on the way to its result
+** ("conflictingFlow", "entryCapacity", "saturation", "delayRoot", "delay", "scaledVolume",
+** "piece"), in the order it forms them: count -1 for a GetID without a body, a name null for an
+** index outside 0 to count - 1. */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_explained_count(const char* pluginId);
+TALVO_HOST_API const char* TALVO_CALL talvo_host_explained_name(const char* pluginId,
+                                                                int32_t index);
+
+/* out[k * count + i] = value k (talvo_host_explained_name) at the inputs' element i, NaN where
+** the body returned before forming it (an input out of range, a piece without it). */
+TALVO_HOST_API int32_t TALVO_CALL talvo_host_explain(const char* pluginId,
+                                                     const TalvoHostColumn* inputs,
+                                                     ptrdiff_t count, double* out);
 
 #endif
