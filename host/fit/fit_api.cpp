@@ -88,7 +88,7 @@ std::string ObservationsJson(const FitModel& model, const std::string& id, const
     s += "], \"columns\": [";
     for (size_t i = 0; i < t.table.binding.feeds.size(); ++i)
         s += (i ? ", " : "") + JsonString(t.table.binding.feeds[i].input->name);
-    s += "], \"notes\": [" + JsonString(Worded(t.table.notation.Statement(fileName), OptionNames));
+    s += "], \"notes\": [" + JsonString(Worded(t.table.notation.Statement(fileName), PlainName));
     for (const std::string& note : t.table.notes)
         s += ", " + JsonString(note);
     return s + "]}\n";

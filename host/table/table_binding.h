@@ -21,10 +21,6 @@
 
 namespace talvo {
 
-// The command line's names of the fields of the lower parts' refusals and texts, for the
-// messages this part and the fit still word themselves ("decimal": "--decimal").
-inline std::string OptionNames(const std::string& field) { return "--" + field; }
-
 class Plugin; // loader/plugin.h
 
 // A name as columns and arguments are matched: without surrounding blanks, in lower case.
