@@ -68,16 +68,9 @@ std::vector<double> Medians(std::vector<Subject>& subjects, int repetitions, dou
     return m;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The first three figures of /proc/loadavg, or "unknown".
+std::string LoadAverage()
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: calculus_bench PLUGIN_DIR SUFFIX EXTENSION [REPETITIONS]\n");
-        return 2;
-    }
-    const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 201;
-    const int volume = talvo::SlopeIndex("volume");
     char load[64] = "unknown";
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
         if (std::fscanf(f, "%63[0-9. ]", load) != 1)
@@ -86,6 +79,11 @@ int main(int argc, char** argv)
         if (char* end = std::strrchr(load, ' '))
             *end = '\0'; // the first three figures, not the running count
     }
+    return load;
+}
+
+void PrintHeading(int repetitions, const std::string& load)
+{
     std::printf("## Derivatives and integrals\n\n"
                 "What the host library computes from the plug-ins' bodies (host/calculus/), on each "
                 "plug-in's\ntypical inputs (`bench/regions.h`), in ns per call, median of %d "
@@ -95,12 +93,49 @@ int main(int argc, char** argv)
                 "slopes all of them in one evaluation, the integral `Integrate` from volume 0 "
                 "(adaptive\nGauss-Kronrod to a relative 1e-12, split at the switch points; a tenth "
                 "of the inputs).\n`bench/calculus_bench.cpp` measures it; load average %s at "
-                "its start.\n\n", repetitions, load);
+                "its start.\n\n", repetitions, load.c_str());
     std::printf("| plug-in | empty loop | Calc | one slope | / Calc | six slopes | / Calc | integral |\n"
                 "|---|---:|---:|---:|---:|---:|---:|---:|\n");
-    double worst = 0.0;
+}
+
+// What is timed for one plug-in: the empty loop, Calc, one slope, six slopes, the integral.
+std::vector<Subject> SubjectsOf(const talvo::PluginFact& fact, const talvo::Plugin& p,
+                                const std::vector<talvo::CalcInputs>& in)
+{
+    const int volume = talvo::SlopeIndex("volume");
+    // The integral costs about a hundred Calcs: a tenth of the inputs.
+    const std::vector<talvo::CalcInputs> few(in.begin(), in.begin() + static_cast<long>(in.size() / 10));
+    std::vector<Subject> subjects;
+    subjects.push_back(Walk(in, [](const talvo::CalcInputs& x) { return bench::Pass(x.volume); }));
+    subjects.push_back(Walk(in, [&p](const talvo::CalcInputs& x) { return p.calc(x); }));
+    subjects.push_back(Walk(in, [&fact, volume](const talvo::CalcInputs& x) {
+        talvo::Derivative d;
+        talvo::Differentiate(fact, x, volume, d);
+        return d.slope;
+    }));
+    subjects.push_back(Walk(in, [&fact](const talvo::CalcInputs& x) {
+        talvo::Derivatives d;
+        talvo::Differentiate(fact, x, d);
+        return d.slope[0];
+    }));
+    subjects.push_back(Walk(few, [&fact](const talvo::CalcInputs& x) {
+        return talvo::Integrate(fact, x, 0.0).value;
+    }));
+    return subjects;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: calculus_bench PLUGIN_DIR SUFFIX EXTENSION [REPETITIONS]\n");
+        return 2;
+    }
+    const int repetitions = argc > 4 ? std::max(1, std::atoi(argv[4])) : 201;
+    PrintHeading(repetitions, LoadAverage());
+    double worst = 0.0, sum = 0.0;
     std::string missed;
-    double sum = 0.0;
     for (const talvo::PluginFact& fact : talvo::pluginList) {
         const std::string path = std::string(argv[1]) + "/" + fact.output + argv[2] + "." + argv[3];
         std::string error;
@@ -111,24 +146,7 @@ int main(int argc, char** argv)
         }
         const std::vector<bench::Region> regions = bench::RegionsFor(fact);
         const std::vector<talvo::CalcInputs>& in = regions.front().inputs; // "typical"
-        // The integral costs about a hundred Calcs: a tenth of the inputs.
-        const std::vector<talvo::CalcInputs> few(in.begin(), in.begin() + static_cast<long>(in.size() / 10));
-        std::vector<Subject> subjects;
-        subjects.push_back(Walk(in, [](const talvo::CalcInputs& x) { return bench::Pass(x.volume); }));
-        subjects.push_back(Walk(in, [&p](const talvo::CalcInputs& x) { return p->calc(x); }));
-        subjects.push_back(Walk(in, [&fact, volume](const talvo::CalcInputs& x) {
-            talvo::Derivative d;
-            talvo::Differentiate(fact, x, volume, d);
-            return d.slope;
-        }));
-        subjects.push_back(Walk(in, [&fact](const talvo::CalcInputs& x) {
-            talvo::Derivatives d;
-            talvo::Differentiate(fact, x, d);
-            return d.slope[0];
-        }));
-        subjects.push_back(Walk(few, [&fact](const talvo::CalcInputs& x) {
-            return talvo::Integrate(fact, x, 0.0).value;
-        }));
+        std::vector<Subject> subjects = SubjectsOf(fact, *p, in);
         const std::vector<double> m = Medians(subjects, repetitions, sum);
         const double empty = m[0], calc = m[1], one = m[2], six = m[3], integral = m[4];
         std::printf("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.2f | %.0f |\n", fact.id, empty, calc,
