@@ -44,7 +44,8 @@ struct FitParameter {
 struct Observation {
     talvo::CalcInputs in;
     double observed = 0.0, weight = 1.0;
-    size_t line = 0; // in the file, for messages
+    size_t line = 0;     // in the file, for messages
+    std::string cluster; // the row's cluster (its junction), as the cluster column has it
 };
 
 // The model: a plug-in's Calc and its list facts (null when the list does not hold it).
@@ -60,6 +61,15 @@ struct FitLimits {
     int maxEvaluations = 200;           // evaluations of all rows per Levenberg-Marquardt run
     size_t maxIntegerValues = 1000;     // values of an integer argument searched
     double maxRowFits = 2e7;            // integer values times rows used
+};
+
+// How the intervals are formed: by rows (the plain covariance), by cluster (the rows' `cluster`
+// labels; CR1, with Student's t of G - 1 degrees of freedom), and optionally by a bootstrap of
+// `bootstrap` resamples of the clusters (of the rows without clustering) drawn from `seed`.
+struct FitInference {
+    bool clustered = false;
+    size_t bootstrap = 0;
+    uint64_t seed = 0;
 };
 
 struct ParameterEstimate {
@@ -86,6 +96,9 @@ struct FitResult {
     int evaluations = 0; // of all rows, summed over every run
     size_t dof = 0;      // rows used minus parameters fitted: the t quantile's and s^2's
     FitStatus fitStatus = FitStatus::converged;
+    size_t clusters = 0;          // with FitInference::clustered: the clusters of the rows used
+    bool bootstrapped = false;    // lo and hi are the bootstrap's percentile interval
+    size_t resamples = 0;         // the bootstrap's resamples whose refit converged
 };
 
 // The Student t quantile for 0.975 with `dof` degrees of freedom (dof >= 1): a table for 1 to 30
@@ -102,7 +115,8 @@ struct FitRefusal : Refusal {
 
 // Fits `parameters` to `rows`; throws FitRefusal.
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
-              const std::vector<FitParameter>& parameters, const FitLimits& limits = {});
+              const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
+              const FitInference& inference = {});
 
 } // namespace talvo
 

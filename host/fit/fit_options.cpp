@@ -32,7 +32,11 @@ std::string FitJson(const std::string& id, const std::vector<FitParameter>& para
     for (size_t k = 0; k < parameters.size(); ++k)
         s += (k ? ", " : "") + JsonString(parameters[k].input->name) + ": [" + JsonNumber(parameters[k].lo) +
              ", " + JsonNumber(parameters[k].hi) + "]";
-    s += "}, \"correlation\": [";
+    s += "}, \"intervals\": " + JsonString(result.bootstrapped ? "bootstrap" : "wald") + ", \"clusters\": " +
+         (result.clusters ? std::to_string(result.clusters) : std::string("null"));
+    if (result.bootstrapped)
+        s += ", \"resamples\": " + std::to_string(result.resamples);
+    s += ", \"correlation\": [";
     for (size_t j = 0; j < result.correlation.size(); ++j) {
         s += j ? ", [" : "[";
         for (size_t k = 0; k < result.correlation[j].size(); ++k)
