@@ -278,9 +278,16 @@ typedef double(TALVO_CALL* TalvoHostCalc)(const double* inputs, const void* cont
 **   "map": {"volume": "q"}              the column that feeds an argument (the same)
 **   "decimal": "," , "thousands": "." | "," | " " | "none", "delimiter": ";" | "," | "|" | "\t"
 **                                       the table's notation; left out: as its cells show it
+**   "cluster": "junction" | [1, 1, 2, ...]   each row's cluster: the table's column
+**                                       (talvo_host_fit_table), one label per row, numbers or
+**                                       texts (talvo_host_fit_rows); cluster-robust (CR1) errors
+**   "bootstrap": 200, "seed": 1         resamples of the clusters (of the rows without), each
+**                                       refitted, for percentile intervals; whole numbers to 2^53
 ** The answer is `vdfhost fit --json`'s object: "parameters" (each "estimate", "stderr", "ci95"),
 ** "rmse", "r2", "rows", "used", "findings" (sentences), "status" ("converged", "at_bound",
 ** "not_determined", "failed"), "dof", "evaluations", "bounds" (those used; null: none),
+** "intervals" ("wald", or "bootstrap" with "resamples", those whose refit converged),
+** "clusters" (with "cluster", how many; else null),
 ** "correlation" (in the order of "parameters"; null where not defined), and for a table
 ** "residuals" (observed - fitted per row, null for a row left out).
 **

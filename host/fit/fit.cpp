@@ -636,14 +636,11 @@ Search Settle(const FitModel& model, const std::vector<Observation>& rows, const
     for (int round = 1; round < screenings; ++round) {
         const std::vector<const Observation*> before = p.rows;
         FitResult screened = result;
-        if (!Screen(model, rows, search.values, false, p, screened) || p.rows == before) {
-            p.rows = before;
-            p.rootWeight.clear();
-            for (const Observation* row : before)
-                p.rootWeight.push_back(std::sqrt(row->weight));
+        if (!Screen(model, rows, search.values, false, p, screened))
             break;
-        }
         result.rows = screened.rows, result.used = screened.used, result.leftOut = screened.leftOut;
+        if (p.rows == before)
+            break;
         p.values = search.values;
         const bool converged = search.converged;
         search = SearchIntegers(p, limits);
@@ -715,10 +712,9 @@ void Estimates(Problem& p, const Search& search, const FitInference& inference, 
     Ties(p, search, result);
     if (std::isfinite(result.sse) && !p.free.empty())
         if (const std::vector<size_t> steps = RowsAtSteps(p); !steps.empty())
-            result.findings.push_back(Counted(steps.size(), "row") + " at a step of the curve within the "
-                                      "derivative's step of the estimate (" + Lines(steps) +
-                                      "): their slope is a difference across the step, which the standard "
-                                      "errors take as it stands");
+            result.findings.push_back(Counted(steps.size(), "row") + " within a derivative's step of a switch "
+                                      "point of the curve (" + Lines(steps) + "): the standard errors take " +
+                                      (steps.size() == 1 ? "its" : "their") + " slope from a difference across the step");
     if (!search.converged)
         result.findings.push_back("the fit stopped at its limit of evaluations without converging");
 }

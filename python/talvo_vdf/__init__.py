@@ -283,14 +283,18 @@ class Plugin:
             self._host("talvo_host_explain", columns, out[0].size, out.ctypes.data)
         return {name: out[k, ...] for k, name in enumerate(names)}
 
-    def fit(self, observed, fit, weight=None, bounds=None, **arguments):
+    def fit(self, observed, fit, weight=None, bounds=None, cluster=None, bootstrap=0, seed=0, **arguments):
         """The arguments `fit` names (["J", "t0"], by Calc's names or the plug-in's) that make
         Calc reproduce `observed` over rows whose inputs are the other arguments (numpy arrays
         broadcast against each other and against scalars, or a pandas DataFrame's columns), by
         weighted least squares (weight: an array, or None for 1 each) within `bounds` ({"J": (0,
         2), "t0": (None, 30)}: None or an infinite bound is none on that side; default: the
         plug-in list's, each argument's domain and the physics' T above 0, J 0 or more); a
-        fitted argument given here is where the fit starts. A talvo_vdf.FitResult; the bits are
+        fitted argument given here is where the fit starts. cluster: each row's cluster (its
+        junction; an array of labels, numbers or texts) for cluster-robust (CR1) standard errors
+        and intervals with Student's t of clusters - 1 degrees of freedom; bootstrap: that many
+        resamples of the clusters (of the rows without cluster=) drawn from `seed`, each
+        refitted, for percentile intervals. A talvo_vdf.FitResult; the bits are
         vdfhost fit's. A fit refused (fewer rows than parameters, none usable, an integer
         argument without a bounded range, a bound outside the domain or of an argument not
         fitted) is a ValueError naming these keywords."""
@@ -306,7 +310,8 @@ class Plugin:
             if not self._handle:
                 raise ValueError(f"{self!r} is closed")
             return [_column_array(np, arrays[n], shape) for n in self._columns], shape
-        return _fit.fit(self, np, columns_of, observed, fit, weight, bounds, arguments)
+        return _fit.fit(self, np, columns_of, observed, fit, weight, bounds, arguments,
+                        inference=(cluster, bootstrap, seed))
 
     def status(self, results, **arguments):
         """The status label of each result (a str, or a numpy array of them), as vdfhost table
