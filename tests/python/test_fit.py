@@ -18,6 +18,17 @@ def table(name):
     return {k: np.array([float(r[k]) for r in rows]) for k in rows[0] if k != "junction"}
 
 
+def junctions(name):
+    with open(DATA / name, newline="") as f:
+        return np.array([r["junction"] for r in csv.DictReader(f)])
+
+
+def table_findings(findings):
+    """vdfhost's findings but the one of the table's junction column, which rows given as
+    columns do not have."""
+    return [f for f in findings if "the intervals assume independent rows" not in f]
+
+
 def vdfhost_answer(case):
     """The JSON vdfhost fit printed for line `case` (from 1) of tests/fit/cases.txt."""
     return json.loads((DATA / "expected.json").read_text().splitlines()[case - 1])
@@ -28,6 +39,9 @@ def vdfhost_answer(case):
     (4, "Akcelik_ZWert3_UserVDF", "akcelik.csv", ["J", "T", "t0"], {}),
     (7, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"], {"bounds": {"J": (0, 0.5)}}),
     (8, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,t0", {"bounds": {"Q": (400, 1000)}}),
+    (10, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"],
+     {"cluster": junctions("kv4-pooled.csv"), "bootstrap": 100, "seed": 7}),
+    (11, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,J,t0", {"bounds": {"Q": (400, 1200)}}),
 ])
 def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     p = load(project)
@@ -43,7 +57,8 @@ def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     assert r.stderr == {n: v["stderr"] for n, v in want["parameters"].items()}
     assert r.ci95 == {n: tuple(v["ci95"]) if v["ci95"] else None for n, v in want["parameters"].items()}
     assert (r.rmse, r.r2, r.rows, r.used, r.findings) == (
-        want["rmse"], want["r2"], want["rows"], want["used"], want["findings"])
+        want["rmse"], want["r2"], want["rows"], want["used"], table_findings(want["findings"]))
+    assert (r.intervals, r.clusters) == (want["intervals"], want["clusters"])
     assert (r.status, r.dof, r.evaluations) == (want["status"], want["dof"], want["evaluations"])
     assert r.bounds == {n: tuple(b) for n, b in want["bounds"].items()}
     assert np.array_equal(r.correlation, np.array(want["correlation"], dtype=float), equal_nan=True)
