@@ -15,7 +15,7 @@ std::vector<size_t> ClusterIndices(const std::vector<std::string>& labels, size_
     return out;
 }
 
-Eigen::MatrixXd Bread(const Eigen::MatrixXd& jac)
+ScaledCovariance PlainCovariance(const Eigen::MatrixXd& jac, double s2)
 {
     const Eigen::Index n = jac.cols();
     Eigen::MatrixXd a(n, n);
@@ -26,24 +26,17 @@ Eigen::MatrixXd Bread(const Eigen::MatrixXd& jac)
                 sum += jac(i, j) * jac(i, k);
             a(j, k) = sum;
         }
-    Eigen::VectorXd d(n);
+    ScaledCovariance out;
+    out.d.resize(n);
     for (Eigen::Index j = 0; j < n; ++j)
-        d[j] = std::sqrt(a(j, j));
+        out.d[j] = std::sqrt(a(j, j));
     Eigen::MatrixXd c(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index k = 0; k < n; ++k)
-            c(j, k) = a(j, k) / (d[j] * d[k]);
-    const Eigen::MatrixXd inverse = Eigen::LDLT<Eigen::MatrixXd>(c).solve(Eigen::MatrixXd::Identity(n, n));
-    Eigen::MatrixXd b(n, n);
-    for (Eigen::Index j = 0; j < n; ++j) // from the upper triangle, so that it is symmetric
-        for (Eigen::Index k = 0; k < n; ++k)
-            b(j, k) = inverse(std::min(j, k), std::max(j, k)) / (d[j] * d[k]);
-    return b;
-}
-
-Eigen::MatrixXd PlainCovariance(const Eigen::MatrixXd& jac, double s2)
-{
-    return s2 * Bread(jac);
+            c(j, k) = a(j, k) / (out.d[j] * out.d[k]);
+    out.s = Eigen::LDLT<Eigen::MatrixXd>(c).solve(Eigen::MatrixXd::Identity(n, n));
+    out.factor = s2;
+    return out;
 }
 
 namespace {
@@ -75,15 +68,17 @@ Eigen::MatrixXd Sandwich(const Eigen::MatrixXd& b, const Eigen::MatrixXd& m)
 
 } // namespace
 
-Eigen::MatrixXd ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector<double>& residual,
-                                  const std::vector<size_t>& cluster, size_t clusters, size_t parameters)
+ScaledCovariance ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector<double>& residual,
+                                   const std::vector<size_t>& cluster, size_t clusters, size_t parameters)
 {
+    ScaledCovariance out = PlainCovariance(jac, 1.0);
     const Eigen::Index n = jac.cols();
+    // The cluster sums of the scaled Jacobian's rows times their residuals.
     Eigen::MatrixXd u = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(clusters), n);
     for (Eigen::Index i = 0; i < jac.rows(); ++i)
         for (Eigen::Index j = 0; j < n; ++j)
             u(static_cast<Eigen::Index>(cluster[static_cast<size_t>(i)]), j) +=
-                jac(i, j) * residual[static_cast<size_t>(i)];
+                (jac(i, j) / out.d[j]) * residual[static_cast<size_t>(i)];
     Eigen::MatrixXd meat(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index k = 0; k < n; ++k) {
@@ -92,9 +87,14 @@ Eigen::MatrixXd ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector<
                 sum += u(g, j) * u(g, k);
             meat(j, k) = sum;
         }
+    Eigen::MatrixXd bread = out.s;
+    for (Eigen::Index j = 0; j < n; ++j) // symmetric from the upper triangle
+        for (Eigen::Index k = 0; k < j; ++k)
+            bread(j, k) = bread(k, j);
+    out.s = Sandwich(bread, meat);
     const double g = static_cast<double>(clusters), rows = static_cast<double>(jac.rows());
-    const double correction = (g / (g - 1.0)) * ((rows - 1.0) / (rows - static_cast<double>(parameters)));
-    return correction * Sandwich(Bread(jac), meat);
+    out.factor = (g / (g - 1.0)) * ((rows - 1.0) / (rows - static_cast<double>(parameters)));
+    return out;
 }
 
 } // namespace talvo

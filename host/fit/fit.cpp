@@ -460,16 +460,17 @@ bool Determined(const Problem& p, const Eigen::MatrixXd& jac, double s2, FitResu
 
 // Standard errors and correlations of the free parameters from `cov` into `result`; findings for
 // pairs correlated beyond `correlated`.
-void Errors(const Problem& p, const Eigen::MatrixXd& cov, FitResult& result)
+void Errors(const Problem& p, const ScaledCovariance& cov, FitResult& result)
 {
     const std::vector<FitParameter>& params = *p.parameters;
-    const Eigen::Index n = cov.rows();
+    const Eigen::MatrixXd& s = cov.s;
+    const Eigen::Index n = s.rows();
     for (Eigen::Index j = 0; j < n; ++j) {
         const size_t pj = p.free[static_cast<size_t>(j)];
-        result.parameters[pj].standardError = std::sqrt(cov(j, j));
-        for (Eigen::Index k = 0; k < n; ++k)
+        result.parameters[pj].standardError = std::sqrt(cov.factor * s(j, j)) / cov.d[j];
+        for (Eigen::Index k = 0; k < n; ++k) // from the upper triangle, so that it is symmetric
             result.correlation[pj][p.free[static_cast<size_t>(k)]] =
-                cov(std::min(j, k), std::max(j, k)) / std::sqrt(cov(j, j) * cov(k, k));
+                s(std::min(j, k), std::max(j, k)) / std::sqrt(s(j, j) * s(k, k));
     }
     for (size_t j = 0; j < p.free.size(); ++j)
         for (size_t k = j + 1; k < p.free.size(); ++k) {

@@ -63,6 +63,19 @@ std::string Padded(std::string s, size_t width)
     return s;
 }
 
+// What the intervals are when they are not the plain ones, as a line; else empty.
+std::string IntervalsText(const FitResult& result)
+{
+    std::string s;
+    if (result.clusters)
+        s = "standard errors by cluster: " + std::to_string(result.clusters) + " clusters (CR1), Student's t with " +
+            std::to_string(result.clusters - 1) + " degrees of freedom";
+    if (result.bootstrapped)
+        s += (s.empty() ? "" : "; ") + std::string("95% intervals: the percentiles of ") +
+             std::to_string(result.resamples) + " resamples";
+    return s.empty() ? s : s + "\n";
+}
+
 } // namespace
 
 std::string FitText(const std::vector<FitParameter>& parameters, const FitResult& result,
@@ -90,6 +103,7 @@ std::string FitText(const std::vector<FitParameter>& parameters, const FitResult
     }
     s += "RMSE " + Shortest(result.rmse) + (unit.empty() ? "" : " " + unit) + ", R^2 " + Shortest(result.r2) +
          ", rows used " + std::to_string(result.used) + " of " + std::to_string(result.rows) + "\n";
+    s += IntervalsText(result);
     for (const std::string& f : result.findings)
         s += "finding: " + f + "\n";
     return s;

@@ -30,17 +30,23 @@ std::vector<std::vector<size_t>> UndeterminedCombinations(const Eigen::MatrixXd&
 // The rows' cluster of each row (0 to clusters - 1, by first appearance) from their labels.
 std::vector<size_t> ClusterIndices(const std::vector<std::string>& labels, size_t& clusters);
 
-// (J^T J)^-1 of a Jacobian whose columns the rows determine, from the column-scaled matrix.
-Eigen::MatrixXd Bread(const Eigen::MatrixXd& jac);
+// A covariance as factor * D^-1 S D^-1, D the Jacobian's column lengths: a standard error is
+// sqrt(factor * S_jj) / D_j and a correlation S_jk / sqrt(S_jj S_kk), from S's upper triangle.
+struct ScaledCovariance {
+    Eigen::MatrixXd s;
+    Eigen::VectorXd d;
+    double factor = 1.0;
+};
 
-// The plain covariance s2 (J^T J)^-1.
-Eigen::MatrixXd PlainCovariance(const Eigen::MatrixXd& jac, double s2);
+// The plain covariance s2 (J^T J)^-1 of a Jacobian whose columns the rows determine: S the
+// inverse of the column-scaled J^T J.
+ScaledCovariance PlainCovariance(const Eigen::MatrixXd& jac, double s2);
 
 // The cluster-robust covariance CR1: B (sum over clusters of u_g u_g^T) B, u_g the sum over the
 // cluster's rows of J_i r_i and B = (J^T J)^-1, times G/(G-1) * (N-1)/(N-K) with N rows, G
 // clusters and K = `parameters` (every fitted one, as the degrees of freedom count them).
-Eigen::MatrixXd ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector<double>& residual,
-                                  const std::vector<size_t>& cluster, size_t clusters, size_t parameters);
+ScaledCovariance ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector<double>& residual,
+                                   const std::vector<size_t>& cluster, size_t clusters, size_t parameters);
 
 // A refit on the rows given by index (each as often as it is drawn): true with its estimates
 // when it converged.
