@@ -786,6 +786,9 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
     for (const FitParameter& f : parameters)
         if (f.isInteger())
             IntegerValues(f, rows.size(), limits); // refuses an unbounded or too long range
+    if (inference.bootstrap > limits.maxResamples)
+        throw FitRefusal(0, "{bootstrap} " + std::to_string(inference.bootstrap) + ": at most " +
+                         std::to_string(limits.maxResamples) + " resamples");
     p.values = StartValues(parameters);
     const Search search = Settle(model, rows, limits, p, result);
     p.values = search.values;

@@ -61,6 +61,7 @@ struct FitLimits {
     int maxEvaluations = 200;           // evaluations of all rows per Levenberg-Marquardt run
     size_t maxIntegerValues = 1000;     // values of an integer argument searched
     double maxRowFits = 2e7;            // integer values times rows used
+    size_t maxResamples = 100000;       // the bootstrap's
 };
 
 // How the intervals are formed: by rows (the plain covariance), by cluster (the rows' `cluster`

@@ -223,8 +223,10 @@ void Member(FitRequest& r, const std::string& name, const JsonValue& v)
         r.reading.notation.delimiter = Mark(v, name, ",;|\t", false);
     else if (name == "cluster")
         Clusters(r.cluster, v);
-    else if (name == "bootstrap" || name == "seed")
-        (name == "seed" ? r.seed : r.bootstrap) = Count(v, name);
+    else if (name == "bootstrap")
+        r.bootstrap = static_cast<size_t>(std::min<uint64_t>(Count(v, name), SIZE_MAX));
+    else if (name == "seed")
+        r.seed = Count(v, name);
     else
         throw Refusal("no field " + Quoted(name) + " in a fit's request");
 }
