@@ -721,8 +721,9 @@ void Estimates(Problem& p, const Search& search, const FitInference& inference, 
 }
 
 // The bootstrap's percentile intervals in place of the others, for the free parameters: the
-// rows used resampled by cluster (by row without clusters), each resample refitted from the
-// estimate with the integer parameters and the ones held at a bound kept.
+// rows used resampled by cluster (by row without clusters), each resample refitted within the
+// bounds from the estimate, an integer parameter kept at its own; a parameter held at a bound at
+// the estimate keeps its interval undefined.
 void Resample(const Problem& p, const FitLimits& limits, const FitInference& inference, FitResult& result)
 {
     size_t clusters = p.rows.size();
