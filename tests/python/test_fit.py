@@ -107,6 +107,10 @@ def test_array_like_columns(load):
     ({"fit": ["Q", "t0"], "bounds": {"Q": (400.5, 1000)}}, ValueError, r"^fit: bounds='Q': Q is a whole number$"),
     ({"fit": ["J", "delayParameter"], "Q": 700}, ValueError, r"^fit: fit='delayParameter': delayParameter is named twice$"),
     ({"fit": ["J"], "bounds": "J=0:2", "Q": 700}, TypeError, r"bounds= takes a dict"),
+    ({"fit": ["J"], "cluster": [1, 2, 3], "Q": 700}, ValueError, r"^fit: cluster= has the shape \(3,\), the rows \(60,\)$"),
+    ({"fit": ["J"], "bootstrap": -1, "Q": 700}, TypeError, r"bootstrap= takes a whole number 0 or more, not -1"),
+    ({"fit": ["J"], "seed": 1.5, "Q": 700}, TypeError, r"seed= takes a whole number 0 or more, not 1.5"),
+    ({"fit": ["J"], "bootstrap": 100001, "Q": 700}, ValueError, r"^fit: bootstrap= 100001: at most 100000 resamples$"),
 ])
 def test_refusals(load, kwargs, error, message):
     columns = table("akcelik-q.csv")
