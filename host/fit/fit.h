@@ -12,9 +12,15 @@
 // An integer argument is searched value by value over its bounded range, the continuous
 // parameters fitted at each; the smallest sum of squares wins, the lowest value among ties.
 //
+// The rows are screened at the start, then again at each estimate until the rows used agree.
+//
 // The result: covariance s^2 (J^T W J)^-1 with s^2 = sum w r^2 / (n - p), Student's t with
-// n - p degrees of freedom for the 95% intervals, RMSE = sqrt(sum w r^2 / sum w), R^2 against
-// the weighted mean, the correlations, and findings in words. Every sum is a plain loop in row
+// n - p degrees of freedom for the 95% intervals; with clusters the CR1 sandwich and t with
+// G - 1; with a bootstrap the percentile intervals of refits of resampled clusters (of rows);
+// RMSE = sqrt(sum w r^2 / sum w), R^2 against the weighted mean, the correlations, and findings
+// in words: what the rows do not determine (from the singular values of the Jacobian, and
+// integer values whose sums of squares tie), an overflow, rows at a switch point
+// (fit_statistics.h). Every sum is a plain loop in row
 // order; the only functions beyond + - * / are sqrt, the exact fabs, floor and ceil, and Calc
 // itself, so the bits are the same on every build.
 #ifndef TALVO_FIT_H
