@@ -3,6 +3,7 @@
 #include "splitmix64.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace talvo {
 
@@ -47,8 +48,9 @@ BootstrapIntervals Bootstrap(const std::vector<size_t>& cluster, size_t clusters
             rows.insert(rows.end(), drawn.begin(), drawn.end());
         }
         std::vector<double> values;
-        if (!refit(rows, values))
-            continue;
+        if (!refit(rows, values) ||
+            !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+            continue; // a refit that did not converge, or not to numbers, is not counted
         ++out.converged;
         for (size_t k = 0; k < estimates; ++k)
             draws[k].push_back(values[k]);

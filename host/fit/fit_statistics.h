@@ -59,7 +59,7 @@ struct BootstrapIntervals {
 
 // `resamples` resamples of the clusters (G drawn with replacement, each with all its rows),
 // drawn by splitmix64 from `seed`, each refitted; the percentiles of the estimates of those that
-// converged, interpolated linearly between order statistics (position q (m - 1)).
+// converged to finite values, interpolated linearly between order statistics (position q (m - 1)).
 BootstrapIntervals Bootstrap(const std::vector<size_t>& cluster, size_t clusters, size_t resamples,
                              uint64_t seed, size_t estimates, const Refit& refit);
 
