@@ -101,7 +101,7 @@ TABLES = {
     "kv3-pooled.csv": (2, lambda r: pooled_roundabouts(
         "KV_3armig", r, {"delayParameter": 0.4, "periodLength": 0.5, "baseTime": 6.0}, 0.5,
         [16, 24, 36], 25, (1000.0, 9000.0))),
-    # KV_4armig at low volumes only (saturation below 0.3): T has next to no effect, so it is not determined.
+    # KV_4armig at low volumes only (saturation below 0.3): T has next to no effect there.
     "kv4-light.csv": (3, lambda r: pooled_roundabouts(
         "KV_4armig", r, {"delayParameter": 0.6, "periodLength": 0.25, "baseTime": 8.0}, 0.2,
         [20, 30], 20, (50.0, 400.0))),
