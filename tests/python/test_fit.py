@@ -120,6 +120,8 @@ def test_array_like_columns(load):
     ({"fit": ["J"], "bootstrap": -1, "Q": 700}, TypeError, r"bootstrap= takes a whole number 0 or more, not -1"),
     ({"fit": ["J"], "seed": 1.5, "Q": 700}, TypeError, r"seed= takes a whole number 0 or more, not 1.5"),
     ({"fit": ["J"], "bootstrap": 100001, "Q": 700}, ValueError, r"^fit: bootstrap= 100001: at most 100000 resamples$"),
+    ({"fit": ["J"], "intervals": "profile", "bootstrap": 20, "Q": 700}, ValueError,
+     r"^fit: intervals= profile and bootstrap= 20 ask for two kinds of intervals: ask for one$"),
 ])
 def test_refusals(load, kwargs, error, message):
     columns = table("akcelik-q.csv")
