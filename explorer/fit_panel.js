@@ -133,9 +133,20 @@ onmessage = (m) => {
     }
     const scale = H.readNumber($("fit-f-scale").value, false);
     $("fit-f-scale-error").textContent = scale.error ? `scale: ${scale.error}` : "";
-    if (!ok || scale.error) return null;
-    return JSON.stringify({ fit, bounds, set: fixed, loss: $("fit-loss").value, f_scale: scale.value,
-                            intervals: $("fit-intervals").value });
+    const request = { fit, bounds, set: fixed, loss: $("fit-loss").value, f_scale: scale.value,
+                      intervals: $("fit-intervals").value };
+    const cluster = $("fit-cluster").value.trim();
+    if (cluster) request.cluster = cluster;
+    let sampling = "";
+    for (const [id, name] of [["fit-bootstrap", "bootstrap"], ["fit-seed", "seed"]]) {
+      const text = $(id).value.trim();
+      if (text === "") continue;
+      if (!/^[0-9]{1,15}$/.test(text)) sampling = `${name}: a whole number 0 or more, not ${text}`;
+      else request[name] = Number(text);
+    }
+    $("fit-sampling-error").textContent = sampling;
+    if (!ok || scale.error || sampling) return null;
+    return JSON.stringify(request);
   }
 
   // The page's own values the fit holds: [name, value, fitted] of every argument but the volume
@@ -208,8 +219,12 @@ onmessage = (m) => {
       html += `<tr><th scope="row" rowspan="2">${a.alias}</th><td>${num(e.estimate)}</td><td>${num(e.stderr)}</td></tr>` +
         `<tr class="ci"><td colspan="2">95% interval ${e.ci95 ? `${num(e.ci95[0])} to ${num(e.ci95[1])}` : "—"}</td></tr>`;
     }
-    html += `</tbody></table></div><p id="fit-summary">RMSE ${num(r.rmse)}${unit}, R² ${num(r.r2)}, ${r.used} of ${r.rows} rows used</p>`;
-    html += `<ul id="fit-findings">${r.findings.map((f) => `<li>${escape(f)}</li>`).join("")}</ul>`;
+    const intervals = (r.intervals === "bootstrap" ? `percentile intervals of ${r.resamples} resamples` :
+      r.intervals === "profile" ? "profile intervals" : "Wald intervals") +
+      (r.clusters === null ? "" : `, ${r.clusters} clusters`);
+    html += `</tbody></table></div><p id="fit-summary">RMSE ${num(r.rmse)}${unit}, R² ${num(r.r2)}, ${r.used} of ${r.rows} rows used; ${intervals}</p>`;
+    // A finding names the cluster field as "{cluster}": here, the panel's own label.
+    html += `<ul id="fit-findings">${r.findings.map((f) => `<li>${escape(f.replace(/\{cluster\}/g, "cluster by"))}</li>`).join("")}</ul>`;
     html += `<details id="fit-residuals-details"><summary>Residuals per point (observed − fitted)</summary><div class="fit-wide"><table id="fit-residuals"><thead><tr>` +
       `<th scope="col">line</th><th scope="col">volume</th><th scope="col">observed</th><th scope="col">residual</th></tr></thead><tbody>` +
       r.points.map((p, i) => `<tr><td>${p[0]}</td><td>${num(p[1])}</td><td>${num(p[2])}</td><td>${r.residuals[i] === null ? "left out" : num(r.residuals[i])}</td></tr>`).join("") +

@@ -13,7 +13,7 @@ packages=(
   googletest libmpfr-dev libgmp-dev libcli11-dev libbenchmark-dev libbenchmark1debian:i386 valgrind strace
   wine wine64 wine32:i386
   emscripten chromium nodejs
-  libeigen3-dev python3-scipy python3-mpmath
+  libeigen3-dev python3-scipy python3-statsmodels python3-mpmath
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -122,6 +122,13 @@ public:
                                              "departs from least squares (default: 1)");
         app.add_option("--intervals", intervals_, "wald or profile: the 95% intervals, by the "
                                                   "standard error or by the profiled sum of squares (F test)");
+        app.add_option("--cluster", cluster_, "COLUMN of each row's cluster (its junction): cluster-robust "
+                                              "standard errors and intervals, Student's t with clusters - 1 "
+                                              "degrees of freedom");
+        app.add_option("--bootstrap", bootstrap_, "N resamples of the clusters (of the rows without --cluster), "
+                                                  "each refitted: percentile 95% intervals");
+        app.add_option("--seed", seed_, "S: the bootstrap's seed (default 0); the same S, the same intervals "
+                                        "on every target");
         app.add_flag("--json", json_, "the result as one JSON object on standard output");
         app.add_option("-o,--output", residuals_, "CSV file: every row with fitted, residual, status and reason");
         app.add_option("--plot", plot_, "SVG file: observed against fitted, and the residuals against volume");
@@ -155,6 +162,9 @@ private:
             q.reading.columns.push_back({item.substr(0, item.find('=')), "", item});
         q.reading.observed = settings_.observed;
         q.reading.weight = settings_.weight;
+        q.cluster.column = cluster_;
+        q.bootstrap = bootstrap_;
+        q.seed = seed_;
         NotationFromOptions(q.reading.notation, decimal_, thousands_, delimiter_);
         if (!loss_.empty())
             q.method.loss = talvo::FitLossOf(loss_);
@@ -182,7 +192,9 @@ private:
         const ObservationTable table = ReadObservations(plugin->id(), plugin->name(), file, settings);
         const std::vector<FitParameter> parameters = FitParameters(fact, request, table.binding.base);
         const FitModel model{PluginCalc, plugin.get(), fact, table.binding.readsBaseTime};
-        const FitResult result = FitObservations(table, model, parameters, {}, request.method);
+        FitResult result = FitObservations(table, model, parameters, {}, request.method, talvo::InferenceOf(request));
+        for (std::string& finding : result.findings)
+            finding = talvo::Worded(finding, OptionOf);
         Write(*plugin, table, parameters, result);
         std::cerr << "vdfhost fit: " << talvo::Worded(table.notation.Statement(input_), NamesOf(*subcommand)) << "\n";
         for (const std::string& note : table.notes)
@@ -232,8 +244,10 @@ private:
                             : FitText(parameters, result, ResultUnit(plugin.fact())));
     }
 
-    std::string plugin_, input_, decimal_, thousands_, delimiter_, encoding_, residuals_, plot_;
+    std::string plugin_, input_, decimal_, thousands_, delimiter_, encoding_, residuals_, plot_, cluster_;
     std::string loss_, fScale_, intervals_;
+    size_t bootstrap_ = 0;
+    uint64_t seed_ = 0;
     std::vector<std::string> fit_, bounds_;
     bool json_ = false;
     ObservationSettings settings_; // the options of the table's reading, as typed

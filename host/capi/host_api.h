@@ -172,9 +172,16 @@ typedef double(TALVO_CALL* TalvoHostCalc)(const double* inputs, const void* cont
 **                                       scale (fit_method.h); left out: linear, 1
 **   "intervals": "wald" | "profile"     the 95% intervals: Wald's, or the profile's by the F
 **                                       test; left out: wald
+**   "cluster": "junction" | [1, 1, 2, ...]   each row's cluster: the table's column
+**                                       (talvo_host_fit_table), one label per row, numbers or
+**                                       texts (talvo_host_fit_rows); cluster-robust (CR1) errors
+**   "bootstrap": 200, "seed": 1         resamples of the clusters (of the rows without), each
+**                                       refitted, for percentile intervals; whole numbers to 2^53
 ** The answer is `vdfhost fit --json`'s object: "parameters" (each "estimate", "stderr", "ci95"),
 ** "rmse", "r2", "rows", "used", "findings" (sentences), "status" ("converged", "at_bound",
-** "not_determined", "failed"), "dof", "evaluations", "loss", "f_scale", "intervals", "bounds" (those used; null: none),
+** "not_determined", "failed"), "dof", "evaluations", "loss", "f_scale", "bounds" (those used; null: none),
+** "intervals" ("wald", "profile", or "bootstrap" with "resamples", those whose refit converged),
+** "clusters" (with "cluster", how many; else null),
 ** "correlation" (in the order of "parameters"; null where not defined), and for a table
 ** "residuals" (observed - fitted per row, null for a row left out).
 **

@@ -3,6 +3,7 @@
 #include "bits.h"
 #include "calculus.h"
 #include "fit_method.h"
+#include "fit_statistics.h"
 #include "numbers.h"
 #include "profile.h"
 #include "reasons.h"
@@ -11,8 +12,11 @@
 #include <Eigen/Dense>
 #include <unsupported/Eigen/LevenbergMarquardt>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace talvo {
@@ -23,8 +27,9 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double stepScale = 0x1p-17;       // the Jacobian's relative step
 constexpr double tolerance = 1e-12;         // Levenberg-Marquardt's ftol and xtol
 constexpr double robustTolerance = 1e-15;   // the same under a robust loss, whose valleys are flatter
-constexpr double singular = 1e-10;          // reciprocal condition of the scaled J^T W J
 constexpr double correlated = 0.95;
+constexpr double tied = 1e-10;              // integer values whose sums of squares differ less, relatively
+constexpr int screenings = 4;               // rounds of screening the rows at the estimate
 
 // The rows used and the parameters, with every parameter's current value (an integer's as a
 // double) and which of them the solver moves.
@@ -388,8 +393,47 @@ struct Search {
     std::vector<double> values;
     std::vector<bool> held;
     bool converged = true;
-    std::vector<int32_t> ties; // integer values with the best sum of squares
+    std::vector<int32_t> ties;    // integer values whose sum of squares is the best's (within `tied`)
+    std::vector<size_t> tiedWith; // the continuous parameters that move along the ties
 };
+
+// One integer value's fit.
+struct Tried {
+    int32_t value;
+    double sse;
+    std::vector<double> values;
+    std::vector<bool> held;
+    bool converged;
+};
+
+// The best of the tried values: the lowest of those within `tied` of the smallest sum of
+// squares, with the ties and the continuous parameters whose estimates differ among them.
+Search BestOf(const std::vector<Tried>& tried, size_t integer)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (const Tried& t : tried)
+        least = std::min(least, t.sse);
+    Search best;
+    std::vector<const Tried*> ties;
+    for (const Tried& t : tried)
+        if (t.sse <= least + tied * least || (std::isnan(least) && ties.empty()))
+            ties.push_back(&t);
+    if (ties.empty())
+        ties.push_back(&tried.front());
+    best = {ties.front()->values, ties.front()->held, ties.front()->converged, {}, {}};
+    for (const Tried* t : ties)
+        best.ties.push_back(t->value);
+    for (size_t k = 0; k < best.values.size(); ++k) {
+        if (k == integer)
+            continue;
+        double lo = best.values[k], hi = lo;
+        for (const Tried* t : ties)
+            lo = std::min(lo, t->values[k]), hi = std::max(hi, t->values[k]);
+        if (hi - lo > 1e-6 * std::max(std::fabs(hi), std::fabs(lo)))
+            best.tiedWith.push_back(k);
+    }
+    return best;
+}
 
 // The continuous fit at each value of the integer parameter (if any); the best one.
 Search SearchIntegers(Problem& p, const FitLimits& limits)
@@ -400,26 +444,21 @@ Search SearchIntegers(Problem& p, const FitLimits& limits)
         if (params[k].isInteger())
             integer = k;
     const std::vector<double> start = p.values;
-    Search best;
     if (integer == params.size()) {
+        Search best;
         best.converged = SolveBounded(p, limits, best.held);
         best.values = p.values;
         return best;
     }
-    double bestSse = std::numeric_limits<double>::infinity();
+    std::vector<Tried> tried;
     for (int32_t v : IntegerValues(params[integer], p.rows.size(), limits)) {
         p.values = start;
         p.values[integer] = v;
         std::vector<bool> held;
         const bool converged = SolveBounded(p, limits, held);
-        const double sse = SumOfSquares(p);
-        if (sse == bestSse)
-            best.ties.push_back(v);
-        if (sse < bestSse || best.values.empty()) {
-            bestSse = sse;
-            best = {p.values, held, converged, {v}};
-        }
+        tried.push_back({v, SumOfSquares(p), p.values, held, converged});
     }
+    Search best = BestOf(tried, integer);
     p.values = best.values;
     return best;
 }
@@ -434,70 +473,136 @@ std::vector<size_t> FreeOf(const std::vector<FitParameter>& params, const std::v
     return free;
 }
 
-// J^T W J of the free parameters at the estimate, summed in row order.
-Eigen::MatrixXd NormalMatrix(Problem& p)
+// v > 0 to two significant digits, from its shortest decimals (so the same on every target):
+// "3.5e-12", "0.035", "14", "2.9e+04".
+std::string Rounded(double v)
 {
-    const Eigen::Index n = static_cast<Eigen::Index>(p.free.size());
-    Eigen::MatrixXd jac;
-    Jacobian(p, jac);
-    ScaleForLoss(p, jac);
-    Eigen::MatrixXd a(n, n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        for (Eigen::Index k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (Eigen::Index i = 0; i < jac.rows(); ++i)
-                sum += jac(i, j) * jac(i, k);
-            a(j, k) = sum;
-        }
-    return a;
+    if (!(v > 0.0) || !std::isfinite(v))
+        return Shortest(v);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", Shortest(v).c_str());
+    std::string digits;
+    int exponent = 0, point = -1;
+    const char* c = text;
+    for (; *c && *c != 'e'; ++c)
+        if (*c == '.')
+            point = static_cast<int>(digits.size());
+        else
+            digits += *c;
+    if (*c == 'e')
+        exponent = std::atoi(c + 1);
+    if (point < 0)
+        point = static_cast<int>(digits.size());
+    const size_t lead = digits.find_first_not_of('0');
+    exponent += point - static_cast<int>(lead) - 1; // v = d.ddd * 10^exponent
+    digits = digits.substr(lead) + "00";
+    int two = (digits[0] - '0') * 10 + (digits[1] - '0') + (digits[2] >= '5' ? 1 : 0);
+    if (two == 100)
+        two = 10, ++exponent;
+    if (exponent < -4 || exponent >= 2) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%d.%de%c%02d", two / 10, two % 10, exponent < 0 ? '-' : '+', std::abs(exponent));
+        return out;
+    }
+    std::string plain = std::to_string(two); // two digits, placed by the exponent
+    if (exponent == 1)
+        return plain;
+    if (exponent == 0)
+        return plain.substr(0, 1) + "." + plain.substr(1);
+    return "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + plain;
 }
 
-// The covariance of the free parameters (s2 times the inverse of `a`) into `result`, with
-// their correlations; findings for a parameter without effect, a near-singular matrix and
-// pairs correlated beyond `correlated`.
-void Covariance(const Problem& p, const Eigen::MatrixXd& a, double s2, FitResult& result)
+// "J (delayParameter), t0 (baseTime)"
+std::string Names(const std::vector<FitParameter>& params, const std::vector<size_t>& which)
+{
+    std::string names;
+    for (size_t k : which)
+        names += (names.empty() ? "" : which.size() > 1 && k == which.back() ? " and " : ", ") + Name(params[k]);
+    return names;
+}
+
+// The weighted residuals of the rows used at p.values, through the loss (fit_method.h): those
+// the loss-scaled Jacobian belongs to.
+std::vector<double> Residuals(const Problem& p)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < p.rows.size(); ++i)
+        r.push_back(LossResidual(*p.method, p.rootWeight[i] * (ModelAt(p, i) - p.rows[i]->observed)));
+    return r;
+}
+
+// The directions of the free parameters the rows do not determine, as findings: a column of
+// the Jacobian without effect; a combination whose singular value of the Jacobian with unit
+// columns is below undeterminedRatio of the largest (only the combination enters the rows); a
+// direction of the Jacobian with columns in the parameters' own scale (max of |estimate| and
+// |start|, else 1) along which one standard error is more than that scale. Returns whether
+// every free parameter is determined.
+bool Determined(const Problem& p, const Eigen::MatrixXd& jac, double s2, FitResult& result)
 {
     const std::vector<FitParameter>& params = *p.parameters;
-    const Eigen::Index n = a.rows();
-    Eigen::VectorXd d(n);
-    for (Eigen::Index j = 0; j < n; ++j) {
-        d[j] = std::sqrt(a(j, j));
-        if (!(d[j] > 0.0)) {
-            result.findings.push_back(Name(params[p.free[static_cast<size_t>(j)]]) +
-                                      " changes no row's result: it cannot be fitted from these rows");
-            return;
-        }
+    auto named = [&](const std::vector<size_t>& columns) {
+        std::vector<size_t> which;
+        for (size_t c : columns)
+            which.push_back(p.free[c]);
+        return which;
+    };
+    double ratio = 1.0;
+    const std::vector<std::vector<size_t>> combinations = UndeterminedCombinations(jac, ratio);
+    for (const std::vector<size_t>& c : combinations)
+        result.findings.push_back(c.size() == 1 && ratio == 0.0
+                                      ? Name(params[p.free[c[0]]]) + " changes no row's result: it cannot be fitted from these rows"
+                                      : Names(params, named(c)) + (c.size() == 1 ? " is" : " are") +
+                                            " not determined by these rows: only a combination of them enters " +
+                                            "the results (reciprocal condition " + Rounded(ratio) + "); no standard errors");
+    if (!combinations.empty())
+        return false;
+    Eigen::MatrixXd scaled = jac;
+    for (size_t j = 0; j < p.free.size(); ++j) {
+        const FitParameter& f = params[p.free[j]];
+        const double scale = std::max(std::fabs(p.values[p.free[j]]), std::fabs(f.start));
+        scaled.col(static_cast<Eigen::Index>(j)) *= scale > 0.0 ? scale : 1.0;
     }
-    Eigen::MatrixXd c(n, n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        for (Eigen::Index k = 0; k < n; ++k)
-            c(j, k) = a(j, k) / (d[j] * d[k]);
-    const Eigen::LDLT<Eigen::MatrixXd> ldlt(c);
-    const Eigen::VectorXd diag = ldlt.vectorD().cwiseAbs();
-    const double condition = diag.minCoeff() / diag.maxCoeff();
-    if (ldlt.info() != Eigen::Success || !(condition >= singular)) {
-        std::string names;
-        for (size_t k : p.free)
-            names += (names.empty() ? "" : ", ") + Name(params[k]);
-        result.findings.push_back("J^T J is near-singular (reciprocal condition " + Shortest(condition) +
-                                  "): " + names + " cannot be told apart by these rows; no standard errors");
-        return;
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(scaled, Eigen::ComputeThinV);
+    bool determined = true;
+    for (Eigen::Index k = 0; k < svd.singularValues().size(); ++k) {
+        const double spread = std::sqrt(s2) / svd.singularValues()[k]; // one standard error, relative
+        if (!(spread > 1.0))
+            continue;
+        const Eigen::VectorXd v = svd.matrixV().col(k);
+        std::vector<size_t> which;
+        for (Eigen::Index j = 0; j < v.size(); ++j)
+            if (std::fabs(v[j]) >= 0.1 * v.cwiseAbs().maxCoeff())
+                which.push_back(p.free[static_cast<size_t>(j)]);
+        result.findings.push_back(Names(params, which) + (which.size() == 1 ? " is" : " are") +
+                                  " not determined by these rows: one standard error " +
+                                  (which.size() == 1 ? "is " : "along their combination is ") + Rounded(spread) +
+                                  " times " + (which.size() == 1 ? "its" : "their") + " own size");
+        determined = false;
     }
-    const Eigen::MatrixXd inverse = ldlt.solve(Eigen::MatrixXd::Identity(n, n));
+    return determined;
+}
+
+// Standard errors and correlations of the free parameters from `cov` into `result`; findings for
+// pairs correlated beyond `correlated`.
+void Errors(const Problem& p, const ScaledCovariance& cov, FitResult& result)
+{
+    const std::vector<FitParameter>& params = *p.parameters;
+    const Eigen::MatrixXd& s = cov.s;
+    const Eigen::Index n = s.rows();
     for (Eigen::Index j = 0; j < n; ++j) {
         const size_t pj = p.free[static_cast<size_t>(j)];
-        result.parameters[pj].standardError = std::sqrt(s2 * inverse(j, j)) / d[j];
+        result.parameters[pj].standardError = std::sqrt(cov.factor * s(j, j)) / cov.d[j];
         for (Eigen::Index k = 0; k < n; ++k) // from the upper triangle, so that it is symmetric
             result.correlation[pj][p.free[static_cast<size_t>(k)]] =
-                inverse(std::min(j, k), std::max(j, k)) / std::sqrt(inverse(j, j) * inverse(k, k));
+                s(std::min(j, k), std::max(j, k)) / std::sqrt(s(j, j) * s(k, k));
     }
     for (size_t j = 0; j < p.free.size(); ++j)
         for (size_t k = j + 1; k < p.free.size(); ++k) {
             const double r = result.correlation[p.free[j]][p.free[k]];
             if (std::fabs(r) > correlated)
                 result.findings.push_back(Name(params[p.free[j]]) + " and " + Name(params[p.free[k]]) +
-                                          " cannot be told apart by these rows: correlation " +
-                                          Shortest(r) + "; only a combination of them is determined");
+                                          " are correlated " + Shortest(r) +
+                                          ": the rows determine mostly a combination of them");
         }
 }
 
@@ -516,6 +621,84 @@ double Rmse(size_t count, const double* fitted, const double* observed, const do
 }
 
 namespace {
+// The clusters of the rows used, by their labels.
+std::vector<size_t> RowClusters(const Problem& p, size_t& clusters)
+{
+    std::vector<std::string> labels;
+    for (const Observation* row : p.rows)
+        labels.push_back(row->cluster);
+    return ClusterIndices(labels, clusters);
+}
+
+// The covariance of the free parameters at the estimate, by rows or by cluster, with the
+// findings of what the rows do not determine.
+void Uncertainty(Problem& p, const FitInference& inference, FitResult& result)
+{
+    Eigen::MatrixXd jac;
+    Jacobian(p, jac);
+    ScaleForLoss(p, jac);
+    const double s2 = SumOfSquares(p) / static_cast<double>(result.dof);
+    if (!Determined(p, jac, s2, result))
+        return;
+    if (!inference.clustered)
+        return Errors(p, PlainCovariance(jac, s2), result);
+    const std::vector<size_t> cluster = RowClusters(p, result.clusters);
+    if (result.clusters < 2) {
+        result.findings.push_back("every row used is of one cluster: no clustered standard errors");
+        return;
+    }
+    Errors(p, ClusterCovariance(jac, Residuals(p), cluster, result.clusters, p.parameters->size()), result);
+}
+
+// The rows whose result jumps within one Jacobian step of a free parameter's estimate (a switch
+// point of the curve between p - h and p + h, where a difference spans the step): the jump
+// (f(p + h) - f(p)) - (f(p) - f(p - h)) above 1e-6 of the result and a tenth of the two steps.
+std::vector<size_t> RowsAtSteps(Problem& p)
+{
+    std::vector<size_t> lines;
+    for (size_t i = 0; i < p.rows.size(); ++i)
+        for (size_t k : p.free) {
+            const double v = p.values[k], h = Step(v);
+            std::vector<double> at = p.values;
+            const double mid = Model(p, i, at);
+            at[k] = v + h;
+            const double up = Model(p, i, at) - mid;
+            at[k] = v - h;
+            const double down = mid - Model(p, i, at);
+            const double jump = std::fabs(up - down);
+            if (jump > 1e-6 * std::max(std::fabs(mid), 1.0) && jump > 0.1 * (std::fabs(up) + std::fabs(down))) {
+                lines.push_back(p.rows[i]->line);
+                break;
+            }
+        }
+    p.evaluations += static_cast<int>(3 * p.free.size());
+    return lines;
+}
+
+// "lines 4, 9, 17" (the first ten)
+std::string Lines(const std::vector<size_t>& lines)
+{
+    std::string s = lines.size() == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < lines.size() && i < 10; ++i)
+        s += (i ? ", " : "") + std::to_string(lines[i]);
+    return s + (lines.size() > 10 ? ", ..." : "");
+}
+
+// The finding of a sum of squares that overflows, naming the row of the largest residual.
+std::string Overflow(const Problem& p)
+{
+    size_t worst = 0;
+    double largest = -1.0;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        const double r = std::fabs(ModelAt(p, i) - p.rows[i]->observed);
+        if (!(r <= largest))
+            largest = r, worst = i;
+    }
+    const Observation& row = *p.rows[worst];
+    return "the sum of squares overflows (line " + std::to_string(row.line) + ": observed " +
+           Shortest(row.observed) + ", fitted " + Shortest(ModelAt(p, worst)) +
+           "): no fit is defined; rescale the observations or leave such rows out";
+}
 
 // RMSE, R^2 and the residual sum of squares over the rows used.
 void Goodness(const Problem& p, FitResult& result)
@@ -549,36 +732,67 @@ std::vector<double> StartValues(const std::vector<FitParameter>& params)
     return start;
 }
 
-// The rows that can be used into `p`, the reasons of the others into `result`.
-void Screen(const FitModel& model, const std::vector<Observation>& rows, Problem& p, FitResult& result)
+// The rows that can be used at `values` into `p` (its rows replaced), the reasons of the others
+// into `result`. With `refuse`, too few rows for the parameters is a FitRefusal; without, it
+// returns false and leaves `p` and `result` as they were.
+bool Screen(const FitModel& model, const std::vector<Observation>& rows, const std::vector<double>& values,
+            bool refuse, Problem& p, FitResult& result)
 {
-    result.rows = rows.size();
-    result.leftOut.assign(rows.size(), std::string());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        result.leftOut[i] = Unusable(model, rows[i], *p.parameters, p.values);
-        if (!result.leftOut[i].empty())
-            continue;
-        p.rows.push_back(&rows[i]);
-        p.rootWeight.push_back(std::sqrt(rows[i].weight));
-    }
-    result.used = p.rows.size();
-    if (p.rows.empty()) {
+    std::vector<std::string> leftOut(rows.size());
+    std::vector<const Observation*> used;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if ((leftOut[i] = Unusable(model, rows[i], *p.parameters, values)).empty())
+            used.push_back(&rows[i]);
+    if (used.size() < p.parameters->size() || used.empty()) {
+        if (!refuse)
+            return false;
         std::string why;
         for (size_t i = 0; i < rows.size() && i < 3; ++i)
-            why += (why.empty() ? "" : "; ") + ("line " + std::to_string(rows[i].line) + ": " + result.leftOut[i]);
+            why += (why.empty() ? "" : "; ") + ("line " + std::to_string(rows[i].line) + ": " + leftOut[i]);
         if (rows.empty())
             throw FitRefusal(0, "no rows of observations below the header");
-        throw FitRefusal(rows.front().line,
-                         "no row can be used (" + why + (rows.size() > 3 ? "; ..." : "") + ")");
-    }
-    if (p.rows.size() < p.parameters->size())
-        throw FitRefusal(p.rows.front()->line, std::to_string(p.rows.size()) + (p.rows.size() == 1 ? " row" : " rows") +
+        if (used.empty())
+            throw FitRefusal(rows.front().line, "no row can be used (" + why + (rows.size() > 3 ? "; ..." : "") + ")");
+        throw FitRefusal(used.front()->line, std::to_string(used.size()) + (used.size() == 1 ? " row" : " rows") +
                          " of observations for " + std::to_string(p.parameters->size()) +
                          " parameters: a fit needs at least as many rows as parameters");
+    }
+    result.rows = rows.size();
+    result.leftOut = leftOut;
+    p.rows = used;
+    p.cachedAt.clear(); // the cached results are of the rows before
+    p.rootWeight.clear();
+    for (const Observation* row : used)
+        p.rootWeight.push_back(std::sqrt(row->weight));
+    result.used = p.rows.size();
+    return true;
 }
 
-// Estimates, intervals and the findings that follow from them.
-void Estimates(Problem& p, const Search& search, FitResult& result)
+// The fit over the rows usable at the start, then again over those usable at its estimate until
+// the two agree (at most `screenings` rounds): a row is judged at the estimate, not the start.
+Search Settle(const FitModel& model, const std::vector<Observation>& rows, const FitLimits& limits, Problem& p,
+              FitResult& result)
+{
+    Screen(model, rows, p.values, true, p, result);
+    Search search = SearchIntegers(p, limits);
+    for (int round = 1; round < screenings; ++round) {
+        const std::vector<const Observation*> before = p.rows;
+        FitResult screened = result;
+        if (!Screen(model, rows, search.values, false, p, screened))
+            break;
+        result.rows = screened.rows, result.used = screened.used, result.leftOut = screened.leftOut;
+        if (p.rows == before)
+            break;
+        p.values = search.values;
+        const bool converged = search.converged;
+        search = SearchIntegers(p, limits);
+        search.converged = search.converged && converged;
+    }
+    return search;
+}
+
+// Each parameter's estimate, with the findings of those held at a bound.
+void AtBounds(const Problem& p, const Search& search, FitResult& result)
 {
     const std::vector<FitParameter>& params = *p.parameters;
     const size_t n = params.size();
@@ -593,29 +807,56 @@ void Estimates(Problem& p, const Search& search, FitResult& result)
             result.findings.push_back(Name(params[k]) + " is at its bound " + Shortest(p.values[k]) +
                                       ": held there, without a standard error; the rows ask for a value beyond it");
     }
+}
+
+// The findings of the integer parameter's ties: with the continuous ones that move along them,
+// only a combination is determined.
+void Ties(const Problem& p, const Search& search, FitResult& result)
+{
+    const std::vector<FitParameter>& params = *p.parameters;
+    for (size_t k = 0; k < params.size(); ++k) {
+        if (!params[k].isInteger() || search.ties.size() < 2)
+            continue;
+        const std::string tie = ValueList(search.ties) + " fit equally well; the lowest, " +
+                                std::to_string(search.ties.front()) + ", is shown";
+        if (search.tiedWith.empty()) {
+            result.findings.push_back(Name(params[k]) + ": " + tie);
+            continue;
+        }
+        std::vector<size_t> which = search.tiedWith;
+        which.insert(std::upper_bound(which.begin(), which.end(), k), k);
+        result.findings.push_back(Names(params, which) + " are not determined by these rows: only a combination "
+                                  "of them enters the results (" + Name(params[k]) + " " + tie + ")");
+    }
+}
+
+// Estimates, intervals and the findings that follow from them. With clusters, the intervals'
+// Student t has G - 1 degrees of freedom.
+void Estimates(Problem& p, const Search& search, const FitInference& inference, FitResult& result)
+{
+    AtBounds(p, search, result);
     Goodness(p, result);
-    const size_t dof = result.dof = p.rows.size() - n;
+    const size_t dof = result.dof = p.rows.size() - p.parameters->size();
     if (dof == 0)
         result.findings.push_back("as many rows as parameters: no degrees of freedom, no standard errors");
-    if (!p.free.empty() && dof > 0)
-        Covariance(p, NormalMatrix(p), SumOfSquares(p) / static_cast<double>(dof), result);
-    for (size_t k = 0; k < n; ++k) {
-        ParameterEstimate& e = result.parameters[k];
-        if (std::isnan(e.standardError))
+    if (!std::isfinite(result.sse))
+        result.findings.push_back(Overflow(p));
+    else if (!p.free.empty() && dof > 0)
+        Uncertainty(p, inference, result);
+    const size_t tDof = inference.clustered ? result.clusters - 1 : dof;
+    for (ParameterEstimate& e : result.parameters) {
+        if (std::isnan(e.standardError) || tDof == 0)
             continue;
-        if (e.standardError > std::fabs(e.estimate))
-            result.findings.push_back(Name(params[k]) + " is not determined by these rows: its standard error " +
-                                      Shortest(e.standardError) + " exceeds the estimate " + Shortest(e.estimate) +
-                                      (p.free.size() > 1 ? "; the rows cannot tell it apart from the others" : ""));
-        const double half = StudentT975(dof) * e.standardError;
+        const double half = StudentT975(tDof) * e.standardError;
         e.lo = e.estimate - half;
         e.hi = e.estimate + half;
     }
-    for (size_t k = 0; k < n; ++k)
-        if (params[k].isInteger() && search.ties.size() > 1)
-            result.findings.push_back(Name(params[k]) + ": " + ValueList(search.ties) +
-                                      " fit equally well; the lowest, " + std::to_string(search.ties.front()) +
-                                      ", is shown");
+    Ties(p, search, result);
+    if (std::isfinite(result.sse) && !p.free.empty())
+        if (const std::vector<size_t> steps = RowsAtSteps(p); !steps.empty())
+            result.findings.push_back(Counted(steps.size(), "row") + " within a derivative's step of a switch "
+                                      "point of the curve (" + Lines(steps) + "): the standard errors take " +
+                                      (steps.size() == 1 ? "its" : "their") + " slope from a difference across the step");
     if (!search.converged)
         result.findings.push_back("the fit stopped at its limit of evaluations without converging");
 }
@@ -665,11 +906,51 @@ void ProfileIntervals(Problem& p, const FitLimits& limits, FitResult& result)
     }
 }
 
+// The bootstrap's percentile intervals in place of the others, for the free parameters: the
+// rows used resampled by cluster (by row without clusters), each resample refitted within the
+// bounds from the estimate, an integer parameter kept at its own; a parameter held at a bound at
+// the estimate keeps its interval undefined.
+void Resample(const Problem& p, const FitLimits& limits, const FitInference& inference, FitResult& result)
+{
+    size_t clusters = p.rows.size();
+    std::vector<size_t> cluster(p.rows.size());
+    for (size_t i = 0; i < cluster.size(); ++i)
+        cluster[i] = i;
+    if (inference.clustered)
+        cluster = RowClusters(p, clusters);
+    const Refit refit = [&](const std::vector<size_t>& rows, std::vector<double>& estimates) {
+        Problem q = p;
+        q.rows.clear();
+        q.cachedAt.clear(); // the cached results are of p's rows
+        q.rootWeight.clear();
+        for (size_t i : rows)
+            q.rows.push_back(p.rows[i]), q.rootWeight.push_back(p.rootWeight[i]);
+        std::vector<bool> held;
+        const bool converged = SolveBounded(q, limits, held);
+        estimates = q.values;
+        return converged;
+    };
+    const BootstrapIntervals b = Bootstrap(cluster, clusters, inference.bootstrap, inference.seed,
+                                           p.values.size(), refit);
+    result.bootstrapped = true;
+    result.resamples = b.converged;
+    for (size_t k : p.free) {
+        ParameterEstimate& e = result.parameters[k];
+        e.lo = b.converged ? b.lo[k] : nan;
+        e.hi = b.converged ? b.hi[k] : nan;
+    }
+    if (b.converged < inference.bootstrap)
+        result.findings.push_back(std::to_string(inference.bootstrap - b.converged) + " of " +
+                                  std::to_string(inference.bootstrap) + " resamples did not converge; the "
+                                  "percentiles are of the " + std::to_string(b.converged) + " that did");
+}
+
 // How the fit ended (fit.h's FitStatus): a continuous parameter inside its bounds without a
-// standard error, or an integer one with ties, is not determined.
+// standard error, or an integer one with ties, is not determined; a sum of squares that
+// overflows, like a solver at its limit, is a failure.
 FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, const FitResult& result)
 {
-    if (!search.converged)
+    if (!search.converged || !std::isfinite(result.sse))
         return FitStatus::failed;
     bool atBound = false;
     for (size_t k = 0; k < params.size(); ++k) {
@@ -684,7 +965,8 @@ FitStatus Ending(const std::vector<FitParameter>& params, const Search& search, 
 } // namespace
 
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
-              const std::vector<FitParameter>& parameters, const FitLimits& limits, const FitMethod& method)
+              const std::vector<FitParameter>& parameters, const FitLimits& limits, const FitMethod& method,
+              const FitInference& inference)
 {
     FitResult result;
     result.method = method;
@@ -695,14 +977,23 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
     for (const FitParameter& f : parameters)
         if (f.isInteger())
             IntegerValues(f, rows.size(), limits); // refuses an unbounded or too long range
+    if (inference.bootstrap > 0 && method.intervals == FitIntervals::profile)
+        throw FitRefusal(0, "{intervals} profile and {bootstrap} " + std::to_string(inference.bootstrap) +
+                         " ask for two kinds of intervals: ask for one");
+    if (inference.bootstrap > limits.maxResamples)
+        throw FitRefusal(0, "{bootstrap} " + std::to_string(inference.bootstrap) + ": at most " +
+                         std::to_string(limits.maxResamples) + " resamples");
     p.values = StartValues(parameters);
-    Screen(model, rows, p, result);
-    const Search search = SearchIntegers(p, limits);
+    const Search search = Settle(model, rows, limits, p, result);
     p.values = search.values;
     p.free = FreeOf(parameters, search.held);
-    Estimates(p, search, result);
+    Estimates(p, search, inference, result);
+    result.fitStatus = Ending(parameters, search, result);
     if (method.intervals == FitIntervals::profile)
         ProfileIntervals(p, limits, result);
+    if (inference.bootstrap > 0 && result.fitStatus != FitStatus::failed &&
+        result.fitStatus != FitStatus::notDetermined && !p.free.empty())
+        Resample(p, limits, inference, result);
     size_t left = 0, used = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const talvo::CalcInputs in = InputsAt(rows[i], parameters, p.values);
@@ -719,7 +1010,6 @@ FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
                                   " left out: " + std::to_string(result.used) + " of " +
                                   std::to_string(result.rows) + " used");
     result.evaluations = p.evaluations;
-    result.fitStatus = Ending(parameters, search, result);
     return result;
 }
 

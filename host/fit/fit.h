@@ -17,9 +17,15 @@
 // An integer argument is searched value by value over its bounded range, the continuous
 // parameters fitted at each; the smallest sum of squares wins, the lowest value among ties.
 //
+// The rows are screened at the start, then again at each estimate until the rows used agree.
+//
 // The result: covariance s^2 (J^T W J)^-1 with s^2 = sum w r^2 / (n - p), Student's t with
-// n - p degrees of freedom for the 95% intervals, RMSE = sqrt(sum w r^2 / sum w), R^2 against
-// the weighted mean, the correlations, and findings in words. Every sum is a plain loop in row
+// n - p degrees of freedom for the 95% intervals; with clusters the CR1 sandwich and t with
+// G - 1; with a bootstrap the percentile intervals of refits of resampled clusters (of rows);
+// by the profile (FitMethod::intervals) the F test's; RMSE = sqrt(sum w r^2 / sum w), R^2
+// against the weighted mean, the correlations, and findings in words: what the rows do not
+// determine (from the singular values of the Jacobian, and integer values whose sums of squares
+// tie), an overflow, rows at a switch point (fit_statistics.h). Every sum is a plain loop in row
 // order; the only functions beyond + - * / are sqrt, the exact fabs, floor, ceil and frexp
 // (the robust losses', fit_method.h), and Calc itself, so the bits are the same on every build.
 #ifndef TALVO_FIT_H
@@ -50,7 +56,8 @@ struct FitParameter {
 struct Observation {
     talvo::CalcInputs in;
     double observed = 0.0, weight = 1.0;
-    size_t line = 0; // in the file, for messages
+    size_t line = 0;     // in the file, for messages
+    std::string cluster; // the row's cluster (its junction), as the cluster column has it
 };
 
 // The model: a plug-in's Calc and its list facts (null when the list does not hold it).
@@ -66,6 +73,16 @@ struct FitLimits {
     int maxEvaluations = 200;           // evaluations of all rows per Levenberg-Marquardt run
     size_t maxIntegerValues = 1000;     // values of an integer argument searched
     double maxRowFits = 2e7;            // integer values times rows used
+    size_t maxResamples = 100000;       // the bootstrap's
+};
+
+// How the intervals are formed: by rows (the plain covariance), by cluster (the rows' `cluster`
+// labels; CR1, with Student's t of G - 1 degrees of freedom), and optionally by a bootstrap of
+// `bootstrap` resamples of the clusters (of the rows without clustering) drawn from `seed`.
+struct FitInference {
+    bool clustered = false;
+    size_t bootstrap = 0;
+    uint64_t seed = 0;
 };
 
 struct ParameterEstimate {
@@ -92,7 +109,10 @@ struct FitResult {
     int evaluations = 0; // of all rows, summed over every run
     size_t dof = 0;      // rows used minus parameters fitted: the t quantile's and s^2's
     FitStatus fitStatus = FitStatus::converged;
-    FitMethod method; // the loss and the intervals it used
+    FitMethod method;             // the loss and the intervals it used
+    size_t clusters = 0;          // with FitInference::clustered: the clusters of the rows used
+    bool bootstrapped = false;    // lo and hi are the bootstrap's percentile interval
+    size_t resamples = 0;         // the bootstrap's resamples whose refit converged
 };
 
 // The Student t quantile for 0.975 with `dof` degrees of freedom (dof >= 1): a table for 1 to 30
@@ -112,11 +132,11 @@ struct FitRefusal : Refusal {
 // as the fit sums; NaN for no rows.
 double Rmse(size_t count, const double* fitted, const double* observed, const double* weights);
 
-// Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals); throws
-// FitRefusal.
+// Fits `parameters` to `rows` by `method` (fit_method.h: the loss, the intervals) with the
+// intervals `inference` asks (clusters, bootstrap); throws FitRefusal.
 FitResult Fit(const FitModel& model, const std::vector<Observation>& rows,
               const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
-              const FitMethod& method = {});
+              const FitMethod& method = {}, const FitInference& inference = {});
 
 } // namespace talvo
 

@@ -15,7 +15,18 @@ std::string FitRowsJson(const FitModel& model, const std::string& id, const std:
 {
     const talvo::CalcInputs start = rows.empty() ? DefaultInputs(model.fact) : rows.front().in;
     const std::vector<FitParameter> parameters = FitParameters(model.fact, request, start);
-    const FitResult result = Fit(model, rows, parameters, {}, request.method);
+    std::vector<Observation> labelled;
+    if (!request.cluster.labels.empty()) {
+        if (request.cluster.labels.size() != rows.size())
+            throw Refusal::Field("cluster", "", std::to_string(request.cluster.labels.size()) + " labels for " +
+                                 Counted(rows.size(), "row") + ": one label per row");
+        labelled = rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+            labelled[i].cluster = request.cluster.labels[i];
+    } else if (!request.cluster.column.empty())
+        throw Refusal::Field("cluster", request.cluster.column, "rows given as columns take one label per row");
+    const FitResult result =
+        Fit(model, labelled.empty() ? rows : labelled, parameters, {}, request.method, InferenceOf(request));
     if (!residuals)
         return FitJson(id, parameters, result, &rows);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -63,7 +74,9 @@ std::string FitTableJson(const FitModel& model, const std::string& id, const std
     const TextTable t = ReadText(model, id, name, text, fileName, request);
     FitModel bound = model;
     bound.readsBaseTime = t.table.binding.readsBaseTime;
-    return FitJson(id, t.parameters, FitObservations(t.table, bound, t.parameters, {}, request.method), &t.table.rows);
+    return FitJson(id, t.parameters,
+                   FitObservations(t.table, bound, t.parameters, {}, request.method, InferenceOf(request)),
+                   &t.table.rows);
 }
 
 std::string ObservationsJson(const FitModel& model, const std::string& id, const std::string& name,

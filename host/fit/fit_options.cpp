@@ -31,11 +31,16 @@ std::string FitJson(const std::string& id, const std::vector<FitParameter>& para
          std::to_string(result.dof) + ", \"evaluations\": " + std::to_string(result.evaluations) +
          ", \"loss\": " + JsonString(FitLossCode(result.method.loss)) + ", \"f_scale\": " +
          JsonNumber(result.method.fScale) + ", \"intervals\": " +
-         JsonString(FitIntervalsCode(result.method.intervals)) + ", \"bounds\": {";
+         JsonString(result.bootstrapped ? "bootstrap" : FitIntervalsCode(result.method.intervals)) +
+         ", \"bounds\": {";
     for (size_t k = 0; k < parameters.size(); ++k)
         s += (k ? ", " : "") + JsonString(parameters[k].input->name) + ": [" + JsonNumber(parameters[k].lo) +
              ", " + JsonNumber(parameters[k].hi) + "]";
-    s += "}, \"correlation\": [";
+    s += "}, \"clusters\": " +
+         (result.clusters ? std::to_string(result.clusters) : std::string("null"));
+    if (result.bootstrapped)
+        s += ", \"resamples\": " + std::to_string(result.resamples);
+    s += ", \"correlation\": [";
     for (size_t j = 0; j < result.correlation.size(); ++j) {
         s += j ? ", [" : "[";
         for (size_t k = 0; k < result.correlation[j].size(); ++k)
@@ -60,6 +65,19 @@ std::string Padded(std::string s, size_t width)
     if (s.size() < width)
         s.append(width - s.size(), ' ');
     return s;
+}
+
+// What the intervals are when they are not the plain ones, as a line; else empty.
+std::string IntervalsText(const FitResult& result)
+{
+    std::string s;
+    if (result.clusters)
+        s = "standard errors by cluster: " + std::to_string(result.clusters) + " clusters (CR1), Student's t with " +
+            std::to_string(result.clusters - 1) + " degrees of freedom";
+    if (result.bootstrapped)
+        s += (s.empty() ? "" : "; ") + std::string("95% intervals: the percentiles of ") +
+             std::to_string(result.resamples) + " resamples";
+    return s.empty() ? s : s + "\n";
 }
 
 } // namespace
@@ -97,6 +115,7 @@ std::string FitText(const std::vector<FitParameter>& parameters, const FitResult
     if (result.method.loss != FitLoss::linear)
         s += std::string("loss ") + FitLossCode(result.method.loss) + ", f_scale " + Shortest(result.method.fScale) +
              (unit.empty() ? "" : " " + unit) + "\n";
+    s += IntervalsText(result);
     for (const std::string& f : result.findings)
         s += "finding: " + f + "\n";
     return s;

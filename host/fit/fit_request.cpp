@@ -112,6 +112,11 @@ std::vector<FitParameter> FitParameters(const talvo::PluginFact* fact, const Fit
     return out;
 }
 
+FitInference InferenceOf(const FitRequest& request)
+{
+    return {request.cluster.given(), request.bootstrap, request.seed};
+}
+
 ObservationSettings ReadingOf(const FitRequest& request, const std::vector<FitParameter>& parameters,
                               const std::string& fileName)
 {
@@ -119,6 +124,7 @@ ObservationSettings ReadingOf(const FitRequest& request, const std::vector<FitPa
     s.inputName = fileName;
     s.observed = request.reading.observed;
     s.weight = request.reading.weight;
+    s.cluster = request.cluster.column;
     s.notation = request.reading.notation;
     for (const FitColumn& c : request.reading.columns)
         s.maps.push_back(c.given.empty() ? c.argument + "=" + c.column : c.given);
@@ -164,6 +170,28 @@ char Mark(const JsonValue& v, const std::string& field, const std::string& allow
     return t[0];
 }
 
+// A whole number 0 to 2^53 of a field: the bootstrap's resamples or its seed.
+uint64_t Count(const JsonValue& v, const std::string& field)
+{
+    const double n = Expect(v, JsonValue::Kind::number, field, "", "a whole number").number;
+    if (!(n >= 0.0 && n <= 0x1p53) || n != std::floor(n))
+        throw Refusal::Field(field, Shortest(n), "a whole number from 0 to 2^53 expected");
+    return static_cast<uint64_t>(n);
+}
+
+// "cluster": a column's name, or one label per row (texts or numbers, as the rows have them).
+void Clusters(FitClusters& c, const JsonValue& v)
+{
+    if (v.Is(JsonValue::Kind::string)) {
+        c.column = v.text;
+        return;
+    }
+    for (const JsonValue& item : Expect(v, JsonValue::Kind::array, "cluster", "", "a column or a list of labels").items)
+        c.labels.push_back(item.Is(JsonValue::Kind::number) ? Shortest(item.number) : Text(item, "cluster"));
+    if (c.labels.empty())
+        throw Refusal::Field("cluster", "", "a list of one label per row expected, not an empty one");
+}
+
 void Member(FitRequest& r, const std::string& name, const JsonValue& v)
 {
     using K = JsonValue::Kind;
@@ -199,6 +227,12 @@ void Member(FitRequest& r, const std::string& name, const JsonValue& v)
         r.reading.notation.thousandsGiven = true;
     } else if (name == "delimiter")
         r.reading.notation.delimiter = Mark(v, name, ",;|\t", false);
+    else if (name == "cluster")
+        Clusters(r.cluster, v);
+    else if (name == "bootstrap")
+        r.bootstrap = static_cast<size_t>(std::min<uint64_t>(Count(v, name), SIZE_MAX));
+    else if (name == "seed")
+        r.seed = Count(v, name);
     else
         throw Refusal("no field " + Quoted(name) + " in a fit's request");
 }

@@ -2,8 +2,8 @@
 // options, the Python package and the page through the C interface (host_api.h, a JSON text of
 // the same fields). The library reads no option text for it; its refusals are Refusal values
 // naming the request's fields ("fit", "bounds", "set", "observed", "weight", "map", "decimal",
-// "thousands", "delimiter", "loss", "f_scale", "intervals"), which each front end words with
-// its own names.
+// "thousands", "delimiter", "loss", "f_scale", "intervals", "cluster", "bootstrap", "seed"),
+// which each front end words with its own names.
 #ifndef TALVO_FIT_REQUEST_H
 #define TALVO_FIT_REQUEST_H
 
@@ -49,13 +49,27 @@ struct FitReading {
     NotationOptions notation;
 };
 
+// The rows' clusters: a table's column, or (for rows given as columns) one label per row; and
+// the bootstrap's resamples (0: none) and seed.
+struct FitClusters {
+    std::string column;
+    std::vector<std::string> labels;
+    bool given() const { return !column.empty() || !labels.empty(); }
+};
+
 struct FitRequest {
     std::vector<std::string> fit; // the arguments fitted, by the list's names
     std::vector<FitBound> bounds;
     std::vector<FitValue> fixed;
     FitReading reading;
     FitMethod method; // the loss, its scale and the intervals (fit_method.h)
+    FitClusters cluster;
+    size_t bootstrap = 0;
+    uint64_t seed = 0;
 };
+
+// The request's intervals: clustered when it names clusters, bootstrapped when it asks so.
+FitInference InferenceOf(const FitRequest& request);
 
 // The fitted arguments of the plug-in with their bounds and starts (from `start`): the list's
 // domain narrowed by the physics' bound it declares (fitBound), each side replaced by the

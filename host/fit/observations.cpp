@@ -8,12 +8,29 @@
 #include "table_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace talvo {
 
 namespace {
+
+// Whether a column's name is one of a junction's identity: junction, node, knoten, intersection
+// or site, alone or followed by id, no or nr ("Junction ID", "node_no", "KnotenNr").
+bool NamesJunction(const std::string& column)
+{
+    std::string n;
+    for (const char c : column)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* stem : {"junction", "node", "knoten", "intersection", "site"})
+        for (const char* tail : {"", "id", "no", "nr"})
+            if (n == std::string(stem) + tail)
+                return true;
+    return false;
+}
 
 // The rows of a table, read by the table's own reader (table_reader.h), mapped to observations.
 class Reader {
@@ -31,8 +48,9 @@ private:
     const ObservationSettings& s_;
     TableReader table_;
     CsvRecord record_;
-    size_t observed_ = 0, weight_ = 0;
-    bool hasWeight_ = false;
+    size_t observed_ = 0, weight_ = 0, cluster_ = 0, junction_ = 0;
+    bool hasWeight_ = false, hasCluster_ = false, hasJunction_ = false;
+    std::map<std::string, size_t> junctions_; // the junction column's values
     std::vector<size_t> emptyObserved_; // the lines whose observed cell is empty
 };
 
@@ -44,10 +62,11 @@ size_t Reader::RequiredColumn(const TableBinder& binder, const std::string& name
     std::string columns;
     for (size_t i = 0; i < table_.names().size(); ++i)
         columns += (i ? ", " : "") + Quoted(table_.names()[i]);
-    const bool weight = std::string(what) == "the weight";
+    const std::string w(what);
     throw Refusal::InFile(s_.inputName, 1, 0, "", "no column " + Quoted(name) + " (" + what +
                           "); the columns are " + columns + " (name it with " +
-                          (weight ? "{weight}" : "{observed}") + " COLUMN)");
+                          (w == "the weight" ? "{weight}" : w == "the clusters" ? "{cluster}" : "{observed}") +
+                          " COLUMN)");
 }
 
 // The set values, with a fitted junction attribute that has no value given its default (the
@@ -90,6 +109,11 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
     observed_ = RequiredColumn(names, s_.observed, "the observed impedance");
     if ((hasWeight_ = !s_.weight.empty()))
         weight_ = RequiredColumn(names, s_.weight, "the weight");
+    if ((hasCluster_ = !s_.cluster.empty()))
+        cluster_ = RequiredColumn(names, s_.cluster, "the clusters");
+    for (size_t c = 0; c < t.columns.size() && !hasJunction_; ++c)
+        if (NamesJunction(t.columns[c]))
+            hasJunction_ = true, junction_ = c;
     TableBinder binder(t.columns, s_.inputName, where, s_.maps, Sets(names, FindFact(id)), ParseSetValue);
     t.binding = binder.Bind(id, name);
     binder.CheckAssignments({t.binding});
@@ -108,7 +132,12 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
         columns.push_back(weight_);
     for (const Feed& f : t.binding.feeds)
         columns.push_back(f.column);
-    t.notation = table_.DecideNotation(columns, {});
+    std::vector<size_t> labels;
+    if (hasCluster_)
+        labels.push_back(cluster_);
+    if (hasJunction_)
+        labels.push_back(junction_);
+    t.notation = table_.DecideNotation(columns, labels);
     t.separator = table_.separator();
     t.byteOrderMark = table_.byteOrderMark();
     t.utf16 = table_.encoding() == Encoding::Utf16;
@@ -120,6 +149,10 @@ ObservationTable Reader::Run(const std::string& id, const std::string& name)
         Row(t);
     if (!emptyObserved_.empty())
         t.notes.push_back(EmptyObserved());
+    if (hasJunction_ && junctions_.size() < t.rows.size()) {
+        t.junctionColumn = t.columns[junction_];
+        t.junctions = junctions_.size();
+    }
     return t;
 }
 
@@ -166,6 +199,10 @@ void Reader::Row(ObservationTable& t)
     o.observed = Cell(observed_, t.notation, true);
     if (hasWeight_)
         o.weight = Cell(weight_, t.notation, false);
+    if (hasCluster_)
+        o.cluster = std::string(Trimmed(record_.cells[cluster_]));
+    if (hasJunction_)
+        junctions_.emplace(std::string(Trimmed(record_.cells[junction_])), 0);
     t.rows.push_back(o);
     t.raw.emplace_back(record_.RawFields(record_.count));
     t.lineEnds.emplace_back(record_.lineEnd);
@@ -201,10 +238,16 @@ ObservationTable ReadObservations(const std::string& id, const std::string& name
 
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
                           const std::vector<FitParameter>& parameters, const FitLimits& limits,
-                          const FitMethod& method)
+                          const FitMethod& method, const FitInference& inference)
 {
     try {
-        return Fit(model, table.rows, parameters, limits, method);
+        FitResult result = Fit(model, table.rows, parameters, limits, method, inference);
+        if (!inference.clustered && !table.junctionColumn.empty())
+            result.findings.push_back(Counted(table.rows.size(), "row") + " of " + std::to_string(table.junctions) +
+                                      " junctions (column " + Quoted(table.junctionColumn) +
+                                      "): the intervals assume independent rows; {cluster} " +
+                                      table.junctionColumn + " makes them robust to what a junction's rows share");
+        return result;
     } catch (const FitRefusal& e) {
         if (!e.line)
             throw Refusal::InFile(table.inputName, 0, 0, "", e.reason);

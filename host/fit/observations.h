@@ -22,6 +22,7 @@ namespace talvo {
 struct ObservationSettings : TableReading {
     std::string observed = "observed"; // the observed impedance's column
     std::string weight;                // the weight's column; empty: every row weighs 1
+    std::string cluster;               // the column of each row's cluster; empty: none
     std::vector<const talvo::ReadInput*> fitted; // never from a column
 };
 
@@ -40,6 +41,10 @@ struct ObservationTable {
     // For standard error: the encoding, what feeds each argument, the rows without an
     // observed value.
     std::vector<std::string> notes;
+    // A column named as a junction's identity is (junction, node, knoten, intersection, site,
+    // each alone or with id, no, nr) whose values repeat, with how many it holds: its rows are not independent. Empty: none.
+    std::string junctionColumn;
+    size_t junctions = 0;
 };
 
 // Reads the whole table for the plug-in with this GetID and GetName. Throws Refusal, naming
@@ -49,9 +54,11 @@ ObservationTable ReadObservations(const std::string& id, const std::string& name
                                   const ObservationSettings& settings);
 
 // Fit() over the table; throws Refusal naming the file, the line and the column at fault.
+// Without clusters, a table with a junction column whose values repeat has a finding that its
+// intervals assume independent rows, naming the option as "{cluster}".
 FitResult FitObservations(const ObservationTable& table, const FitModel& model,
                           const std::vector<FitParameter>& parameters, const FitLimits& limits = {},
-                          const FitMethod& method = {});
+                          const FitMethod& method = {}, const FitInference& inference = {});
 
 // Every input row unchanged, then fitted, residual (observed - fitted; empty for a row left out),
 // status and reason, the numbers in the file's notation.

@@ -284,7 +284,7 @@ class Plugin:
         return {name: out[k, ...] for k, name in enumerate(names)}
 
     def fit(self, observed, fit, weight=None, bounds=None, loss="linear", f_scale=1.0, intervals="wald",
-            **arguments):
+            cluster=None, bootstrap=0, seed=0, **arguments):
         """The arguments `fit` names (["J", "t0"], by Calc's names or the plug-in's) that make
         Calc reproduce `observed` over rows whose inputs are the other arguments (numpy arrays
         broadcast against each other and against scalars, or a pandas DataFrame's columns), by
@@ -294,8 +294,12 @@ class Plugin:
         fitted argument given here is where the fit starts. loss ("linear", "soft_l1", "huber",
         "cauchy") and f_scale are least_squares' robust losses: rho(z) of z = (r / f_scale)^2,
         0.5 f_scale^2 sum rho minimised; intervals "wald" (estimate +- t SE) or "profile" (by the
-        F test on the profiled sum of squares). A talvo_vdf.FitResult; the bits are vdfhost
-        fit's. A fit refused (fewer rows than parameters, none usable, an integer
+        F test on the profiled sum of squares). cluster: each row's cluster (its junction; an
+        array of labels, numbers or texts) for cluster-robust (CR1) standard errors and intervals
+        with Student's t of clusters - 1 degrees of freedom; bootstrap: that many resamples of
+        the clusters (of the rows without cluster=) drawn from `seed`, each refitted, for
+        percentile intervals. A talvo_vdf.FitResult; the bits are vdfhost fit's. A fit refused
+        (fewer rows than parameters, none usable, an integer
         argument without a bounded range, a bound outside the domain or of an argument not
         fitted) is a ValueError naming these keywords."""
         np = _numpy("fit")
@@ -311,7 +315,8 @@ class Plugin:
                 raise ValueError(f"{self!r} is closed")
             return [_column_array(np, arrays[n], shape) for n in self._columns], shape
         method = {"loss": loss, "f_scale": f_scale, "intervals": intervals}
-        return _fit.fit(self, np, columns_of, observed, fit, weight, bounds, method, arguments)
+        return _fit.fit(self, np, columns_of, observed, fit, weight, bounds, method, arguments,
+                        inference=(cluster, bootstrap, seed))
 
     def status(self, results, **arguments):
         """The status label of each result (a str, or a numpy array of them), as vdfhost table

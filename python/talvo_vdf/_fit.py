@@ -13,8 +13,9 @@ class FitResult:
     and ci95 None where not defined: an integer argument, one held at its bound); rmse, r2, rows
     (given), used (fitted), residuals (observed - fitted, a float64 array of the rows' shape),
     findings (a list of sentences); status ("converged", "at_bound", "not_determined",
-    "failed"), dof (rows used minus parameters), evaluations (of all rows), loss, f_scale and
-    intervals (as asked), bounds (by name, the
+    "failed"), dof (rows used minus parameters), evaluations (of all rows), loss and f_scale
+    (as asked), intervals ("wald", "profile", or "bootstrap" for the percentile ones), clusters
+    (with cluster=, how many; else None), bounds (by name, the
     (lo, hi) the fit kept to, None for none) and correlation (a matrix in the order of
     estimates, NaN where not defined)."""
 
@@ -33,6 +34,7 @@ class FitResult:
         self.correlation = np.array([[np.nan if c is None else c for c in row] for row in answer["correlation"]],
                                     dtype=np.float64).reshape(len(parameters), len(parameters))
         self.residuals = residuals
+        self.clusters = answer["clusters"]
 
     def __repr__(self):
         shown = ", ".join(f"{n}={v!r}" for n, v in self.estimates.items())
@@ -93,10 +95,30 @@ def _method(method):
     return {**method, "f_scale": scale}
 
 
-def fit(plugin, np, columns_of, observed, fit, weight, bounds, method, arguments):
+def _count(v, keyword):
+    if isinstance(v, bool) or not isinstance(v, int) or v < 0:
+        raise TypeError(f"fit() {keyword}= takes a whole number 0 or more, not {v!r}")
+    return v
+
+
+def _labels(np, cluster, shape):
+    """One label per row, as the request takes them: the index of each row's cluster."""
+    labels = np.asarray(cluster)
+    if labels.shape != tuple(shape):
+        try:
+            labels = np.broadcast_to(labels, shape)
+        except ValueError:
+            raise ValueError(f"fit: cluster= has the shape {labels.shape}, the rows {tuple(shape)}") from None
+    _, index = np.unique(labels.reshape(-1), return_inverse=True)
+    return index.tolist()
+
+
+def fit(plugin, np, columns_of, observed, fit, weight, bounds, method, arguments, inference=(None, 0, 0)):
     """plugin.fit's work; columns_of(arguments) gives the broadcast arrays as calc_many does."""
     fitted = _names(plugin, fit, "fit")
-    request = json.dumps({"fit": fitted, "bounds": _bounds(plugin, bounds), **_method(method)}).encode()
+    cluster, bootstrap, seed = inference
+    asked = {"fit": fitted, "bounds": _bounds(plugin, bounds), **_method(method),
+             "bootstrap": _count(bootstrap, "bootstrap"), "seed": _count(seed, "seed")}
     given = dict(arguments)
     for name in fitted:
         a = plugin._by_keyword[name]
@@ -108,6 +130,9 @@ def fit(plugin, np, columns_of, observed, fit, weight, bounds, method, arguments
     count = 1
     for s in shape:
         count *= s
+    if cluster is not None:
+        asked["cluster"] = _labels(np, cluster, shape)
+    request = json.dumps(asked).encode()
     y = np.ascontiguousarray(np.broadcast_to(y, shape), dtype=np.float64).reshape(-1)
     w = None if w is None else np.ascontiguousarray(np.broadcast_to(w, shape), dtype=np.float64).reshape(-1)
     residuals = np.empty(count, dtype=np.float64)

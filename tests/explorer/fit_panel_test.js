@@ -39,9 +39,12 @@ function vdfhostFit(o, project, text, args) {
 }
 
 // The panel set as a modeller sets it: the table pasted, the ticked arguments, their bounds and
-// values for every row (a map of argument to [from, to, value]).
-async function setPanel(page, table, fit, fields = {}) {
+// values for every row (a map of argument to [from, to, value]), the cluster column, bootstrap
+// resamples and seed.
+async function setPanel(page, table, fit, fields = {}, sampling = ["", "", ""]) {
   await page.$eval("#observed", (e, t) => { e.value = t; }, table);
+  for (const [id, v] of [["fit-cluster", sampling[0]], ["fit-bootstrap", sampling[1]], ["fit-seed", sampling[2]]])
+    await page.$eval(`#${id}`, (e, t) => { e.value = t; }, v);
   const junction = Object.keys(fields).concat(fit).some((n) => FACTS.plugins.some((p) =>
     p.arguments.some((a) => a.argument === n && a.describes === "junction")));
   if (junction !== (await page.$eval("#fit-junction", (e) => e.checked))) await page.click("#fit-junction");
@@ -67,6 +70,11 @@ async function drawPoints(page) {
     invalid: document.getElementById("observed").getAttribute("aria-invalid"), points: window.talvoExplorer.observed }));
 }
 
+// vdfhost's finding as the page's module hands it ("{cluster}" for the option) and as the panel
+// shows it (its field's label).
+const asHanded = (f) => f.replace(/--cluster/g, "{cluster}");
+const asShown = (f) => f.replace(/--cluster/g, "cluster by");
+
 // Every number of the page's answer has the bits of vdfhost's.
 function sameBits(page, want) {
   const wrong = [];
@@ -81,7 +89,7 @@ function sameBits(page, want) {
   cmp("rmse", page.rmse, want.rmse);
   cmp("r2", page.r2, want.r2);
   if (page.used !== want.used || page.rows !== want.rows) wrong.push(`rows ${page.used} of ${page.rows}, vdfhost ${want.used} of ${want.rows}`);
-  if (JSON.stringify(page.findings) !== JSON.stringify(want.findings)) wrong.push(`findings ${JSON.stringify(page.findings)}, vdfhost ${JSON.stringify(want.findings)}`);
+  if (JSON.stringify(page.findings) !== JSON.stringify(want.findings.map(asHanded))) wrong.push(`findings ${JSON.stringify(page.findings)}, vdfhost ${JSON.stringify(want.findings)}`);
   expect(wrong.length === 0, wrong.join("; "));
 }
 
@@ -239,7 +247,24 @@ async function fitChecks(browser, o, problems, page) {
     await panel.screenshot({ path: path.join(o.log, "fit-panel.png") });
     const findings = await page.$$eval("#fit-findings li", (l) => l.map((e) => e.textContent));
     const want = vdfhostFit(o, "Kreisverkehr_4armig", shipped, ["--fit", "J,t0", "--bounds", "J=0:0.5"]).json.findings;
-    expect(want.length > 0 && JSON.stringify(findings) === JSON.stringify(want), `findings ${JSON.stringify(findings)}, vdfhost ${JSON.stringify(want)}`);
+    expect(want.length > 0 && JSON.stringify(findings) === JSON.stringify(want.map(asShown)), `findings ${JSON.stringify(findings)}, vdfhost ${JSON.stringify(want)}`);
+  });
+
+  await check("clustered by junction with 50 bootstrap resamples: vdfhost fit --cluster junction --bootstrap 50 --seed 3's bits, the summary says so", async () => {
+    const table = fs.readFileSync(path.join(ROOT, "docs", "examples", "junction-observations.csv"), "utf8");
+    await choose(page, "Kreisverkehr_4armig");
+    await setPanel(page, table, ["delayParameter", "baseTime"], {}, ["junction", "50", "3"]);
+    const { state, result } = await fit(page);
+    expect(result, `no result: ${state}`);
+    const want = vdfhostFit(o, "Kreisverkehr_4armig", table, ["--fit", "J,t0", "--cluster", "junction", "--bootstrap", "50", "--seed", "3"]).json;
+    sameBits(result, want);
+    expect(result.clusters === 15 && result.intervals === "bootstrap" && want.clusters === 15, `clusters ${result.clusters}, ${result.intervals}`);
+    const summary = await page.$eval("#fit-summary", (e) => e.textContent);
+    expect(/percentile intervals of 50 resamples, 15 clusters/.test(summary), `summary: ${summary}`);
+    await setPanel(page, table, ["delayParameter", "baseTime"], {}, ["", "x", ""]);
+    await page.click("#fit");
+    const said = await page.$eval("#fit-sampling-error", (e) => e.textContent);
+    expect(/bootstrap: a whole number 0 or more, not x/.test(said), `said: ${said}`);
   });
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes synthetic observation tables for the fit's tests (data/) and the manual's worked
-example (docs/examples/observations.csv): the plug-ins' impedances at known parameters, computed
+example (docs/examples/observations.csv, junction-observations.csv): the plug-ins' impedances at known parameters, computed
 by the independent reference (tests/conformance/data/reference.py), plus normal noise from a
 fixed seed. Each table's parameters and noise are in TABLES below.
 
@@ -34,14 +34,28 @@ def impedance(plugin, **inputs):
     return MODELS[plugin](*(values[a] for a in ORDER))
 
 
-def pooled_roundabouts(plugin, rng, truth, sd, diameters, per, volumes):
-    """Junctions of several diameters, `per` rows each, volumes uniform in `volumes`."""
+def pooled_roundabouts(plugin, rng, truth, sd, diameters, per, volumes, offset=0.0):
+    """Junctions of several diameters, `per` rows each, volumes uniform in `volumes`; with
+    `offset`, each junction's rows share a normal offset of that sd (drawn before its rows)."""
     rows = [["junction", "diameter", "volume", "observed"]]
     for j, d in enumerate(diameters):
+        shared = rng.gauss(0, offset) if offset else 0.0
         for _ in range(per):
             v = rng.uniform(*volumes)
-            rows.append([f"K{j + 1}", d, v, impedance(plugin, volume=v, integerValue=d, **truth) + rng.gauss(0, sd)])
+            rows.append([f"K{j + 1}", d, v,
+                         impedance(plugin, volume=v, integerValue=d, **truth) + shared + rng.gauss(0, sd)])
     return rows
+
+
+# Roundabouts of 4 arms whose rows share their junction's offset: 15 junctions of diameters 18
+# to 34, 8 rows each, J 0.7, T 0.25, t0 9, junction offsets of sd 1.5 s, noise sd 1 s. The
+# clustered example of the manual (seed 9) and the coverage study's data sets (seeds 1 to 200).
+CLUSTERED_TRUTH = {"delayParameter": 0.7, "periodLength": 0.25, "baseTime": 9.0}
+
+
+def clustered(rng):
+    diameters = [18, 19, 20, 22, 23, 24, 25, 26, 28, 29, 30, 31, 32, 33, 34]
+    return pooled_roundabouts("KV_4armig", rng, CLUSTERED_TRUTH, 1.0, diameters, 8, (300.0, 2600.0), offset=1.5)
 
 
 def akcelik(rng, truth, sd, rows_count, with_q=True):
@@ -95,7 +109,7 @@ TABLES = {
     "kv3-pooled.csv": (2, lambda r: pooled_roundabouts(
         "KV_3armig", r, {"delayParameter": 0.4, "periodLength": 0.5, "baseTime": 6.0}, 0.5,
         [16, 24, 36], 25, (1000.0, 9000.0))),
-    # KV_4armig at low volumes only (saturation below 0.3): J and T cannot be told apart.
+    # KV_4armig at low volumes only (saturation below 0.3): T has next to no effect there.
     "kv4-light.csv": (3, lambda r: pooled_roundabouts(
         "KV_4armig", r, {"delayParameter": 0.6, "periodLength": 0.25, "baseTime": 8.0}, 0.2,
         [20, 30], 20, (50.0, 400.0))),
@@ -141,6 +155,7 @@ def files():
     out[ROOT / "docs" / "examples" / "observations.csv"] = text(make(random.Random(seed)))
     seed, make = EXAMPLE_OUTLIERS
     out[ROOT / "docs" / "examples" / "observations-incidents.csv"] = text(make(random.Random(seed)))
+    out[ROOT / "docs" / "examples" / "junction-observations.csv"] = text(clustered(random.Random(9)))
     return out
 
 

@@ -174,6 +174,16 @@ TEST(FitRequest, RefusalsNameTheRequestsFields)
          R"j({"field": "thousands", "value": ",", "argument": "", "file": "", "line": 0, "column": 0, "reason": "the same mark as {decimal}")j"},
         {R"j({"fit": ["J"], "delimiter": ":"})j",
          R"j({"field": "delimiter", "value": ":", )j"},
+        {R"j({"fit": ["J"], "cluster": [1, 2]})j",
+         R"j({"field": "cluster", "value": "", "argument": "", "file": "", "line": 0, "column": 0, "reason": "2 labels for 10 rows: one label per row")j"},
+        {R"j({"fit": ["J"], "cluster": "junction"})j",
+         R"j({"field": "cluster", "value": "junction", "argument": "", "file": "", "line": 0, "column": 0, "reason": "rows given as columns take one label per row")j"},
+        {R"j({"fit": ["J"], "bootstrap": -1})j",
+         R"j({"field": "bootstrap", "value": "-1", "argument": "", "file": "", "line": 0, "column": 0, "reason": "a whole number from 0 to 2^53 expected")j"},
+        {R"j({"fit": ["J"], "seed": 1.5})j",
+         R"j({"field": "seed", "value": "1.5", )j"},
+        {R"j({"fit": ["J"], "bootstrap": 100001})j",
+         R"j({"field": "", "value": "", "argument": "", "file": "", "line": 0, "column": 0, "reason": "{bootstrap} 100001: at most 100000 resamples")j"},
     };
     const Rows r = Made(8.0, 0.7);
     for (const Case& c : cases) {
@@ -181,6 +191,48 @@ TEST(FitRequest, RefusalsNameTheRequestsFields)
         EXPECT_EQ(a.refused, 1) << c.request;
         EXPECT_EQ(a.text.rfind(c.want, 0), 0u) << c.request << "\n got " << a.text << "\nwant " << c.want;
     }
+}
+
+// The number after "KEY": {"estimate": E, "stderr": in the answer.
+double StandardError(const std::string& json, const std::string& name)
+{
+    const size_t at = json.find("\"stderr\": ", json.find("\"" + name + "\": {\"estimate\": "));
+    EXPECT_NE(at, std::string::npos) << json;
+    return std::stod(json.substr(at + 10));
+}
+
+// Clusters of the closed form: CR1 derived here for ordinary least squares on x = v / 1000,
+// B (sum_g u_g u_g^T) B with u_g = sum over the cluster's rows of (1, x) e, times
+// G/(G-1) (N-1)/(N-K); the JSON says how many clusters.
+TEST(FitRequest, ClusteredErrorsOfTheClosedForm)
+{
+    const Rows r = Made(8.0, 0.7);
+    const std::vector<double> ols = Ols(r);
+    const int cluster[10] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 3};
+    double a00 = 0, a01 = 0, a11 = 0, u[4][2] = {};
+    for (size_t i = 0; i < r.volume.size(); ++i) {
+        const double x = r.volume[i] / 1000.0, e = r.observed[i] - (ols[0] + ols[1] * x);
+        a00 += 1, a01 += x, a11 += x * x;
+        u[cluster[i]][0] += e, u[cluster[i]][1] += x * e;
+    }
+    const double det = a00 * a11 - a01 * a01, b[2][2] = {{a11 / det, -a01 / det}, {-a01 / det, a00 / det}};
+    double m[2][2] = {};
+    for (const auto& g : u)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+                m[j][k] += g[j] * g[k];
+    const double c = (4.0 / 3.0) * (9.0 / 8.0);
+    double cov[2] = {};
+    for (int d = 0; d < 2; ++d)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+                cov[d] += b[d][j] * m[j][k] * b[k][d];
+    const Answer a = FitRows(r, R"({"fit": ["t0", "J"], "cluster": ["a", "a", "a", 7, 7, 7, "c", "c", "d", "d"]})");
+    ASSERT_EQ(a.refused, 0) << a.text;
+    EXPECT_NEAR(StandardError(a.text, "baseTime") / std::sqrt(c * cov[0]), 1.0, 1e-7) << a.text;
+    EXPECT_NEAR(StandardError(a.text, "delayParameter") / std::sqrt(c * cov[1]), 1.0, 1e-7) << a.text;
+    EXPECT_NE(a.text.find("\"intervals\": \"wald\", \"bounds\""), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("\"clusters\": 4, \"correlation\""), std::string::npos) << a.text;
 }
 
 // A table's text read with the request's reading (its delimiter, decimal comma, a mapped column,

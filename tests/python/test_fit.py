@@ -18,6 +18,17 @@ def table(name):
     return {k: np.array([float(r[k]) for r in rows]) for k in rows[0] if k != "junction"}
 
 
+def junctions(name):
+    with open(DATA / name, newline="") as f:
+        return np.array([r["junction"] for r in csv.DictReader(f)])
+
+
+def table_findings(findings):
+    """vdfhost's findings but the one of the table's junction column, which rows given as
+    columns do not have."""
+    return [f for f in findings if "the intervals assume independent rows" not in f]
+
+
 def vdfhost_answer(case):
     """The JSON vdfhost fit printed for line `case` (from 1) of tests/fit/cases.txt."""
     return json.loads((DATA / "expected.json").read_text().splitlines()[case - 1])
@@ -32,6 +43,9 @@ def vdfhost_answer(case):
     (13, "Kreisverkehr_4armig", "kv4-outliers.csv", ["J", "t0"],
      {"loss": "soft_l1", "f_scale": 3.0, "intervals": "profile"}),
     (14, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "T", "t0"], {"intervals": "profile"}),
+    (15, "Kreisverkehr_4armig", "kv4-pooled.csv", ["J", "t0"],
+     {"cluster": junctions("kv4-pooled.csv"), "bootstrap": 100, "seed": 7}),
+    (16, "Akcelik_ZWert3_UserVDF", "akcelik-q.csv", "Q,J,t0", {"bounds": {"Q": (400, 1200)}}),
 ])
 def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     p = load(project)
@@ -47,7 +61,8 @@ def test_the_bits_of_vdfhost(load, case, project, name, fit, extra):
     assert r.stderr == {n: v["stderr"] for n, v in want["parameters"].items()}
     assert r.ci95 == {n: tuple(v["ci95"]) if v["ci95"] else None for n, v in want["parameters"].items()}
     assert (r.rmse, r.r2, r.rows, r.used, r.findings) == (
-        want["rmse"], want["r2"], want["rows"], want["used"], want["findings"])
+        want["rmse"], want["r2"], want["rows"], want["used"], table_findings(want["findings"]))
+    assert (r.intervals, r.clusters) == (want["intervals"], want["clusters"])
     assert (r.status, r.dof, r.evaluations) == (want["status"], want["dof"], want["evaluations"])
     assert (r.loss, r.f_scale, r.intervals) == (want["loss"], want["f_scale"], want["intervals"])
     assert r.bounds == {n: tuple(b) for n, b in want["bounds"].items()}
@@ -101,6 +116,12 @@ def test_array_like_columns(load):
     ({"fit": ["J"], "f_scale": 0, "Q": 700}, ValueError, r"^fit: f_scale='0': the loss's scale is a number above 0$"),
     ({"fit": ["J"], "f_scale": float("inf"), "Q": 700}, ValueError, r"^fit: f_scale="),
     ({"fit": ["J"], "intervals": "bootstrap", "Q": 700}, ValueError, r"^fit: intervals='bootstrap': not a kind"),
+    ({"fit": ["J"], "cluster": [1, 2, 3], "Q": 700}, ValueError, r"^fit: cluster= has the shape \(3,\), the rows \(60,\)$"),
+    ({"fit": ["J"], "bootstrap": -1, "Q": 700}, TypeError, r"bootstrap= takes a whole number 0 or more, not -1"),
+    ({"fit": ["J"], "seed": 1.5, "Q": 700}, TypeError, r"seed= takes a whole number 0 or more, not 1.5"),
+    ({"fit": ["J"], "bootstrap": 100001, "Q": 700}, ValueError, r"^fit: bootstrap= 100001: at most 100000 resamples$"),
+    ({"fit": ["J"], "intervals": "profile", "bootstrap": 20, "Q": 700}, ValueError,
+     r"^fit: intervals= profile and bootstrap= 20 ask for two kinds of intervals: ask for one$"),
 ])
 def test_refusals(load, kwargs, error, message):
     columns = table("akcelik-q.csv")

@@ -7,8 +7,10 @@ set(fitdata ${fits}/data)
 vdfhost_case(fit-bound-held EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --bounds J=0:0.5
   STDOUT "\nJ \\(delayParameter\\) +0.5 +- +-\n"
          "\nfinding: delayParameter \\(J\\) is at its bound 0.5: held there, without a standard error; the rows ask for a value beyond it\n")
-vdfhost_case(fit-not-separable EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-light.csv --fit J,T --set t0=8
-  STDOUT "\nfinding: periodLength \\(T\\) is not determined by these rows: its standard error [0-9.e+]+ exceeds the estimate -?[0-9.e+]+; the rows cannot tell it apart from the others\n")
+# Light traffic leaves T without effect worth the name: one standard error along it is far more
+# than its size, so it is not determined (exit 1), though it is not correlated with J.
+vdfhost_case(fit-not-separable EXIT 1 ARGS fit ${KV4} ${fitdata}/kv4-light.csv --fit J,T --set t0=8
+  STDOUT "\nfinding: periodLength \\(T\\) is not determined by these rows: one standard error is [0-9.e+]+ times its own size\n")
 vdfhost_case(fit-q-without-range EXIT 2 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0
   STDERR "^vdfhost: '[^']*akcelik-q.csv': integerValue \\(Q\\) is a whole number without a bounded range: give one, --bounds Q=FROM:TO\n$")
 vdfhost_case(fit-q-with-range EXIT 0 ARGS fit ${Akc} ${fitdata}/akcelik-q.csv --fit Q,t0 --bounds Q=400:1000
@@ -60,7 +62,8 @@ vdfhost_case(fit-bad-fitted-column EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.
 
 # Rows that cannot be used are counted, and named in the residuals; the others are fitted.
 vdfhost_case(fit-rows-left-out EXIT 0 ARGS fit ${KV4} ${fitdata}/some-left-out.csv --fit J,t0 -o ${out}/fit-left-out.csv
-  STDOUT "\nRMSE [0-9.]+ s, R\\^2 [0-9.]+, rows used 10 of 12\nfinding: 2 rows left out: 10 of 12 used\n$"
+  STDOUT "\nRMSE [0-9.]+ s, R\\^2 [0-9.]+, rows used 10 of 12\nfinding: 2 rows left out: 10 of 12 used\n"
+         "\nfinding: 12 rows of 2 junctions \\(column 'junction'\\): the intervals assume independent rows; --cluster junction makes them robust to what a junction's rows share\n$"
   OUTPUT ${out}/fit-left-out.csv
   OUTPUT_MATCHES "\nK9,41,900.5,12.5,1e\\+11,,out_of_range,\"left out: out_of_range, diameter 41 outside 13 to 40\"\n"
                  "\nK9,20,950,nan,[0-9.]+,,ok,left out: observed is nan\n$")
@@ -76,6 +79,10 @@ foreach(bad "loss;l1;--loss 'l1': not a loss: linear, soft_l1, huber or cauchy"
   vdfhost_case(fit-bad-${option}-${value} EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --${option} ${value}
     STDERR "^vdfhost: ${said}\n$")
 endforeach()
+# Profile and bootstrap intervals are two answers to one question: asked together, refused.
+vdfhost_case(fit-profile-and-bootstrap EXIT 2 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0
+  --intervals profile --bootstrap 20
+  STDERR "^vdfhost: '[^']*kv4-pooled.csv': --intervals profile and --bootstrap 20 ask for two kinds of intervals: ask for one\n$")
 # Each number to the digits its standard error supports (two of the standard error's); the
 # profile's intervals said in the header; a robust loss said after RMSE.
 vdfhost_case(fit-readable EXIT 0 ARGS fit ${KV4} ${fitdata}/kv4-pooled.csv --fit J,t0 --intervals profile

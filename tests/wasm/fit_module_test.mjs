@@ -42,8 +42,7 @@ function call(e, table, options, f = e.talvo_fit) {
 }
 
 // A case's vdfhost fit options (--fit A,B --bounds A=LO:HI --set A=V --weight COLUMN --loss L
-// --f-scale F --intervals I) as the
-// request the page sends.
+// --f-scale F --intervals I --cluster COLUMN --bootstrap N --seed S) as the request the page sends.
 function request(args) {
   const q = { fit: [], bounds: {}, set: {} };
   for (let k = 0; k < args.length; k += 2) {
@@ -55,6 +54,9 @@ function request(args) {
     else if (option === '--loss') q.loss = value;
     else if (option === '--f-scale') q.f_scale = Number(value);
     else if (option === '--intervals') q.intervals = value;
+    else if (option === '--cluster') q.cluster = value;
+    else if (option === '--bootstrap') q.bootstrap = Number(value);
+    else if (option === '--seed') q.seed = Number(value);
     else throw new Error(`no request field for ${option}`);
   }
   return JSON.stringify(q);
@@ -67,7 +69,8 @@ const cases = fs.readFileSync(path.join(fit, 'cases.txt'), 'utf8').split('\n')
 cases.forEach((line, i) => {
   const [project, file, ...args] = line.split(/\s+/);
   const table = fs.readFileSync(path.join(fit, 'data', file), 'utf8');
-  const got = call(module(project), table, request(args)).trimEnd();
+  // A finding names an option as "{cluster}", for each front end to word: here as vdfhost does.
+  const got = call(module(project), table, request(args)).trimEnd().replace(/\{cluster\}/g, '--cluster');
   const at = got.lastIndexOf(', "residuals": [');
   const bare = at < 0 ? got : got.slice(0, at) + '}';
   const rows = table.trimEnd().split('\n').length - 1;
