@@ -523,9 +523,9 @@ function makeChart() {
   explorer.chart = new uPlot({
     ...chartSize(), series, legend: { show: true, live: false },
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
-    axes: [{ label: series[0].label, stroke: "#111" },
+    axes: [{ label: series[0].label, stroke: "#111", values: ticks },
       { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
-        values: log ? decades : undefined }],
+        values: log ? decades : ticks }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
     hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet] },
   }, data, box);
@@ -535,6 +535,14 @@ function makeChart() {
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
+
+// Tick labels without a thousands mark, which the page's own fields refuse as ambiguous ("1000",
+// never "1,000"): each tick rounded to the digits of the ticks' step, then the library's shortest
+// decimal of it.
+function ticks(u, splits, axis, space, step) {
+  const digits = Math.min(20, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9)));
+  return splits.map((v) => H.format(Number(v.toFixed(digits))));
+}
 
 // A log axis labels its powers of ten only, in vdfhost's notation ("1e+06", not "1,000,000").
 function decades(u, splits) {
@@ -552,8 +560,10 @@ function axisSize(u, values, axis) {
 }
 
 function chartSize() {
-  const width = Math.max(200, $("chart-box").clientWidth || 800);
-  return { width, height: Math.round(Math.min(420, Math.max(240, window.innerHeight * 0.55, width * 0.45))) };
+  const width = Math.max(200, $("chart-box").clientWidth || 800), h = window.innerHeight;
+  // One column (the narrow layout of explorer.css): room below the chart for the inputs.
+  if (window.matchMedia("(max-width: 50em)").matches) return { width, height: Math.round(Math.max(200, Math.min(h * 0.3, width * 0.8))) };
+  return { width, height: Math.round(Math.min(420, Math.max(240, h * 0.55, width * 0.45))) };
 }
 
 // ---- Scales and zoom ------------------------------------------------------------------------
