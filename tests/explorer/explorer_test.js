@@ -541,29 +541,50 @@ async function presentingChecks(browser, o, problems, page) {
   });
 }
 
-// The page at three screens: no horizontal overflow, the chart's top inside the first screen at
-// 1024x700, the chart following a resize, the y axis's title clear of its tick labels.
+// The page at three screens: no horizontal overflow; the picker, every input field and the chart's
+// plot inside the first screen (their rectangles, unscrolled); the fit's result seen beside the
+// chart once scrolled to; tick labels the page's own fields read as one number; the chart
+// following a resize; the y axis's title clear of its tick labels.
 async function layoutChecks(browser, o, problems) {
-  for (const [w, h] of [[1400, 900], [1024, 700], [414, 800]]) {
-    await check(`layout at ${w}x${h}: no horizontal overflow, chart in the first screen, axis title clear`, async () => {
+  for (const [w, h] of [[1400, 900], [1024, 700], [414, 860]]) {
+    await check(`layout at ${w}x${h}: picker, inputs and chart in the first screen, no horizontal overflow, axis title clear`, async () => {
       const page = await openPage(browser, o, problems);
       await page.setViewport({ width: w, height: h });
       await new Promise((r) => setTimeout(r, 300));
-      for (const project of ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "RvL_3armig"]) {
+      for (const project of ["Kreisverkehr_4armig", "Akcelik_ZWert3_UserVDF", "Kreisverkehr_3armig", "RvL_3armig"]) {
         await choose(page, project);
         await new Promise((r) => setTimeout(r, 200));
+        await page.evaluate(() => window.scrollTo(0, 0));
         const m = await page.evaluate(() => {
           const u = window.talvoExplorer.chart, box = u.root.getBoundingClientRect();
           const ax = u.axes[1], ctx = document.createElement("canvas").getContext("2d");
           ctx.font = ax.font ? ax.font[0] : "12px system-ui, sans-serif";
           const widest = Math.max(...ax._values.map((t) => ctx.measureText(t).width));
-          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, top: box.top + window.scrollY,
-            right: box.right, widest, room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0) };
+          const rect = (e) => { const r = e.getBoundingClientRect(); return { id: e.id || e.className, top: r.top, bottom: r.bottom, right: r.right }; };
+          const first = [rect(document.getElementById("plugin")), rect(u.over)]
+            .concat([...document.querySelectorAll("#arguments input[type=text]")].map(rect));
+          const ticks = u.axes.flatMap((a) => a._values.filter((t) => t !== ""));
+          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, first, right: box.right, widest,
+            room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0),
+            unread: ticks.filter((t) => TalvoHost.readNumber(t, false).error) };
         });
         expect(m.scroll <= m.inner && m.right <= m.inner, `${project}: page ${m.scroll} px wide, chart to ${m.right}, screen ${m.inner}`);
-        expect(w !== 1024 || m.top < h - 100, `${project}: the chart starts at ${m.top} px`);
+        const out = m.first.filter((r) => r.top < 0 || r.bottom > h || r.right > w);
+        expect(out.length === 0, `${project}: outside the first screen: ${out.map((r) => `${r.id} ${r.top.toFixed(0)}..${r.bottom.toFixed(0)}`).join(", ")}`);
         expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
+        expect(m.unread.length === 0, `${project}: tick labels a field refuses: ${m.unread.join(" ")}`);
         await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
+      }
+      if (w >= 1024) { // the fit's result beside the chart it changes
+        const seen = await page.evaluate(() => {
+          document.getElementById("fit-result").scrollIntoView();
+          const r = (id) => document.querySelector(id).getBoundingClientRect();
+          return [r("#fit-result").top, r("#chart .u-over").top, r("#chart .u-over").bottom, window.innerHeight];
+        });
+        expect(seen[0] >= 0 && seen[0] < seen[3] && seen[1] >= 0 && seen[2] <= seen[3],
+          `scrolled to the fit's result at ${seen[0].toFixed(0)} px: the plot at ${seen[1].toFixed(0)}..${seen[2].toFixed(0)} of ${seen[3]}`);
+        await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-fit.png`) });
+        await page.evaluate(() => window.scrollTo(0, 0));
       }
       const widths = () => page.evaluate(() => [window.talvoExplorer.chart.width, document.getElementById("chart-box").clientWidth]);
       const before = await widths();
