@@ -537,10 +537,11 @@ function makeChart() {
 const volumeUnit = () => argumentFact("volume").unit;
 
 // Tick labels without a thousands mark, which the page's own fields refuse as ambiguous ("1000",
-// never "1,000"): each tick rounded to the digits of the ticks' step, then the library's shortest
-// decimal of it.
+// never "1,000"): each tick rounded to the decimals its step has (2.5: one), then the library's
+// shortest decimal of it.
 function ticks(u, splits, axis, space, step) {
-  const digits = Math.min(20, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9)));
+  let digits = 0;
+  while (digits < 20 && Math.abs(step * 10 ** digits - Math.round(step * 10 ** digits)) > 1e-6 * step * 10 ** digits) ++digits;
   return splits.map((v) => H.format(Number(v.toFixed(digits))));
 }
 

@@ -564,15 +564,19 @@ async function layoutChecks(browser, o, problems) {
           const first = [rect(document.getElementById("plugin")), rect(u.over)]
             .concat([...document.querySelectorAll("#arguments input[type=text]")].map(rect));
           const ticks = u.axes.flatMap((a) => a._values.filter((t) => t !== ""));
+          // A label is its tick's value (2.5 is no "3"), to a millionth of the axis's span.
+          const wrong = u.axes.flatMap((a) => a._values.map((t, i) => [t, a._splits[i], a._splits[a._splits.length - 1] - a._splits[0]])
+            .filter(([t, v, span]) => t !== "" && !(Math.abs(TalvoHost.readNumber(t, false).value - v) <= 1e-6 * span)).map(([t, v]) => `${t} at ${v}`));
           return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, first, right: box.right, widest,
             room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0),
-            unread: ticks.filter((t) => TalvoHost.readNumber(t, false).error) };
+            unread: ticks.filter((t) => TalvoHost.readNumber(t, false).error), wrong };
         });
         expect(m.scroll <= m.inner && m.right <= m.inner, `${project}: page ${m.scroll} px wide, chart to ${m.right}, screen ${m.inner}`);
         const out = m.first.filter((r) => r.top < 0 || r.bottom > h || r.right > w);
         expect(out.length === 0, `${project}: outside the first screen: ${out.map((r) => `${r.id} ${r.top.toFixed(0)}..${r.bottom.toFixed(0)}`).join(", ")}`);
         expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
         expect(m.unread.length === 0, `${project}: tick labels a field refuses: ${m.unread.join(" ")}`);
+        expect(m.wrong.length === 0, `${project}: tick labels other than their ticks: ${m.wrong.join(", ")}`);
         await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
       }
       if (w >= 1024) { // the fit's result beside the chart it changes
