@@ -27,6 +27,8 @@ const explorer = {
                         // table reader read them: a point's junction attributes beside its volume
   observedFor: null,    // the plug-in whose table reader read them
   fitResult: null,      // the last fit's answer (fit_panel.js)
+  view: "impedance",    // what the chart draws: "impedance", or "slope" (the result's derivative
+                        // by volume, each curve's `slopes` from the host library)
   chart: null,
   lastRedrawMs: null, redraws: 0, redrawStart: 0,
   errors: [],
@@ -288,6 +290,12 @@ function readYMax() {
 
 // The impedance axis's title: its unit in brackets, none for a plug-in whose result has no unit.
 function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance (no unit)"; }
+// The y axis's title in the view shown: the impedance, or its slope by volume with their units.
+function yLabel() {
+  if (explorer.view !== "slope") return impedanceLabel(explorer.plugin.unit);
+  const u = explorer.plugin.unit, v = volumeUnit();
+  return `slope: impedance by volume` + (u || v ? ` [${u || "1"} per ${v || "unit of volume"}]` : " (no unit)");
+}
 
 const valueText = (a, v) => (a.integer ? String(v) : H.format(v));
 // A curve's name: its plug-in, the values of `named` (arguments) in `inputs`, and the varied
@@ -380,9 +388,13 @@ function computeCurves(wanted, grid) {
       results[i] = call19(calc, args);
       statuses[i] = H.status(s.plugin, results[i], base);
     }
-    return { ...s, results, statuses };
+    const slopes = explorer.view === "slope" ? H.slopes(s.plugin, s.inputs, grid.values).slopes : null;
+    return { ...s, results, statuses, slopes };
   });
 }
+
+// The values the chart draws of a curve: its results, or their slopes by volume.
+const drawn = (c) => (explorer.view === "slope" ? c.slopes : c.results);
 
 const drawable = (status) => status === "ok" || status === "below_base_time";
 // What a result that is not drawn is: out of range (1e11 or above), NaN or infinite.
@@ -392,7 +404,7 @@ const KIND_WORDS = { out: "out of range", nan: "NaN", inf: "infinite" };
 function chartData(log) {
   const data = [Array.from(explorer.grid.values)];
   for (const c of explorer.curves)
-    data.push(Array.from(c.results, (r, i) => (drawable(c.statuses[i]) && (!log || r > 0) ? r : null)));
+    data.push(Array.from(drawn(c), (r, i) => (drawable(c.statuses[i]) && (!log || r > 0) ? r : null)));
   return data;
 }
 
@@ -524,7 +536,7 @@ function makeChart() {
     ...chartSize(), series, legend: { show: true, live: false },
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
     axes: [{ label: series[0].label, stroke: "#111", values: ticks },
-      { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
+      { label: yLabel(), stroke: "#111", size: axisSize,
         values: log ? decades : ticks }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
     hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet] },
@@ -569,13 +581,14 @@ function chartSize() {
 
 // ---- Scales and zoom ------------------------------------------------------------------------
 
-// The drawn values' least and greatest (above 0 on a log axis), or null when none is drawn.
-function visibleExtent(log) {
+// The drawn values' least and greatest (above 0 on a log axis) of the points keep(c, i, value)
+// takes, or null when none is drawn.
+function visibleExtent(log, keep = () => true) {
   let lo = Infinity, hi = -Infinity;
   for (const c of explorer.curves)
     for (let i = 0; i < c.results.length; ++i) {
-      const r = c.results[i];
-      if (!drawable(c.statuses[i]) || (log && !(r > 0))) continue;
+      const r = drawn(c)[i];
+      if (!drawable(c.statuses[i]) || (log && !(r > 0)) || !keep(c, i, r)) continue;
       if (r < lo) lo = r;
       if (r > hi) hi = r;
     }
@@ -583,9 +596,14 @@ function visibleExtent(log) {
 }
 
 // The impedance axis: a y zoom, else up to the field's value, else fitted to the curves from 0.
+// The slope's axis: fitted to the slopes where the impedance lies below the impedance axis's top
+// (the field's value), so that a pole the impedance view cuts off does not flatten the rest.
 function yRange() {
   if (explorer.yZoom) return explorer.yZoom;
-  const log = $("log").checked, e = visibleExtent(log), top = (readYMax() || { top: null }).top;
+  const log = $("log").checked, fieldTop = (readYMax() || { top: null }).top;
+  const slope = explorer.view === "slope";
+  const e = slope && fieldTop !== null ? visibleExtent(log, (c, i) => c.results[i] <= fieldTop) : visibleExtent(log);
+  const top = slope ? null : fieldTop;
   if (top !== null) return [log ? (e && e[0] < top ? e[0] : top * 1e-3) : Math.min(0, e ? e[0] : 0), top];
   if (!e) return log ? [1, 10] : [0, 1];
   if (log) return uPlot.rangeLog(e[0], e[1], 10, true);
@@ -622,8 +640,11 @@ function resetZoom() {
   changed("curves");
 }
 
+// Fit y to the values drawn inside the window (not those above its top: the default view of the
+// 4-arm roundabout cuts off impedances of up to 16 million near the entry capacity's zero).
 function fitY() {
-  const e = visibleExtent($("log").checked);
+  const { x, y } = explorer.chart.scales, v = explorer.grid.values;
+  const e = visibleExtent($("log").checked, (c, i, r) => v[i] >= x.min && v[i] <= x.max && r >= y.min && r <= y.max);
   if (!e) return;
   const pad = (e[1] - e[0]) * 0.02 || 1;
   explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] >= 0 ? Math.max(0, e[0] - pad) : e[0] - pad, e[1] + pad];
@@ -649,7 +670,35 @@ function calcText(inputs, p = explorer.plugin) {
   const described = FACTS.readInputs.filter((x) => readsOf(p, x.name)).map((x) => `${x.name} ${inputText(x, inputs[x.name])}`);
   return `${p.id}: Calc(${described.join(", ")})\n` +
     `result  ${H.format(r)}\nhex     ${H.hexFloat(r)}\nbits    ${H.hexBits(r)}\nstatus  ${status}` +
-    (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "");
+    (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "") +
+    derivativesText(p, inputs, r) + onTheWayText(p, inputs);
+}
+
+// The derivatives as vdfhost calc prints them ("d/dvolume         0.0016977...  0x1.bd0...p-10"),
+// one line per double the plug-in reads, in Calc's order.
+function derivativesText(p, inputs, r) {
+  const d = H.derivatives(p, inputs);
+  let out = "";
+  for (const x of FACTS.readInputs) {
+    if (!(x.name in d.slopes) || !readsOf(p, x.name)) continue;
+    const label = "d/d" + x.name;
+    out += `\n${label}${" ".repeat(Math.max(1, 18 - label.length))}${H.format(d.slopes[x.name])}  ${H.hexFloat(d.slopes[x.name])}`;
+  }
+  if (d.atSwitchPoint && r !== OUT_OF_RANGE)
+    out += `\nvolume ${H.format(inputs.volume)} is where the curve changes: the derivatives are one-sided, those of the piece the result belongs to`;
+  return out;
+}
+
+// A value on the way by the words a modeller reads it by: "entryCapacity" is "entry capacity".
+const wordsOf = (name) => name.replace(/([a-z])([A-Z])/g, (m, a, b) => `${a} ${b.toLowerCase()}`);
+
+// The values the body forms on the way to the result ("not formed": it returned before).
+function onTheWayList(p, inputs) {
+  return H.explain(p, inputs).map((x) => `${wordsOf(x.name)} ${Number.isNaN(x.value) ? "not formed" : H.format(x.value)}`);
+}
+function onTheWayText(p, inputs) {
+  const list = onTheWayList(p, inputs);
+  return list.length ? `\non the way:\n  ${list.join("\n  ")}` : "";
 }
 
 function showReadout() {
@@ -671,8 +720,9 @@ function showCursor(u) {
   const v = cursorVolume(u);
   if (v === null || v === undefined) return;
   $("cursor-readout").textContent = `at volume ${H.format(v)}:\n` + explorer.curves.map((c) => {
-    const { r, status } = evaluate(c.plugin, { ...c.inputs, volume: v });
-    return `${c.label}: ${H.format(r)} (${status})`;
+    const at = { ...c.inputs, volume: v }, { r, status } = evaluate(c.plugin, at);
+    const slope = H.slopes(c.plugin, at, [v]).slopes[0];
+    return `${c.label}: ${H.format(r)} (${status}), slope ${H.format(slope)}; ${onTheWayList(c.plugin, at).join(", ")}`;
   }).join("\n");
 }
 
@@ -834,7 +884,7 @@ function svgAxes(u, px, py) {
   });
   return out + `<rect x="${L}" y="${T}" width="${W - L - R}" height="${H - T - B}" fill="none" stroke="#111"/>
 <text x="${(L + W - R) / 2}" y="${H - B + 40}" text-anchor="middle">${escapeXml(u.series[0].label)}</text>
-<text x="18" y="${(T + H - B) / 2}" transform="rotate(-90 18 ${(T + H - B) / 2})" text-anchor="middle">${escapeXml(impedanceLabel(explorer.plugin.unit))}${log ? " (log)" : ""}</text>\n`;
+<text x="18" y="${(T + H - B) / 2}" transform="rotate(-90 18 ${(T + H - B) / 2})" text-anchor="middle">${escapeXml(yLabel())}${log ? " (log)" : ""}</text>\n`;
 }
 
 function svgCurves(u, px, py) {
@@ -850,7 +900,7 @@ function svgCurves(u, px, py) {
       }
     let pts = [];
     const flush = () => { if (pts.length > 1) body += `<polyline fill="none" stroke="${COLOURS[k % COLOURS.length]}" stroke-width="2" points="${pts.join(" ")}"/>\n`; pts = []; };
-    c.results.forEach((r, i) => {
+    drawn(c).forEach((r, i) => {
       if (!drawable(c.statuses[i]) || (log && r <= 0)) { flush(); return; }
       pts.push(`${px(v[i]).toFixed(2)},${clampPx(py(r))}`);
     });
@@ -925,6 +975,7 @@ function saveStateNow() {
   for (const id of ["vary", "values", "from", "to", "points", "ymax"]) s.set(id, $(id).value);
   if ($("log").checked) s.set("log", "1");
   if ($("notation").value === ",") s.set("notation", ",");
+  if (explorer.view === "slope") s.set("view", "slope");
   history.replaceState(null, "", "#" + s.toString());
 }
 
@@ -965,11 +1016,12 @@ function update() {
   const u = explorer.chart, log = $("log").checked;
   settingScale = true; // the page's own scales, not a zoom
   const sameShape = u && u.series.length === wanted.length + 1 && explorer.chartLog === log &&
-    explorer.chartPlugin === explorer.plugin.project;
+    explorer.chartPlugin === explorer.plugin.project && explorer.chartView === explorer.view;
   if (sameShape) explorer.chart.setData(chartData(log), false);
   else makeChart();
   explorer.chartLog = log;
   explorer.chartPlugin = explorer.plugin.project;
+  explorer.chartView = explorer.view;
   settingScale = false;
   relabel();
   applyScales();
@@ -1049,6 +1101,14 @@ function chooseOther(project) {
   changed("curves");
 }
 
+// The chart's view, impedance or slope: its own y axis, so the impedance's y zoom goes.
+function showView(view) {
+  explorer.view = view === "slope" ? "slope" : "impedance";
+  $("view-" + explorer.view).checked = true;
+  explorer.yZoom = null;
+  changed("curves");
+}
+
 // ---- Keyboard -------------------------------------------------------------------------------
 
 function chartKeys(e) {
@@ -1105,6 +1165,7 @@ function listen() {
   $("vary").addEventListener("change", varyChanged);
   for (const id of ["values", "from", "to", "points", "ymax"]) watchTyping($(id), "curves");
   $("log").addEventListener("change", () => { explorer.yZoom = null; changed("curves"); });
+  for (const id of ["view-impedance", "view-slope"]) $(id).addEventListener("change", () => showView($(id).value));
   $("add-curve").addEventListener("click", addCurve);
   $("fit-y").addEventListener("click", fitY);
   $("reset-zoom").addEventListener("click", resetZoom);
@@ -1127,6 +1188,7 @@ async function start() {
   if (s.has("compare")) { explorer.other = pluginOf(s.get("compare")) || null; $("compare").value = explorer.other ? explorer.other.project : ""; }
   for (const [key, value] of s) if (key.startsWith("other.")) explorer.otherText[key.slice(6)] = value;
   if (s.get("notation") === ",") $("notation").value = ",";
+  if (s.get("view") === "slope") { explorer.view = "slope"; $("view-slope").checked = true; }
   choosePlugin(plugin, location.hash.length > 1 ? s : null);
   explorer.ready = true;
 }
