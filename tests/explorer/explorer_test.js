@@ -164,6 +164,64 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
+// The slope view and the readout's derivatives against vdfhost calc's (the host library's exact
+// derivatives, printed by the Linux build), and the values on the way against the 4-arm
+// roundabout's worked table: entry capacity 882.4195940 at volume 1000, D 20.
+async function calculusChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  // vdfhost calc's output; its notes (a default taken) go to stderr, not into the log.
+  const calcOf = (args) => execFileSync(path.join(o.native, "vdfhost", "vdfhost"), args, { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  const slopeLines = (text) => text.split("\n").filter((l) => l.startsWith("d/d")).join("\n");
+  await check("the readout's derivatives are vdfhost calc's, line for line, for every plug-in at its defaults", async () => {
+    for (const p of FACTS.plugins) {
+      await choose(page, p.project);
+      const [volume, integer] = await ex(() => { const f = (id) => document.getElementById(id); return [f("field-volume").value, f("field-integerValue") && f("field-integerValue").value]; });
+      const args = ["calc", soOf(o, p.project), "--volume", volume].concat(integer ? ["--integer", integer] : []);
+      const want = slopeLines(calcOf(args)), got = slopeLines(await readout(page));
+      expect(want.split("\n").length >= 2 && got === want, `${p.project}: the page's\n${got}\nvdfhost calc's\n${want}`);
+    }
+  });
+  await check("the slope view draws each curve's d/dvolume, the bits vdfhost calc prints, and titles its axis", async () => {
+    for (const p of FACTS.plugins) {
+      await choose(page, p.project);
+      await page.click("#view-slope");
+      const got = await ex(() => {
+        const e = window.talvoExplorer, c = e.curves[0], at = [100, 700, 1300];
+        return { label: e.chart.axes[1].label, view: e.view, inputs: c.inputs, drawn: e.chart.data[1].filter((v) => v !== null).length,
+          rows: at.map((i) => [e.grid.values[i], c.slopes[i], e.chart.data[1][i], c.statuses[i]]) };
+      });
+      expect(got.view === "slope" && /^slope: impedance by volume/.test(got.label) && got.drawn > 100, `${p.project}: view ${got.view}, axis '${got.label}', ${got.drawn} drawn`);
+      for (const [v, slope, shown, status] of got.rows) {
+        const args = ["calc", soOf(o, p.project), "--volume", String(v)].concat("integerValue" in got.inputs && p.arguments.some((a) => a.argument === "integerValue") ? ["--integer", String(got.inputs.integerValue)] : []);
+        const want = (calcOf(args).match(/^d\/dvolume +\S+ +(\S+)$/m) || [])[1];
+        expect(want && bitsOf(slope) === bitsOf(fromHex(want)), `${p.project} at volume ${v}: the page's slope ${slope} (${bitsOf(slope)}), vdfhost calc's ${want}`);
+        expect(status !== "ok" || shown === slope, `${p.project} at volume ${v}: the chart draws ${shown}, the slope is ${slope}`);
+      }
+      await page.click("#view-impedance");
+    }
+    const back = await ex(() => window.talvoExplorer.chart.axes[1].label);
+    expect(/^impedance/.test(back), `the impedance view's axis after the slope's: ${back}`);
+  });
+  await check("the readout and the cursor readout show the values on the way: entry capacity 882.4195940 at volume 1000, D 20", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-volume", "1000");
+    const r = await readout(page), c = (r.match(/^ +entry capacity (\S+)$/m) || [])[1];
+    expect(c && Number(c).toFixed(7) === "882.4195940" && /^ +saturation \S+$/m.test(r) && /^ +conflicting flow \S+$/m.test(r), `readout:\n${r}`);
+    const box = await (await page.$("#chart .u-over")).boundingBox();
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2);
+    const hover = await page.$eval("#cursor-readout", (e) => e.textContent);
+    expect(/diameter 20 m: \S+ \(ok\), slope \S+; conflicting flow \S+, entry capacity \S+, saturation/.test(hover), `cursor readout:\n${hover}`);
+  });
+  await check("Fit y on the 4-arm roundabout's default view spans the drawn values inside it, not the 16 million above its top", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const top = await ex(() => window.talvoExplorer.chart.scales.y.max);
+    await page.click("#fit-y");
+    const y = await ex(() => window.talvoExplorer.yZoom);
+    expect(y && y[1] <= top * 1.05 && y[1] > top * 0.5 && y[0] >= 0, `default top ${top}, after Fit y ${JSON.stringify(y)}`);
+    await page.click("#reset-zoom");
+  });
+}
+
 // The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
 async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
@@ -661,6 +719,7 @@ async function main() {
       });
     } else {
       const page = await readoutChecks(browser, o, problems);
+      await calculusChecks(browser, o, problems, page);
       await pageChecks(browser, o, problems, page);
       await modellerChecks(browser, o, problems, page);
       await viewChecks(browser, o, problems, page);
