@@ -9,6 +9,7 @@ const FACTS = TALVO_FACTS;
 const OUT_OF_RANGE = FACTS.outOfRangeImpedance;
 const OBSERVED_COLOUR = "#111";
 const COLOURS = ["#0b4f8a", "#b3261e", "#1b7a3a", "#7a3fa0", "#a35a00", "#00707a", "#444444", "#c2185b"];
+const MAX_CURVES = 8;  // one colour each
 const PAUSE_MS = 600; // a typed value is drawn after this pause, or at once on Enter
 const $ = (id) => document.getElementById(id);
 
@@ -27,6 +28,7 @@ const explorer = {
                         // table reader read them: a point's junction attributes beside its volume
   observedFor: null,    // the plug-in whose table reader read them
   fitResult: null,      // the last fit's answer (fit_panel.js)
+  hidden: new Set(),    // the curves (indices) hidden in the legend
   view: "impedance",    // what the chart draws: "impedance", or "slope" (the result's derivative
                         // by volume, each curve's `slopes` from the host library)
   chart: null,
@@ -193,7 +195,7 @@ function variedValues(a) {
   if (list.error) return list;
   const bad = list.values.map((v) => outsideBounds(a, v)).find((e) => e);
   if (bad) return { error: bad };
-  return list.values.length > 8 ? { error: "more than eight values" } : list;
+  return list.values.length > MAX_CURVES ? { error: `${list.values.length} values: ${MAX_CURVES} curves at most` } : list;
 }
 
 // A list of values as the page writes one: ", " between them, or "; " with decimal commas.
@@ -250,6 +252,10 @@ function addCurve() {
   if (!a) return;
   const text = $("values").value, list = variedValues(a);
   const values = list.error ? [] : list.values;
+  if (values.length >= MAX_CURVES) { // refused at the field: the eight curves stay drawn
+    $("values-error").textContent = `values: ${MAX_CURVES} curves at most; remove a value to add another`;
+    return;
+  }
   const last = values.length ? values[values.length - 1] : a.default;
   let next = a.integer ? last + 1 : last + (a.explore[1] - a.explore[0]) / 4;
   if (a.integer) {
@@ -527,7 +533,7 @@ function makeChart() {
   const log = $("log").checked;
   const series = [{ label: "volume" + (volumeUnit() ? ` [${volumeUnit()}]` : ""), value: (u, v) => (v == null ? "—" : H.format(v)) }]
     .concat(explorer.curves.map((c, k) => ({
-      label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false,
+      label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false, show: !explorer.hidden.has(k),
       points: { show: false }, value: (u, v) => (v === null || v === undefined ? "—" : H.format(v)) })));
   const data = chartData(log);
   const same = (u, min, max) => [min, max];
@@ -539,14 +545,44 @@ function makeChart() {
       { label: yLabel(), stroke: "#111", size: axisSize,
         values: log ? decades : ticks }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
-    hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet] },
+    hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet], setSeries: [seriesShown] },
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
+  legendKeys();
   explorer.chart.over.addEventListener("mouseup", byUser); // before uPlot's own, on the document
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
+
+// The legend's rows as buttons: Tab reaches each, Enter or Space shows or hides its curve as a
+// click does (uPlot's own handler).
+function legendKeys() {
+  const rows = explorer.chart.root.querySelectorAll(".u-legend .u-series");
+  rows.forEach((row, i) => {
+    const k = rows.length === explorer.chart.series.length ? i : i + 1; // the volume's row is left out
+    if (k === 0) return;
+    row.tabIndex = 0;
+    row.setAttribute("role", "button");
+    row.setAttribute("aria-pressed", String(explorer.chart.series[k].show));
+    row.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== " ") return;
+      e.preventDefault();
+      (row.querySelector(".u-label") || row).click();
+    });
+  });
+}
+
+// A curve shown or hidden in the legend: kept in the view's link, said on its row.
+function seriesShown(u, k) {
+  if (k === null || k === undefined || k < 1) return;
+  if (u.series[k].show) explorer.hidden.delete(k - 1); else explorer.hidden.add(k - 1);
+  const rows = u.root.querySelectorAll(".u-legend .u-series");
+  const row = rows.length === u.series.length ? rows[k] : rows[k - 1];
+  if (row) row.setAttribute("aria-pressed", String(u.series[k].show));
+  if (explorer.curves.length) $("command").textContent = commandText(); // the shown curves' lines
+  saveState();
+}
 
 // Tick labels without a thousands mark, which the page's own fields refuse as ambiguous ("1000",
 // never "1,000"): each tick rounded to the decimals its step has (2.5: one), then the library's
@@ -792,7 +828,7 @@ function showRmse() {
 // of the command lines below (`vdfhost sweep`, with --decimal , in the second notation); with a
 // compared plug-in a first column names each row's.
 function csvText(mark = $("notation").value) {
-  const r = readRange(), g = H.grid(r.from, r.to, r.points), curves = computeCurves(explorer.curves, g);
+  const r = readRange(), g = H.grid(r.from, r.to, r.points), curves = computeCurves(shownCurves(), g);
   const several = explorer.other !== null;
   return curves.map((c, k) => H.sweepCsv(several ? c.plugin.id : null, k === 0, c.inputs, g, c.results, mark)).join("");
 }
@@ -808,7 +844,7 @@ function variedOf(p) {
 // The command lines of plug-in p's curves: one, with --integer listing the curves' values, when
 // they differ in nothing else; one a curve otherwise.
 function sweepLines(p, files) {
-  const r = readRange(), opts = FACTS.sweepOptions, curves = explorer.curves.filter((c) => c.plugin === p);
+  const r = readRange(), opts = FACTS.sweepOptions, curves = shownCurves().filter((c) => c.plugin === p);
   const decimal = $("notation").value === "," ? " --decimal ," : "";
   const line = (inputs, integers) => {
     let t = `vdfhost sweep ${files} ${opts.volume} ${H.format(r.from)}:${H.format(r.to)} --points ${r.points}${decimal}`;
@@ -835,11 +871,47 @@ function commandText() {
   return [p].concat(q ? [q] : []).flatMap((x) => sweepLines(x, platformFile(x))).join("\n");
 }
 
+// The view's link copied, and said so; where the browser refuses, where the link is instead.
+async function copyLink() {
+  saveStateNow();
+  const say = (t) => { $("link-state").textContent = t; };
+  try {
+    if (!navigator.clipboard) throw new Error("no clipboard");
+    await navigator.clipboard.writeText(location.href);
+    say("copied the link to this view");
+  } catch (e) {
+    say("the browser did not let the page copy: the address bar holds the link to this view");
+  }
+}
+
 function download(name, type, data) {
   const a = document.createElement("a");
   a.href = typeof data === "string" && data.startsWith("data:") ? data : URL.createObjectURL(new Blob([data], { type }));
   a.download = name;
   document.body.appendChild(a); a.click(); a.remove();
+}
+
+// An export's file name: the plug-in and its inputs but the volume, a varied one with the
+// curves' values ("Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.svg"),
+// then the compared plug-in's and its own inputs. Only letters, digits and . , = + - _ stay.
+function exportName(extension) {
+  const part = (p) => {
+    const curves = shownCurves().filter((c) => c.plugin === p), named = [p.project];
+    for (const a of p.arguments) {
+      if (a.argument === "volume") continue;
+      const values = [...new Set(curves.map((c) => valueText(a, c.inputs[a.argument])))];
+      named.push(`${a.alias}=${values.join(",")}`);
+    }
+    return named.join("_");
+  };
+  const parts = [part(explorer.plugin)].concat(explorer.other ? ["vs", part(explorer.other)] : []);
+  return parts.join("_").replace(/[^A-Za-z0-9.,=+_-]/g, "") + "." + extension;
+}
+
+// The curves shown (not hidden in the legend); all of them when every one is hidden.
+function shownCurves() {
+  const shown = explorer.curves.filter((c, k) => !explorer.hidden.has(k));
+  return shown.length ? shown : explorer.curves;
 }
 
 const escapeXml = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
@@ -918,11 +990,14 @@ function svgCurves(u, px, py) {
 function svgLegend() {
   const { H, L } = SVG;
   let out = "", x = L, y = H + 8;
-  const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }));
+  const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }))
+    .filter((it, k) => !explorer.hidden.has(k));
+  if (explorer.observed.length) items.push({ text: `the ${explorer.observed.length} observed points`, colour: OBSERVED_COLOUR, dot: true });
   items.forEach((it) => {
     const w = 40 + 7.6 * it.text.length;
     if (x + w > SVG.W - 10 && x > L) { x = L; y += 20; }
-    out += `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/><text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
+    out += (it.dot ? `<circle cx="${x + 12}" cy="${y}" r="3.5" fill="${it.colour}"/>` : `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/>`) +
+      `<text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
     x += w;
   });
   y += 22;
@@ -976,6 +1051,9 @@ function saveStateNow() {
   if ($("log").checked) s.set("log", "1");
   if ($("notation").value === ",") s.set("notation", ",");
   if (explorer.view === "slope") s.set("view", "slope");
+  if (explorer.zoom) s.set("xzoom", explorer.zoom.map((v) => H.format(v)).join(":"));
+  if (explorer.yZoom) s.set("yzoom", explorer.yZoom.map((v) => H.format(v)).join(":"));
+  if (explorer.hidden.size) s.set("hidden", [...explorer.hidden].sort((a, b) => a - b).join(","));
   history.replaceState(null, "", "#" + s.toString());
 }
 
@@ -983,6 +1061,22 @@ function readState() {
   const s = new URLSearchParams(location.hash.slice(1));
   const p = pluginOf(s.get("plugin")) || FACTS.plugins[0];
   return { plugin: p, s };
+}
+
+// The link's zooms ("xzoom=1750:5250", read as the fields read numbers) and hidden curves.
+function restoreView(s) {
+  const span = (key) => {
+    if (!s.has(key)) return null;
+    const v = s.get(key).split(":").map((t) => H.readNumber(t, false).value);
+    return v.length === 2 && v[0] < v[1] ? v : null;
+  };
+  explorer.zoom = span("xzoom");
+  explorer.yZoom = span("yzoom");
+  explorer.hidden = new Set((s.get("hidden") || "").split(",").filter((t) => /^\d+$/.test(t)).map(Number));
+  if (explorer.zoom || explorer.yZoom || explorer.hidden.size) {
+    if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
+    changed("curves");
+  }
 }
 
 // ---- Updates --------------------------------------------------------------------------------
@@ -1072,6 +1166,7 @@ function choosePlugin(p, s) {
   explorer.plugin = p;
   explorer.text = {};
   explorer.zoom = explorer.yZoom = null;
+  explorer.hidden = new Set();
   for (const a of p.arguments) if (s && s.has(a.argument)) explorer.text[a.argument] = s.get(a.argument);
   $("plugin").value = p.project;
   $("domain").textContent = domainText(p);
@@ -1173,10 +1268,10 @@ function listen() {
   // The command lines write the CSV's notation (--decimal ,).
   $("notation").addEventListener("change", () => { if (explorer.curves.length) $("command").textContent = commandText(); saveState(); });
   FitPanel.listen();
-  $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
-  $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
-  $("export-png").addEventListener("click", async () => download(`${explorer.plugin.project}.png`, "image/png", await pngData()));
-  $("copy-link").addEventListener("click", () => { saveStateNow(); navigator.clipboard && navigator.clipboard.writeText(location.href).catch(() => {}); });
+  $("export-csv").addEventListener("click", () => download(exportName("csv"), "text/csv", csvText()));
+  $("export-svg").addEventListener("click", () => download(exportName("svg"), "image/svg+xml", svgText()));
+  $("export-png").addEventListener("click", async () => download(exportName("png"), "image/png", await pngData()));
+  $("copy-link").addEventListener("click", copyLink);
   $("chart").addEventListener("keydown", chartKeys);
 }
 
@@ -1190,6 +1285,7 @@ async function start() {
   if (s.get("notation") === ",") $("notation").value = ",";
   if (s.get("view") === "slope") { explorer.view = "slope"; $("view-slope").checked = true; }
   choosePlugin(plugin, location.hash.length > 1 ? s : null);
+  restoreView(s);
   explorer.ready = true;
 }
 

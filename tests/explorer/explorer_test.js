@@ -226,7 +226,7 @@ async function calculusChecks(browser, o, problems, page) {
 async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
   await page.select("#notation", mark);
-  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8");
   const command = await page.$eval("#command", (e) => e.textContent);
   expect((mark === ",") === / --decimal , /.test(command), `the command of notation '${mark}': ${command}`);
   const want = sweepOf(o, "Kreisverkehr_4armig", command);
@@ -279,7 +279,7 @@ async function pageChecks(browser, o, problems, page) {
     await typeInto(page, "#from", "0.5");
     await typeInto(page, "#to", "2500.25");
     await typeInto(page, "#points", "777");
-    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
+    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF_capacity=1000_Q=1000_divisor=1_T=0.25_J=0.1,0.5,1.7_t0=10.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
     const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
@@ -332,9 +332,9 @@ async function pageChecks(browser, o, problems, page) {
   });
 
   await check("SVG and PNG exports", async () => {
-    const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig.svg")).toString("utf8");
+    const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig_divisor=1.svg")).toString("utf8");
     expect(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg) && /<polyline /.test(svg), "no SVG with a curve");
-    const png = await downloaded(page, o, "#export-png", "RvL_4armig.png");
+    const png = await downloaded(page, o, "#export-png", "RvL_4armig_divisor=1.png");
     expect(png.slice(1, 4).toString() === "PNG" && (await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no PNG with a curve");
   });
 
@@ -455,15 +455,15 @@ async function viewChecks(browser, o, problems, page) {
 
   await check("SVG and PNG stand alone: title, inputs, grid, ticks, units, hatching, clipped curves, legend; PNG on white", async () => {
     await choose(page, "Kreisverkehr_4armig");
-    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig.svg")).toString("utf8");
+    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.svg")).toString("utf8");
     for (const [what, re] of [["title", />4-arm roundabout \(KV_4armig\)</], ["fixed inputs", />divisor 1, T 0.25 h, J 0.5, t0 10 s</],
       ["clip path", /<g clip-path="url\(#plot\)">/], ["hatching", /fill="url\(#out0\)"/], ["axis unit", />volume \[veh\/h\]</],
-      ["impedance unit", />impedance \[s\]</], ["round ticks", />3,000</], ["legend", />4-arm roundabout, diameter 40 m</]])
+      ["impedance unit", />impedance \[s\]</], ["round ticks without a thousands mark", />3000</], ["legend", />4-arm roundabout, diameter 40 m</]])
       expect(re.test(svg), `the SVG has no ${what}`);
     expect((svg.match(/stroke="#ddd"/g) || []).length >= 8, "no grid");
     const ys = [...svg.matchAll(/<polyline [^>]*points="([^"]*)"/g)].flatMap((m) => m[1].split(" ").map((p) => Number(p.split(",")[1])));
     expect(ys.some((y) => y < 64), "curves clamped at the frame (none above it, clipped)");
-    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig.png");
+    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.png");
     const corner = await pixelAt(browser, png, 2, 2);
     expect(corner.join(",") === "255,255,255,255", `PNG corner ${corner}`);
     expect((await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no curve in the PNG");
@@ -484,7 +484,7 @@ async function readingChecks(browser, o, problems, page) {
     const args = command.trim().split(/ +/);
     args.splice(2, 2, soOf(o, "Kreisverkehr_4armig"), soOf(o, "Kreisverkehr_3armig"));
     const want = vdfhost(o, args.slice(1));
-    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10_vs_Kreisverkehr_3armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8");
     expect(csv === want, `CSV of two plug-ins differs from vdfhost sweep's: ${csv.slice(0, 200)} | ${want.slice(0, 200)}`);
     await page.select("#compare", "");
   });
@@ -573,7 +573,7 @@ async function presentingChecks(browser, o, problems, page) {
     const commands = (await page.$eval("#command", (e) => e.textContent)).trim().split("\n");
     expect(commands.length === 2 && / --integer 20,23,30,40 /.test(commands[0]) && / --integer 700 /.test(commands[1]),
       `commands:\n${commands.join("\n")}`);
-    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8").split("\n");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10_vs_Akcelik_ZWert3_UserVDF_capacity=1000_Q=700_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8").split("\n");
     const outputs = commands.map((c) => vdfhost(o, c.trim().split(/ +/).slice(1).map((a) => (/\.so$/.test(a) ? path.join(o.native, a) : a))).split("\n"));
     expect(csv[0] === "plugin," + outputs[0][0], `header ${csv[0]}`);
     const rows = (id) => csv.filter((l) => l.startsWith(id + ",")).map((l) => l.slice(id.length + 1));
@@ -596,6 +596,82 @@ async function presentingChecks(browser, o, problems, page) {
     expect(/values: '0,25, 0,5' reads two ways/.test(notice) && /\b0, 25, 0, 5\b/.test(notice) && /\b0\.25, 0\.5\b/.test(notice) &&
       (await page.$eval("#values", (e) => e.getAttribute("aria-invalid"))) === "true", `notice: ${notice}`);
     await page.select("#vary", "integerValue");
+  });
+}
+
+// The view a modeller keeps and hands on: the link with its zooms, notation and hidden curves (and
+// its word that it copied), the legend from the keyboard, exports of the shown curves only, the
+// ninth curve refused at the field, the printout with the chart whole and the fit.
+async function keptViewChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("the legend toggles a curve from the keyboard; exports hold only the shown curves", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const rows = await page.$$(".u-legend .u-series[tabindex='0']");
+    expect(rows.length === 4, `${rows.length} legend rows reached by Tab`);
+    await rows[1].focus();
+    await page.keyboard.press("Enter");
+    const shown = await ex(() => window.talvoExplorer.chart.series.slice(1).map((x) => x.show).join());
+    const pressed = await page.$$eval(".u-legend .u-series[tabindex='0']", (l) => l.map((e) => e.getAttribute("aria-pressed")).join());
+    expect(shown === "true,false,true,true" && pressed === "true,false,true,true", `shown ${shown}, aria-pressed ${pressed}`);
+    const name = "Kreisverkehr_4armig_diameter=20,30,40_divisor=1_T=0.25_J=0.5_t0=10";
+    const svg = (await downloaded(page, o, "#export-svg", name + ".svg")).toString("utf8");
+    expect(!/diameter 23 m/.test(svg) && /diameter 30 m/.test(svg), "the hidden curve is in the SVG");
+    const csv = (await downloaded(page, o, "#export-csv", name + ".csv")).toString("utf8");
+    const command = await page.$eval("#command", (e) => e.textContent);
+    expect(/ --integer 20,30,40 /.test(command) && csv === sweepOf(o, "Kreisverkehr_4armig", command), `command ${command}; the CSV is not its sweep's`);
+    await (await page.$$(".u-legend .u-series[tabindex='0']"))[1].focus();
+    await page.keyboard.press(" ");
+    expect((await ex(() => window.talvoExplorer.chart.series[2].show)), "Space does not show the curve again");
+  });
+  await check("the link keeps the zooms, the CSV notation and the hidden curves, and says it copied", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.focus("#chart");
+    await page.keyboard.press("+");
+    await new Promise((r) => setTimeout(r, 100));
+    await page.click("#fit-y");
+    await page.select("#notation", ",");
+    await ex(() => window.talvoExplorer.chart.setSeries(3, { show: false }));
+    await page.click("#copy-link");
+    await new Promise((r) => setTimeout(r, 300));
+    const said = await page.$eval("#link-state", (e) => e.textContent);
+    expect(/copied the link|the address bar holds the link/.test(said), `after Link to this view: '${said}'`);
+    const view = () => window.talvoExplorer && [window.talvoExplorer.zoom, window.talvoExplorer.yZoom, document.getElementById("notation").value,
+      window.talvoExplorer.chart.series.slice(1).map((x) => x.show).join()];
+    const before = await ex(view), url = page.url();
+    const again = await openPage(browser, o, problems, url.slice(url.indexOf("#")));
+    const after = await again.evaluate(view);
+    await again.close();
+    await page.bringToFront();
+    expect(before[0] && before[1] && before[3] === "true,true,false,true" && JSON.stringify(after) === JSON.stringify(before),
+      `the view ${JSON.stringify(before)}, reopened ${JSON.stringify(after)}`);
+    await page.select("#notation", ".");
+    await page.click("#reset-zoom");
+    await ex(() => window.talvoExplorer.chart.setSeries(3, { show: true }));
+  });
+  await check("Add a curve refuses a ninth at the field and keeps the eight drawn", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#values", "13,14,15,16,17,18,19,20");
+    await page.click("#add-curve");
+    const got = await ex(() => [document.getElementById("values").value, document.getElementById("values-error").textContent,
+      window.talvoExplorer.curves.length, document.getElementById("chart-notice").hidden]);
+    expect(got[0] === "13,14,15,16,17,18,19,20" && /8 curves at most/.test(got[1]) && got[2] === 8 && got[3], `after the ninth: ${JSON.stringify(got)}`);
+    await typeInto(page, "#values", "20,23,30,40");
+  });
+  await check("the printout holds the chart whole, however wide its canvas, and the fit's result", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.emulateMediaType("print");
+    const m = await ex(async () => {
+      const u = window.talvoExplorer.chart;
+      u.setSize({ width: 2400, height: 420 }); // wider than any paper
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const c = u.root.querySelector("canvas").getBoundingClientRect();
+      const shown = (id) => document.getElementById(id).getClientRects().length > 0;
+      return { right: c.right, width: c.width, page: document.documentElement.clientWidth, fit: shown("fit-result"), rmse: shown("rmse"), file: shown("observed-file") };
+    });
+    await page.emulateMediaType("screen");
+    await ex(() => window.dispatchEvent(new Event("resize")));
+    await choose(page, "Kreisverkehr_3armig");
+    expect(m.right <= m.page && m.width > 200 && m.fit && m.rmse && !m.file, `print: canvas ${m.width.toFixed(0)} px to ${m.right.toFixed(0)} of ${m.page}; fit shown ${m.fit}, RMSE ${m.rmse}, file field ${m.file}`);
   });
 }
 
@@ -725,6 +801,7 @@ async function main() {
       await viewChecks(browser, o, problems, page);
       await readingChecks(browser, o, problems, page);
       await presentingChecks(browser, o, problems, page);
+      await keptViewChecks(browser, o, problems, page);
       await layoutChecks(browser, o, problems);
       await page.bringToFront();
       await benchmark(browser, o, problems, page);
