@@ -279,7 +279,7 @@ async function pageChecks(browser, o, problems, page) {
     await typeInto(page, "#from", "0.5");
     await typeInto(page, "#to", "2500.25");
     await typeInto(page, "#points", "777");
-    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF_capacity=1000_Q=1000_divisor=1_T=0.25_J=0.1,0.5,1.7_t0=10.csv");
+    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF_capacity=1000_Q=100_divisor=1_T=0.25_J=0.1,0.5,1.7_t0=10.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
     const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
