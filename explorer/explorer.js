@@ -729,11 +729,11 @@ function derivativesText(p, inputs, r) {
 const wordsOf = (name) => name.replace(/([a-z])([A-Z])/g, (m, a, b) => `${a} ${b.toLowerCase()}`);
 
 // The values the body forms on the way to the result ("not formed": it returned before).
-function onTheWayList(p, inputs) {
-  return H.explain(p, inputs).map((x) => `${wordsOf(x.name)} ${Number.isNaN(x.value) ? "not formed" : H.format(x.value)}`);
+function onTheWayList(p, inputs, width = 0) {
+  return H.explain(p, inputs).map((x) => `${wordsOf(x.name).padEnd(width)} ${Number.isNaN(x.value) ? "not formed" : H.format(x.value)}`);
 }
 function onTheWayText(p, inputs) {
-  const list = onTheWayList(p, inputs);
+  const list = onTheWayList(p, inputs, 16);
   return list.length ? `\non the way:\n  ${list.join("\n  ")}` : "";
 }
 

@@ -205,8 +205,8 @@ async function calculusChecks(browser, o, problems, page) {
   await check("the readout and the cursor readout show the values on the way: entry capacity 882.4195940 at volume 1000, D 20", async () => {
     await choose(page, "Kreisverkehr_4armig");
     await typeInto(page, "#field-volume", "1000");
-    const r = await readout(page), c = (r.match(/^ +entry capacity (\S+)$/m) || [])[1];
-    expect(c && Number(c).toFixed(7) === "882.4195940" && /^ +saturation \S+$/m.test(r) && /^ +conflicting flow \S+$/m.test(r), `readout:\n${r}`);
+    const r = await readout(page), c = (r.match(/^ +entry capacity +(\S+)$/m) || [])[1];
+    expect(c && Number(c).toFixed(7) === "882.4195940" && /^ +saturation +\S+$/m.test(r) && /^ +conflicting flow +\S+$/m.test(r), `readout:\n${r}`);
     const box = await (await page.$("#chart .u-over")).boundingBox();
     await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2);
     const hover = await page.$eval("#cursor-readout", (e) => e.textContent);
@@ -717,10 +717,10 @@ async function layoutChecks(browser, o, problems) {
         const seen = await page.evaluate(() => {
           document.getElementById("fit-result").scrollIntoView();
           const r = (id) => document.querySelector(id).getBoundingClientRect();
-          return [r("#fit-result").top, r("#chart .u-over").top, r("#chart .u-over").bottom, window.innerHeight];
+          return [r("#fit-result").top, r("#chart-title").top, r("#chart .u-over").bottom, window.innerHeight];
         });
         expect(seen[0] >= 0 && seen[0] < seen[3] && seen[1] >= 0 && seen[2] <= seen[3],
-          `scrolled to the fit's result at ${seen[0].toFixed(0)} px: the plot at ${seen[1].toFixed(0)}..${seen[2].toFixed(0)} of ${seen[3]}`);
+          `scrolled to the fit's result at ${seen[0].toFixed(0)} px: the chart's title at ${seen[1].toFixed(0)}, the plot's bottom at ${seen[2].toFixed(0)} of ${seen[3]}`);
         await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-fit.png`) });
         await page.evaluate(() => window.scrollTo(0, 0));
       }
