@@ -143,9 +143,11 @@ async function readoutChecks(browser, o, problems) {
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
     if (o.picture) {
+      // After a keyboard scroll's animation (End on the disabled diameter field scrolls the page).
+      await new Promise((r) => setTimeout(r, 500));
       await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
       await new Promise((r) => setTimeout(r, 200));
-      await page.screenshot({ path: o.picture, clip: { x: 0, y: 0, width: 1400, height: 1000 } }); // the page's top
+      await page.screenshot({ path: o.picture, captureBeyondViewport: false }); // the first screen (1400x1000), as laid out
     }
   });
   for (const p of FACTS.plugins) {
