@@ -29,8 +29,7 @@
 
 const TalvoHost = (() => {
   const utf8 = new TextEncoder(), decoder = new TextDecoder();
-  let e = null, labels = [], names = [], slopeNames = [], buffer = 0, value = 0;
-  const integers = new Set(TALVO_FACTS.readInputs.filter((x) => x.integer).map((x) => x.name));
+  let e = null, labels = [], names = [], slopeNames = [], integers = new Set(), buffer = 0, value = 0;
   const BUFFER = 512;
   const ids = {};
 
@@ -61,6 +60,8 @@ const TalvoHost = (() => {
     for (let i = 0; i < e.talvo_host_status_count(); ++i) labels.push(cString(e.talvo_host_status_label(i)));
     for (let i = 0; i < e.talvo_host_input_count(); ++i) names.push(cString(e.talvo_host_input_name(i)));
     for (let i = 0; i < e.talvo_host_slope_count(); ++i) slopeNames.push(cString(e.talvo_host_slope_name(i)));
+    // The read inputs a derivative is taken by are the doubles; the others (integerValue) int32.
+    integers = new Set(names.filter((n) => !slopeNames.includes(n)));
   }
 
   // n bytes of the module's memory, which does not grow: a refusal where it has no room.
