@@ -1106,6 +1106,8 @@ function update() {
   if (!wanted) { explorer.redrawStart = 0; return; }
   const z = explorer.zoom;
   explorer.grid = z ? H.grid(z[0], z[1], range.points) : H.grid(range.from, range.to, range.points);
+  // Another set of curves: the hidden ones were of the set before.
+  if (explorer.curves.length && wanted.length !== explorer.curves.length) explorer.hidden = new Set();
   explorer.curves = computeCurves(wanted, explorer.grid);
   const u = explorer.chart, log = $("log").checked;
   settingScale = true; // the page's own scales, not a zoom
