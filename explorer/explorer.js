@@ -9,6 +9,7 @@ const FACTS = TALVO_FACTS;
 const OUT_OF_RANGE = FACTS.outOfRangeImpedance;
 const OBSERVED_COLOUR = "#111";
 const COLOURS = ["#0b4f8a", "#b3261e", "#1b7a3a", "#7a3fa0", "#a35a00", "#00707a", "#444444", "#c2185b"];
+const MAX_CURVES = 8;  // one colour each
 const PAUSE_MS = 600; // a typed value is drawn after this pause, or at once on Enter
 const $ = (id) => document.getElementById(id);
 
@@ -27,6 +28,9 @@ const explorer = {
                         // table reader read them: a point's junction attributes beside its volume
   observedFor: null,    // the plug-in whose table reader read them
   fitResult: null,      // the last fit's answer (fit_panel.js)
+  hidden: new Set(),    // the curves (indices) hidden in the legend
+  view: "impedance",    // what the chart draws: "impedance", or "slope" (the result's derivative
+                        // by volume, each curve's `slopes` from the host library)
   chart: null,
   lastRedrawMs: null, redraws: 0, redrawStart: 0,
   errors: [],
@@ -191,7 +195,7 @@ function variedValues(a) {
   if (list.error) return list;
   const bad = list.values.map((v) => outsideBounds(a, v)).find((e) => e);
   if (bad) return { error: bad };
-  return list.values.length > 8 ? { error: "more than eight values" } : list;
+  return list.values.length > MAX_CURVES ? { error: `${list.values.length} values: ${MAX_CURVES} curves at most` } : list;
 }
 
 // A list of values as the page writes one: ", " between them, or "; " with decimal commas.
@@ -248,6 +252,10 @@ function addCurve() {
   if (!a) return;
   const text = $("values").value, list = variedValues(a);
   const values = list.error ? [] : list.values;
+  if (values.length >= MAX_CURVES) { // refused at the field: the eight curves stay drawn
+    $("values-error").textContent = `values: ${MAX_CURVES} curves at most; remove a value to add another`;
+    return;
+  }
   const last = values.length ? values[values.length - 1] : a.default;
   let next = a.integer ? last + 1 : last + (a.explore[1] - a.explore[0]) / 4;
   if (a.integer) {
@@ -288,6 +296,12 @@ function readYMax() {
 
 // The impedance axis's title: its unit in brackets, none for a plug-in whose result has no unit.
 function impedanceLabel(unit) { return unit ? `impedance [${unit}]` : "impedance (no unit)"; }
+// The y axis's title in the view shown: the impedance, or its slope by volume with their units.
+function yLabel() {
+  if (explorer.view !== "slope") return impedanceLabel(explorer.plugin.unit);
+  const u = explorer.plugin.unit, v = volumeUnit();
+  return `slope: impedance by volume` + (u || v ? ` [${u || "1"} per ${v || "unit of volume"}]` : " (no unit)");
+}
 
 const valueText = (a, v) => (a.integer ? String(v) : H.format(v));
 // A curve's name: its plug-in, the values of `named` (arguments) in `inputs`, and the varied
@@ -380,9 +394,13 @@ function computeCurves(wanted, grid) {
       results[i] = call19(calc, args);
       statuses[i] = H.status(s.plugin, results[i], base);
     }
-    return { ...s, results, statuses };
+    const slopes = explorer.view === "slope" ? H.slopes(s.plugin, s.inputs, grid.values).slopes : null;
+    return { ...s, results, statuses, slopes };
   });
 }
+
+// The values the chart draws of a curve: its results, or their slopes by volume.
+const drawn = (c) => (explorer.view === "slope" ? c.slopes : c.results);
 
 const drawable = (status) => status === "ok" || status === "below_base_time";
 // What a result that is not drawn is: out of range (1e11 or above), NaN or infinite.
@@ -392,7 +410,7 @@ const KIND_WORDS = { out: "out of range", nan: "NaN", inf: "infinite" };
 function chartData(log) {
   const data = [Array.from(explorer.grid.values)];
   for (const c of explorer.curves)
-    data.push(Array.from(c.results, (r, i) => (drawable(c.statuses[i]) && (!log || r > 0) ? r : null)));
+    data.push(Array.from(drawn(c), (r, i) => (drawable(c.statuses[i]) && (!log || r > 0) ? r : null)));
   return data;
 }
 
@@ -515,7 +533,7 @@ function makeChart() {
   const log = $("log").checked;
   const series = [{ label: "volume" + (volumeUnit() ? ` [${volumeUnit()}]` : ""), value: (u, v) => (v == null ? "—" : H.format(v)) }]
     .concat(explorer.curves.map((c, k) => ({
-      label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false,
+      label: c.label, stroke: COLOURS[k % COLOURS.length], width: 2, spanGaps: false, show: !explorer.hidden.has(k),
       points: { show: false }, value: (u, v) => (v === null || v === undefined ? "—" : H.format(v)) })));
   const data = chartData(log);
   const same = (u, min, max) => [min, max];
@@ -523,18 +541,57 @@ function makeChart() {
   explorer.chart = new uPlot({
     ...chartSize(), series, legend: { show: true, live: false },
     scales: { x: { time: false, auto: false, range: same }, y: { distr: log ? 3 : 1, log: 10, auto: false, range: same } },
-    axes: [{ label: series[0].label, stroke: "#111" },
-      { label: impedanceLabel(explorer.plugin.unit), stroke: "#111", size: axisSize,
-        values: log ? decades : undefined }],
+    axes: [{ label: series[0].label, stroke: "#111", values: ticks },
+      { label: yLabel(), stroke: "#111", size: axisSize,
+        values: log ? decades : ticks }],
     cursor: { drag: { x: true, y: true, uni: 30, setScale: true }, bind: { dblclick: () => () => { resetZoom(); return null; } } },
-    hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet] },
+    hooks: { draw: [drawMarks, drawObserved], setCursor: [showCursor], setScale: [scaleSet], setSeries: [seriesShown] },
   }, data, box);
   settingScale = false;
   explorer.chart.over.addEventListener("click", pinCursor);
+  legendKeys();
   explorer.chart.over.addEventListener("mouseup", byUser); // before uPlot's own, on the document
 }
 
 const volumeUnit = () => argumentFact("volume").unit;
+
+// The legend's rows as buttons: Tab reaches each, Enter or Space shows or hides its curve as a
+// click does (uPlot's own handler).
+function legendKeys() {
+  const rows = explorer.chart.root.querySelectorAll(".u-legend .u-series");
+  rows.forEach((row, i) => {
+    const k = rows.length === explorer.chart.series.length ? i : i + 1; // the volume's row is left out
+    if (k === 0) return;
+    row.tabIndex = 0;
+    row.setAttribute("role", "button");
+    row.setAttribute("aria-pressed", String(explorer.chart.series[k].show));
+    row.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== " ") return;
+      e.preventDefault();
+      (row.querySelector(".u-label") || row).click();
+    });
+  });
+}
+
+// A curve shown or hidden in the legend: kept in the view's link, said on its row.
+function seriesShown(u, k) {
+  if (k === null || k === undefined || k < 1) return;
+  if (u.series[k].show) explorer.hidden.delete(k - 1); else explorer.hidden.add(k - 1);
+  const rows = u.root.querySelectorAll(".u-legend .u-series");
+  const row = rows.length === u.series.length ? rows[k] : rows[k - 1];
+  if (row) row.setAttribute("aria-pressed", String(u.series[k].show));
+  if (explorer.curves.length) $("command").textContent = commandText(); // the shown curves' lines
+  saveState();
+}
+
+// Tick labels without a thousands mark, which the page's own fields refuse as ambiguous ("1000",
+// never "1,000"): each tick rounded to the decimals its step has (2.5: one), then the library's
+// shortest decimal of it.
+function ticks(u, splits, axis, space, step) {
+  let digits = 0;
+  while (digits < 20 && Math.abs(step * 10 ** digits - Math.round(step * 10 ** digits)) > 1e-6 * step * 10 ** digits) ++digits;
+  return splits.map((v) => H.format(Number(v.toFixed(digits))));
+}
 
 // A log axis labels its powers of ten only, in vdfhost's notation ("1e+06", not "1,000,000").
 function decades(u, splits) {
@@ -552,19 +609,22 @@ function axisSize(u, values, axis) {
 }
 
 function chartSize() {
-  const width = Math.max(200, $("chart-box").clientWidth || 800);
-  return { width, height: Math.round(Math.min(420, Math.max(240, window.innerHeight * 0.55, width * 0.45))) };
+  const width = Math.max(200, $("chart-box").clientWidth || 800), h = window.innerHeight;
+  // One column (the narrow layout of explorer.css): room below the chart for the inputs.
+  if (window.matchMedia("(max-width: 50em)").matches) return { width, height: Math.round(Math.max(200, Math.min(h * 0.3, width * 0.8))) };
+  return { width, height: Math.round(Math.min(420, Math.max(240, h * 0.55, width * 0.45))) };
 }
 
 // ---- Scales and zoom ------------------------------------------------------------------------
 
-// The drawn values' least and greatest (above 0 on a log axis), or null when none is drawn.
-function visibleExtent(log) {
+// The drawn values' least and greatest (above 0 on a log axis) of the points keep(c, i, value)
+// takes, or null when none is drawn.
+function visibleExtent(log, keep = () => true) {
   let lo = Infinity, hi = -Infinity;
   for (const c of explorer.curves)
     for (let i = 0; i < c.results.length; ++i) {
-      const r = c.results[i];
-      if (!drawable(c.statuses[i]) || (log && !(r > 0))) continue;
+      const r = drawn(c)[i];
+      if (!drawable(c.statuses[i]) || (log && !(r > 0)) || !keep(c, i, r)) continue;
       if (r < lo) lo = r;
       if (r > hi) hi = r;
     }
@@ -572,9 +632,14 @@ function visibleExtent(log) {
 }
 
 // The impedance axis: a y zoom, else up to the field's value, else fitted to the curves from 0.
+// The slope's axis: fitted to the slopes where the impedance lies below the impedance axis's top
+// (the field's value), so that a pole the impedance view cuts off does not flatten the rest.
 function yRange() {
   if (explorer.yZoom) return explorer.yZoom;
-  const log = $("log").checked, e = visibleExtent(log), top = (readYMax() || { top: null }).top;
+  const log = $("log").checked, fieldTop = (readYMax() || { top: null }).top;
+  const slope = explorer.view === "slope";
+  const e = slope && fieldTop !== null ? visibleExtent(log, (c, i) => c.results[i] <= fieldTop) : visibleExtent(log);
+  const top = slope ? null : fieldTop;
   if (top !== null) return [log ? (e && e[0] < top ? e[0] : top * 1e-3) : Math.min(0, e ? e[0] : 0), top];
   if (!e) return log ? [1, 10] : [0, 1];
   if (log) return uPlot.rangeLog(e[0], e[1], 10, true);
@@ -611,8 +676,11 @@ function resetZoom() {
   changed("curves");
 }
 
+// Fit y to the values drawn inside the window (not those above its top: the default view of the
+// 4-arm roundabout cuts off impedances of up to 16 million near the entry capacity's zero).
 function fitY() {
-  const e = visibleExtent($("log").checked);
+  const { x, y } = explorer.chart.scales, v = explorer.grid.values;
+  const e = visibleExtent($("log").checked, (c, i, r) => v[i] >= x.min && v[i] <= x.max && r >= y.min && r <= y.max);
   if (!e) return;
   const pad = (e[1] - e[0]) * 0.02 || 1;
   explorer.yZoom = $("log").checked ? [e[0] / 1.05, e[1] * 1.05] : [e[0] >= 0 ? Math.max(0, e[0] - pad) : e[0] - pad, e[1] + pad];
@@ -638,7 +706,35 @@ function calcText(inputs, p = explorer.plugin) {
   const described = FACTS.readInputs.filter((x) => readsOf(p, x.name)).map((x) => `${x.name} ${inputText(x, inputs[x.name])}`);
   return `${p.id}: Calc(${described.join(", ")})\n` +
     `result  ${H.format(r)}\nhex     ${H.hexFloat(r)}\nbits    ${H.hexBits(r)}\nstatus  ${status}` +
-    (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "");
+    (r === OUT_OF_RANGE ? "\nOutOfRangeImpedance: the inputs lie outside the function's domain" : "") +
+    derivativesText(p, inputs, r) + onTheWayText(p, inputs);
+}
+
+// The derivatives as vdfhost calc prints them ("d/dvolume         0.0016977...  0x1.bd0...p-10"),
+// one line per double the plug-in reads, in Calc's order.
+function derivativesText(p, inputs, r) {
+  const d = H.derivatives(p, inputs);
+  let out = "";
+  for (const x of FACTS.readInputs) {
+    if (!(x.name in d.slopes) || !readsOf(p, x.name)) continue;
+    const label = "d/d" + x.name;
+    out += `\n${label}${" ".repeat(Math.max(1, 18 - label.length))}${H.format(d.slopes[x.name])}  ${H.hexFloat(d.slopes[x.name])}`;
+  }
+  if (d.atSwitchPoint && r !== OUT_OF_RANGE)
+    out += `\nvolume ${H.format(inputs.volume)} is where the curve changes: the derivatives are one-sided, those of the piece the result belongs to`;
+  return out;
+}
+
+// A value on the way by the words a modeller reads it by: "entryCapacity" is "entry capacity".
+const wordsOf = (name) => name.replace(/([a-z])([A-Z])/g, (m, a, b) => `${a} ${b.toLowerCase()}`);
+
+// The values the body forms on the way to the result ("not formed": it returned before).
+function onTheWayList(p, inputs, width = 0) {
+  return H.explain(p, inputs).map((x) => `${wordsOf(x.name).padEnd(width)} ${Number.isNaN(x.value) ? "not formed" : H.format(x.value)}`);
+}
+function onTheWayText(p, inputs) {
+  const list = onTheWayList(p, inputs, 16);
+  return list.length ? `\non the way:\n  ${list.join("\n  ")}` : "";
 }
 
 function showReadout() {
@@ -660,8 +756,9 @@ function showCursor(u) {
   const v = cursorVolume(u);
   if (v === null || v === undefined) return;
   $("cursor-readout").textContent = `at volume ${H.format(v)}:\n` + explorer.curves.map((c) => {
-    const { r, status } = evaluate(c.plugin, { ...c.inputs, volume: v });
-    return `${c.label}: ${H.format(r)} (${status})`;
+    const at = { ...c.inputs, volume: v }, { r, status } = evaluate(c.plugin, at);
+    const slope = H.slopes(c.plugin, at, [v]).slopes[0];
+    return `${c.label}: ${H.format(r)} (${status}), slope ${H.format(slope)}; ${onTheWayList(c.plugin, at).join(", ")}`;
   }).join("\n");
 }
 
@@ -731,7 +828,7 @@ function showRmse() {
 // of the command lines below (`vdfhost sweep`, with --decimal , in the second notation); with a
 // compared plug-in a first column names each row's.
 function csvText(mark = $("notation").value) {
-  const r = readRange(), g = H.grid(r.from, r.to, r.points), curves = computeCurves(explorer.curves, g);
+  const r = readRange(), g = H.grid(r.from, r.to, r.points), curves = computeCurves(shownCurves(), g);
   const several = explorer.other !== null;
   return curves.map((c, k) => H.sweepCsv(several ? c.plugin.id : null, k === 0, c.inputs, g, c.results, mark)).join("");
 }
@@ -747,7 +844,7 @@ function variedOf(p) {
 // The command lines of plug-in p's curves: one, with --integer listing the curves' values, when
 // they differ in nothing else; one a curve otherwise.
 function sweepLines(p, files) {
-  const r = readRange(), opts = FACTS.sweepOptions, curves = explorer.curves.filter((c) => c.plugin === p);
+  const r = readRange(), opts = FACTS.sweepOptions, curves = shownCurves().filter((c) => c.plugin === p);
   const decimal = $("notation").value === "," ? " --decimal ," : "";
   const line = (inputs, integers) => {
     let t = `vdfhost sweep ${files} ${opts.volume} ${H.format(r.from)}:${H.format(r.to)} --points ${r.points}${decimal}`;
@@ -774,11 +871,47 @@ function commandText() {
   return [p].concat(q ? [q] : []).flatMap((x) => sweepLines(x, platformFile(x))).join("\n");
 }
 
+// The view's link copied, and said so; where the browser refuses, where the link is instead.
+async function copyLink() {
+  saveStateNow();
+  const say = (t) => { $("link-state").textContent = t; };
+  try {
+    if (!navigator.clipboard) throw new Error("no clipboard");
+    await navigator.clipboard.writeText(location.href);
+    say("copied the link to this view");
+  } catch (e) {
+    say("the browser did not let the page copy: the address bar holds the link to this view");
+  }
+}
+
 function download(name, type, data) {
   const a = document.createElement("a");
   a.href = typeof data === "string" && data.startsWith("data:") ? data : URL.createObjectURL(new Blob([data], { type }));
   a.download = name;
   document.body.appendChild(a); a.click(); a.remove();
+}
+
+// An export's file name: the plug-in and its inputs but the volume, a varied one with the
+// curves' values ("Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.svg"),
+// then the compared plug-in's and its own inputs. Only letters, digits and . , = + - _ stay.
+function exportName(extension) {
+  const part = (p) => {
+    const curves = shownCurves().filter((c) => c.plugin === p), named = [p.project];
+    for (const a of p.arguments) {
+      if (a.argument === "volume") continue;
+      const values = [...new Set(curves.map((c) => valueText(a, c.inputs[a.argument])))];
+      named.push(`${a.alias}=${values.join(",")}`);
+    }
+    return named.join("_");
+  };
+  const parts = [part(explorer.plugin)].concat(explorer.other ? ["vs", part(explorer.other)] : []);
+  return parts.join("_").replace(/[^A-Za-z0-9.,=+_-]/g, "") + "." + extension;
+}
+
+// The curves shown (not hidden in the legend); all of them when every one is hidden.
+function shownCurves() {
+  const shown = explorer.curves.filter((c, k) => !explorer.hidden.has(k));
+  return shown.length ? shown : explorer.curves;
 }
 
 const escapeXml = (s) => String(s).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
@@ -823,7 +956,7 @@ function svgAxes(u, px, py) {
   });
   return out + `<rect x="${L}" y="${T}" width="${W - L - R}" height="${H - T - B}" fill="none" stroke="#111"/>
 <text x="${(L + W - R) / 2}" y="${H - B + 40}" text-anchor="middle">${escapeXml(u.series[0].label)}</text>
-<text x="18" y="${(T + H - B) / 2}" transform="rotate(-90 18 ${(T + H - B) / 2})" text-anchor="middle">${escapeXml(impedanceLabel(explorer.plugin.unit))}${log ? " (log)" : ""}</text>\n`;
+<text x="18" y="${(T + H - B) / 2}" transform="rotate(-90 18 ${(T + H - B) / 2})" text-anchor="middle">${escapeXml(yLabel())}${log ? " (log)" : ""}</text>\n`;
 }
 
 function svgCurves(u, px, py) {
@@ -839,7 +972,7 @@ function svgCurves(u, px, py) {
       }
     let pts = [];
     const flush = () => { if (pts.length > 1) body += `<polyline fill="none" stroke="${COLOURS[k % COLOURS.length]}" stroke-width="2" points="${pts.join(" ")}"/>\n`; pts = []; };
-    c.results.forEach((r, i) => {
+    drawn(c).forEach((r, i) => {
       if (!drawable(c.statuses[i]) || (log && r <= 0)) { flush(); return; }
       pts.push(`${px(v[i]).toFixed(2)},${clampPx(py(r))}`);
     });
@@ -857,11 +990,14 @@ function svgCurves(u, px, py) {
 function svgLegend() {
   const { H, L } = SVG;
   let out = "", x = L, y = H + 8;
-  const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }));
+  const items = explorer.curves.map((c, k) => ({ text: c.label + (nowhereDrawn(c) ? ` (${nowhereDrawn(c)} everywhere)` : ""), colour: COLOURS[k % COLOURS.length] }))
+    .filter((it, k) => !explorer.hidden.has(k));
+  if (explorer.observed.length) items.push({ text: `the ${explorer.observed.length} observed points`, colour: OBSERVED_COLOUR, dot: true });
   items.forEach((it) => {
     const w = 40 + 7.6 * it.text.length;
     if (x + w > SVG.W - 10 && x > L) { x = L; y += 20; }
-    out += `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/><text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
+    out += (it.dot ? `<circle cx="${x + 12}" cy="${y}" r="3.5" fill="${it.colour}"/>` : `<line x1="${x}" y1="${y}" x2="${x + 24}" y2="${y}" stroke="${it.colour}" stroke-width="3"/>`) +
+      `<text x="${x + 30}" y="${y + 4}">${escapeXml(it.text)}</text>\n`;
     x += w;
   });
   y += 22;
@@ -914,6 +1050,10 @@ function saveStateNow() {
   for (const id of ["vary", "values", "from", "to", "points", "ymax"]) s.set(id, $(id).value);
   if ($("log").checked) s.set("log", "1");
   if ($("notation").value === ",") s.set("notation", ",");
+  if (explorer.view === "slope") s.set("view", "slope");
+  if (explorer.zoom) s.set("xzoom", explorer.zoom.map((v) => H.format(v)).join(":"));
+  if (explorer.yZoom) s.set("yzoom", explorer.yZoom.map((v) => H.format(v)).join(":"));
+  if (explorer.hidden.size) s.set("hidden", [...explorer.hidden].sort((a, b) => a - b).join(","));
   history.replaceState(null, "", "#" + s.toString());
 }
 
@@ -921,6 +1061,22 @@ function readState() {
   const s = new URLSearchParams(location.hash.slice(1));
   const p = pluginOf(s.get("plugin")) || FACTS.plugins[0];
   return { plugin: p, s };
+}
+
+// The link's zooms ("xzoom=1750:5250", read as the fields read numbers) and hidden curves.
+function restoreView(s) {
+  const span = (key) => {
+    if (!s.has(key)) return null;
+    const v = s.get(key).split(":").map((t) => H.readNumber(t, false).value);
+    return v.length === 2 && v[0] < v[1] ? v : null;
+  };
+  explorer.zoom = span("xzoom");
+  explorer.yZoom = span("yzoom");
+  explorer.hidden = new Set((s.get("hidden") || "").split(",").filter((t) => /^\d+$/.test(t)).map(Number));
+  if (explorer.zoom || explorer.yZoom || explorer.hidden.size) {
+    if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
+    changed("curves");
+  }
 }
 
 // ---- Updates --------------------------------------------------------------------------------
@@ -950,15 +1106,18 @@ function update() {
   if (!wanted) { explorer.redrawStart = 0; return; }
   const z = explorer.zoom;
   explorer.grid = z ? H.grid(z[0], z[1], range.points) : H.grid(range.from, range.to, range.points);
+  // Another set of curves: the hidden ones were of the set before.
+  if (explorer.curves.length && wanted.length !== explorer.curves.length) explorer.hidden = new Set();
   explorer.curves = computeCurves(wanted, explorer.grid);
   const u = explorer.chart, log = $("log").checked;
   settingScale = true; // the page's own scales, not a zoom
   const sameShape = u && u.series.length === wanted.length + 1 && explorer.chartLog === log &&
-    explorer.chartPlugin === explorer.plugin.project;
+    explorer.chartPlugin === explorer.plugin.project && explorer.chartView === explorer.view;
   if (sameShape) explorer.chart.setData(chartData(log), false);
   else makeChart();
   explorer.chartLog = log;
   explorer.chartPlugin = explorer.plugin.project;
+  explorer.chartView = explorer.view;
   settingScale = false;
   relabel();
   applyScales();
@@ -1009,6 +1168,7 @@ function choosePlugin(p, s) {
   explorer.plugin = p;
   explorer.text = {};
   explorer.zoom = explorer.yZoom = null;
+  explorer.hidden = new Set();
   for (const a of p.arguments) if (s && s.has(a.argument)) explorer.text[a.argument] = s.get(a.argument);
   $("plugin").value = p.project;
   $("domain").textContent = domainText(p);
@@ -1035,6 +1195,14 @@ function chooseOther(project) {
   explorer.otherText = {};
   buildOtherArguments(false);
   if (explorer.chart) { explorer.chart.destroy(); explorer.chart = null; }
+  changed("curves");
+}
+
+// The chart's view, impedance or slope: its own y axis, so the impedance's y zoom goes.
+function showView(view) {
+  explorer.view = view === "slope" ? "slope" : "impedance";
+  $("view-" + explorer.view).checked = true;
+  explorer.yZoom = null;
   changed("curves");
 }
 
@@ -1094,6 +1262,7 @@ function listen() {
   $("vary").addEventListener("change", varyChanged);
   for (const id of ["values", "from", "to", "points", "ymax"]) watchTyping($(id), "curves");
   $("log").addEventListener("change", () => { explorer.yZoom = null; changed("curves"); });
+  for (const id of ["view-impedance", "view-slope"]) $(id).addEventListener("change", () => showView($(id).value));
   $("add-curve").addEventListener("click", addCurve);
   $("fit-y").addEventListener("click", fitY);
   $("reset-zoom").addEventListener("click", resetZoom);
@@ -1101,10 +1270,10 @@ function listen() {
   // The command lines write the CSV's notation (--decimal ,).
   $("notation").addEventListener("change", () => { if (explorer.curves.length) $("command").textContent = commandText(); saveState(); });
   FitPanel.listen();
-  $("export-csv").addEventListener("click", () => download(`${explorer.plugin.project}.csv`, "text/csv", csvText()));
-  $("export-svg").addEventListener("click", () => download(`${explorer.plugin.project}.svg`, "image/svg+xml", svgText()));
-  $("export-png").addEventListener("click", async () => download(`${explorer.plugin.project}.png`, "image/png", await pngData()));
-  $("copy-link").addEventListener("click", () => { saveStateNow(); navigator.clipboard && navigator.clipboard.writeText(location.href).catch(() => {}); });
+  $("export-csv").addEventListener("click", () => download(exportName("csv"), "text/csv", csvText()));
+  $("export-svg").addEventListener("click", () => download(exportName("svg"), "image/svg+xml", svgText()));
+  $("export-png").addEventListener("click", async () => download(exportName("png"), "image/png", await pngData()));
+  $("copy-link").addEventListener("click", copyLink);
   $("chart").addEventListener("keydown", chartKeys);
 }
 
@@ -1116,7 +1285,9 @@ async function start() {
   if (s.has("compare")) { explorer.other = pluginOf(s.get("compare")) || null; $("compare").value = explorer.other ? explorer.other.project : ""; }
   for (const [key, value] of s) if (key.startsWith("other.")) explorer.otherText[key.slice(6)] = value;
   if (s.get("notation") === ",") $("notation").value = ",";
+  if (s.get("view") === "slope") { explorer.view = "slope"; $("view-slope").checked = true; }
   choosePlugin(plugin, location.hash.length > 1 ? s : null);
+  restoreView(s);
   explorer.ready = true;
 }
 

@@ -16,11 +16,20 @@
 //                                 a curve's rows as `vdfhost sweep --decimal MARK` writes them:
 //                                 inputs by Calc's names, results at grid.values; id null: no
 //                                 plugin column; header true: the header line first
+//   slopes(plugin, inputs, volumes, wrt)
+//                                 the exact derivative of Calc's result by input wrt ("volume")
+//                                 at each of the volumes, the other inputs by Calc's names, from
+//                                 the library's plug-in bodies: {slopes, atSwitchPoint} (NaN
+//                                 where the result is out of range)
+//   derivatives(plugin, inputs)   every derivative at one row: {slopes: {volume: ..., ...},
+//                                 atSwitchPoint} (the slope inputs talvo_host_slope_name names)
+//   explain(plugin, inputs)       the values the body forms on the way to its result, in its
+//                                 order: [{name: "entryCapacity", value}] (NaN: not formed)
 "use strict";
 
 const TalvoHost = (() => {
   const utf8 = new TextEncoder(), decoder = new TextDecoder();
-  let e = null, labels = [], names = [], buffer = 0, value = 0;
+  let e = null, labels = [], names = [], slopeNames = [], integers = new Set(), buffer = 0, value = 0;
   const BUFFER = 512;
   const ids = {};
 
@@ -50,6 +59,9 @@ const TalvoHost = (() => {
     value = e.malloc(8);
     for (let i = 0; i < e.talvo_host_status_count(); ++i) labels.push(cString(e.talvo_host_status_label(i)));
     for (let i = 0; i < e.talvo_host_input_count(); ++i) names.push(cString(e.talvo_host_input_name(i)));
+    for (let i = 0; i < e.talvo_host_slope_count(); ++i) slopeNames.push(cString(e.talvo_host_slope_name(i)));
+    // The read inputs a derivative is taken by are the doubles; the others (integerValue) int32.
+    integers = new Set(names.filter((n) => !slopeNames.includes(n)));
   }
 
   // n bytes of the module's memory, which does not grow: a refusal where it has no room.
@@ -142,5 +154,66 @@ const TalvoHost = (() => {
     return parts.join("");
   }
 
-  return { attach, status, readNumber, format, hexFloat, hexBits, grid, gridText, readList, rmse, sweepCsv };
+  // The inputs as the C face's columns (host_column.h: a pointer and a stride, four bytes each
+  // here): every input one value (stride 0), integerValue as an int32, the volume the doubles at
+  // `volumes` when that is not 0. body(columns) with them in the module's memory.
+  function withColumns(inputs, volumes, body) {
+    const at = room(16 * names.length);
+    try {
+      const columns = new Int32Array(e.memory.buffer, at, 2 * names.length), one = at + 8 * names.length;
+      names.forEach((n, k) => {
+        const slot = one + 8 * k;
+        if (integers.has(n)) new Int32Array(e.memory.buffer, slot, 1)[0] = inputs[n];
+        else new Float64Array(e.memory.buffer, slot, 1)[0] = inputs[n];
+        const varying = n === "volume" && volumes;
+        columns[2 * k] = varying ? volumes : slot;
+        columns[2 * k + 1] = varying ? 8 : 0;
+      });
+      return body(at);
+    } finally { e.free(at); }
+  }
+
+  function slopes(plugin, inputs, volumes, wrt = "volume") {
+    const k = slopeNames.indexOf(wrt), n = volumes.length;
+    if (k < 0) throw new Error(`the host library takes no derivative by ${wrt}`);
+    const out = new Float64Array(n), at = new Int32Array(n);
+    for (let first = 0; first < n; first += SLICE) {
+      const part = volumes.slice(first, first + SLICE), m = part.length;
+      withDoubles(part, (v) => withColumns(inputs, v, (columns) => {
+        const d = room(8 * m), s = room(4 * m);
+        try {
+          if (e.talvo_host_derivatives(idOf(plugin), columns, m, k, 0, d, s) < 0)
+            throw new Error(`the host library has no derivatives of ${plugin.id}`);
+          out.set(new Float64Array(e.memory.buffer, d, m), first);
+          at.set(new Int32Array(e.memory.buffer, s, m), first);
+        } finally { e.free(d); e.free(s); }
+      }));
+    }
+    return { slopes: out, atSwitchPoint: at };
+  }
+
+  function derivatives(plugin, inputs) {
+    const d = room(8 * slopeNames.length), flag = room(4);
+    try {
+      withColumns(inputs, 0, (columns) => {
+        if (e.talvo_host_derivatives(idOf(plugin), columns, 1, -1, 0, d, flag) < 0)
+          throw new Error(`the host library has no derivatives of ${plugin.id}`);
+      });
+      const values = new Float64Array(e.memory.buffer, d, slopeNames.length), out = {};
+      slopeNames.forEach((n, k) => { out[n] = values[k]; });
+      return { slopes: out, atSwitchPoint: new Int32Array(e.memory.buffer, flag, 1)[0] === 1 };
+    } finally { e.free(d); e.free(flag); }
+  }
+
+  function explain(plugin, inputs) {
+    const id = idOf(plugin), n = e.talvo_host_explained_count(id);
+    if (n < 0) throw new Error(`the host library has no values on the way of ${plugin.id}`);
+    return withDoubles(new Array(n).fill(0), (out) => withColumns(inputs, 0, (columns) => {
+      e.talvo_host_explain(id, columns, 1, out);
+      const values = new Float64Array(e.memory.buffer, out, n);
+      return Array.from(values, (value, k) => ({ name: cString(e.talvo_host_explained_name(id, k)), value }));
+    }));
+  }
+
+  return { attach, status, slopes, derivatives, explain, readNumber, format, hexFloat, hexBits, grid, gridText, readList, rmse, sweepCsv };
 })();

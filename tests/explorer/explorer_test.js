@@ -143,9 +143,11 @@ async function readoutChecks(browser, o, problems) {
       `readout:\n${r}`);
     // The guide's picture (docs/explorer.png): this view.
     if (o.picture) {
+      // After a keyboard scroll's animation (End on the disabled diameter field scrolls the page).
+      await new Promise((r) => setTimeout(r, 500));
       await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
       await new Promise((r) => setTimeout(r, 200));
-      await page.screenshot({ path: o.picture, clip: { x: 0, y: 0, width: 1400, height: 1000 } }); // the page's top
+      await page.screenshot({ path: o.picture, captureBeyondViewport: false }); // the first screen (1400x1000), as laid out
     }
   });
   for (const p of FACTS.plugins) {
@@ -164,11 +166,69 @@ async function readoutChecks(browser, o, problems) {
   return page;
 }
 
+// The slope view and the readout's derivatives against vdfhost calc's (the host library's exact
+// derivatives, printed by the Linux build), and the values on the way against the 4-arm
+// roundabout's worked table: entry capacity 882.4195940 at volume 1000, D 20.
+async function calculusChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  // vdfhost calc's output; its notes (a default taken) go to stderr, not into the log.
+  const calcOf = (args) => execFileSync(path.join(o.native, "vdfhost", "vdfhost"), args, { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  const slopeLines = (text) => text.split("\n").filter((l) => l.startsWith("d/d")).join("\n");
+  await check("the readout's derivatives are vdfhost calc's, line for line, for every plug-in at its defaults", async () => {
+    for (const p of FACTS.plugins) {
+      await choose(page, p.project);
+      const [volume, integer] = await ex(() => { const f = (id) => document.getElementById(id); return [f("field-volume").value, f("field-integerValue") && f("field-integerValue").value]; });
+      const args = ["calc", soOf(o, p.project), "--volume", volume].concat(integer ? ["--integer", integer] : []);
+      const want = slopeLines(calcOf(args)), got = slopeLines(await readout(page));
+      expect(want.split("\n").length >= 2 && got === want, `${p.project}: the page's\n${got}\nvdfhost calc's\n${want}`);
+    }
+  });
+  await check("the slope view draws each curve's d/dvolume, the bits vdfhost calc prints, and titles its axis", async () => {
+    for (const p of FACTS.plugins) {
+      await choose(page, p.project);
+      await page.click("#view-slope");
+      const got = await ex(() => {
+        const e = window.talvoExplorer, c = e.curves[0], at = [100, 700, 1300];
+        return { label: e.chart.axes[1].label, view: e.view, inputs: c.inputs, drawn: e.chart.data[1].filter((v) => v !== null).length,
+          rows: at.map((i) => [e.grid.values[i], c.slopes[i], e.chart.data[1][i], c.statuses[i]]) };
+      });
+      expect(got.view === "slope" && /^slope: impedance by volume/.test(got.label) && got.drawn > 100, `${p.project}: view ${got.view}, axis '${got.label}', ${got.drawn} drawn`);
+      for (const [v, slope, shown, status] of got.rows) {
+        const args = ["calc", soOf(o, p.project), "--volume", String(v)].concat("integerValue" in got.inputs && p.arguments.some((a) => a.argument === "integerValue") ? ["--integer", String(got.inputs.integerValue)] : []);
+        const want = (calcOf(args).match(/^d\/dvolume +\S+ +(\S+)$/m) || [])[1];
+        expect(want && bitsOf(slope) === bitsOf(fromHex(want)), `${p.project} at volume ${v}: the page's slope ${slope} (${bitsOf(slope)}), vdfhost calc's ${want}`);
+        expect(status !== "ok" || shown === slope, `${p.project} at volume ${v}: the chart draws ${shown}, the slope is ${slope}`);
+      }
+      await page.click("#view-impedance");
+    }
+    const back = await ex(() => window.talvoExplorer.chart.axes[1].label);
+    expect(/^impedance/.test(back), `the impedance view's axis after the slope's: ${back}`);
+  });
+  await check("the readout and the cursor readout show the values on the way: entry capacity 882.4195940 at volume 1000, D 20", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#field-volume", "1000");
+    const r = await readout(page), c = (r.match(/^ +entry capacity +(\S+)$/m) || [])[1];
+    expect(c && Number(c).toFixed(7) === "882.4195940" && /^ +saturation +\S+$/m.test(r) && /^ +conflicting flow +\S+$/m.test(r), `readout:\n${r}`);
+    const box = await (await page.$("#chart .u-over")).boundingBox();
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2);
+    const hover = await page.$eval("#cursor-readout", (e) => e.textContent);
+    expect(/diameter 20 m: \S+ \(ok\), slope \S+; conflicting flow \S+, entry capacity \S+, saturation/.test(hover), `cursor readout:\n${hover}`);
+  });
+  await check("Fit y on the 4-arm roundabout's default view spans the drawn values inside it, not the 16 million above its top", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const top = await ex(() => window.talvoExplorer.chart.scales.y.max);
+    await page.click("#fit-y");
+    const y = await ex(() => window.talvoExplorer.yZoom);
+    expect(y && y[1] <= top * 1.05 && y[1] > top * 0.5 && y[0] >= 0, `default top ${top}, after Fit y ${JSON.stringify(y)}`);
+    await page.click("#reset-zoom");
+  });
+}
+
 // The 4-arm roundabout's four curves at the defaults: the downloaded CSV against vdfhost sweep's.
 async function sameCsv(page, o, mark = ".") {
   await choose(page, "Kreisverkehr_4armig");
   await page.select("#notation", mark);
-  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+  const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8");
   const command = await page.$eval("#command", (e) => e.textContent);
   expect((mark === ",") === / --decimal , /.test(command), `the command of notation '${mark}': ${command}`);
   const want = sweepOf(o, "Kreisverkehr_4armig", command);
@@ -221,7 +281,7 @@ async function pageChecks(browser, o, problems, page) {
     await typeInto(page, "#from", "0.5");
     await typeInto(page, "#to", "2500.25");
     await typeInto(page, "#points", "777");
-    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF.csv");
+    const csv = await downloaded(page, o, "#export-csv", "Akcelik_ZWert3_UserVDF_capacity=1000_Q=100_divisor=1_T=0.25_J=0.1,0.5,1.7_t0=10.csv");
     const command = await page.$eval("#command", (e) => e.textContent);
     expect(command.trim().split("\n").length === 3, `wanted three commands, got:\n${command}`);
     const want = sweepOf(o, "Akcelik_ZWert3_UserVDF", command);
@@ -274,9 +334,9 @@ async function pageChecks(browser, o, problems, page) {
   });
 
   await check("SVG and PNG exports", async () => {
-    const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig.svg")).toString("utf8");
+    const svg = (await downloaded(page, o, "#export-svg", "RvL_4armig_divisor=1.svg")).toString("utf8");
     expect(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg) && /<polyline /.test(svg), "no SVG with a curve");
-    const png = await downloaded(page, o, "#export-png", "RvL_4armig.png");
+    const png = await downloaded(page, o, "#export-png", "RvL_4armig_divisor=1.png");
     expect(png.slice(1, 4).toString() === "PNG" && (await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no PNG with a curve");
   });
 
@@ -397,15 +457,15 @@ async function viewChecks(browser, o, problems, page) {
 
   await check("SVG and PNG stand alone: title, inputs, grid, ticks, units, hatching, clipped curves, legend; PNG on white", async () => {
     await choose(page, "Kreisverkehr_4armig");
-    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig.svg")).toString("utf8");
+    const svg = (await downloaded(page, o, "#export-svg", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.svg")).toString("utf8");
     for (const [what, re] of [["title", />4-arm roundabout \(KV_4armig\)</], ["fixed inputs", />divisor 1, T 0.25 h, J 0.5, t0 10 s</],
       ["clip path", /<g clip-path="url\(#plot\)">/], ["hatching", /fill="url\(#out0\)"/], ["axis unit", />volume \[veh\/h\]</],
-      ["impedance unit", />impedance \[s\]</], ["round ticks", />3,000</], ["legend", />4-arm roundabout, diameter 40 m</]])
+      ["impedance unit", />impedance \[s\]</], ["round ticks without a thousands mark", />3000</], ["legend", />4-arm roundabout, diameter 40 m</]])
       expect(re.test(svg), `the SVG has no ${what}`);
     expect((svg.match(/stroke="#ddd"/g) || []).length >= 8, "no grid");
     const ys = [...svg.matchAll(/<polyline [^>]*points="([^"]*)"/g)].flatMap((m) => m[1].split(" ").map((p) => Number(p.split(",")[1])));
     expect(ys.some((y) => y < 64), "curves clamped at the frame (none above it, clipped)");
-    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig.png");
+    const png = await downloaded(page, o, "#export-png", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.png");
     const corner = await pixelAt(browser, png, 2, 2);
     expect(corner.join(",") === "255,255,255,255", `PNG corner ${corner}`);
     expect((await curvePixels(browser, png, [0x0b, 0x4f, 0x8a])) > 400, "no curve in the PNG");
@@ -426,7 +486,7 @@ async function readingChecks(browser, o, problems, page) {
     const args = command.trim().split(/ +/);
     args.splice(2, 2, soOf(o, "Kreisverkehr_4armig"), soOf(o, "Kreisverkehr_3armig"));
     const want = vdfhost(o, args.slice(1));
-    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10_vs_Kreisverkehr_3armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8");
     expect(csv === want, `CSV of two plug-ins differs from vdfhost sweep's: ${csv.slice(0, 200)} | ${want.slice(0, 200)}`);
     await page.select("#compare", "");
   });
@@ -515,7 +575,7 @@ async function presentingChecks(browser, o, problems, page) {
     const commands = (await page.$eval("#command", (e) => e.textContent)).trim().split("\n");
     expect(commands.length === 2 && / --integer 20,23,30,40 /.test(commands[0]) && / --integer 700 /.test(commands[1]),
       `commands:\n${commands.join("\n")}`);
-    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig.csv")).toString("utf8").split("\n");
+    const csv = (await downloaded(page, o, "#export-csv", "Kreisverkehr_4armig_diameter=20,23,30,40_divisor=1_T=0.25_J=0.5_t0=10_vs_Akcelik_ZWert3_UserVDF_capacity=1000_Q=700_divisor=1_T=0.25_J=0.5_t0=10.csv")).toString("utf8").split("\n");
     const outputs = commands.map((c) => vdfhost(o, c.trim().split(/ +/).slice(1).map((a) => (/\.so$/.test(a) ? path.join(o.native, a) : a))).split("\n"));
     expect(csv[0] === "plugin," + outputs[0][0], `header ${csv[0]}`);
     const rows = (id) => csv.filter((l) => l.startsWith(id + ",")).map((l) => l.slice(id.length + 1));
@@ -541,29 +601,130 @@ async function presentingChecks(browser, o, problems, page) {
   });
 }
 
-// The page at three screens: no horizontal overflow, the chart's top inside the first screen at
-// 1024x700, the chart following a resize, the y axis's title clear of its tick labels.
+// The view a modeller keeps and hands on: the link with its zooms, notation and hidden curves (and
+// its word that it copied), the legend from the keyboard, exports of the shown curves only, the
+// ninth curve refused at the field, the printout with the chart whole and the fit.
+async function keptViewChecks(browser, o, problems, page) {
+  const ex = (f, ...a) => page.evaluate(f, ...a);
+  await check("the legend toggles a curve from the keyboard; exports hold only the shown curves", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    const rows = await page.$$(".u-legend .u-series[tabindex='0']");
+    expect(rows.length === 4, `${rows.length} legend rows reached by Tab`);
+    await rows[1].focus();
+    await page.keyboard.press("Enter");
+    const shown = await ex(() => window.talvoExplorer.chart.series.slice(1).map((x) => x.show).join());
+    const pressed = await page.$$eval(".u-legend .u-series[tabindex='0']", (l) => l.map((e) => e.getAttribute("aria-pressed")).join());
+    expect(shown === "true,false,true,true" && pressed === "true,false,true,true", `shown ${shown}, aria-pressed ${pressed}`);
+    const name = "Kreisverkehr_4armig_diameter=20,30,40_divisor=1_T=0.25_J=0.5_t0=10";
+    const svg = (await downloaded(page, o, "#export-svg", name + ".svg")).toString("utf8");
+    expect(!/diameter 23 m/.test(svg) && /diameter 30 m/.test(svg), "the hidden curve is in the SVG");
+    const csv = (await downloaded(page, o, "#export-csv", name + ".csv")).toString("utf8");
+    const command = await page.$eval("#command", (e) => e.textContent);
+    expect(/ --integer 20,30,40 /.test(command) && csv === sweepOf(o, "Kreisverkehr_4armig", command), `command ${command}; the CSV is not its sweep's`);
+    await (await page.$$(".u-legend .u-series[tabindex='0']"))[1].focus();
+    await page.keyboard.press(" ");
+    expect((await ex(() => window.talvoExplorer.chart.series[2].show)), "Space does not show the curve again");
+  });
+  await check("the link keeps the zooms, the CSV notation and the hidden curves, and says it copied", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.focus("#chart");
+    await page.keyboard.press("+");
+    await new Promise((r) => setTimeout(r, 100));
+    await page.click("#fit-y");
+    await page.select("#notation", ",");
+    await ex(() => window.talvoExplorer.chart.setSeries(3, { show: false }));
+    await page.click("#copy-link");
+    await new Promise((r) => setTimeout(r, 300));
+    const said = await page.$eval("#link-state", (e) => e.textContent);
+    expect(/copied the link|the address bar holds the link/.test(said), `after Link to this view: '${said}'`);
+    const view = () => window.talvoExplorer && [window.talvoExplorer.zoom, window.talvoExplorer.yZoom, document.getElementById("notation").value,
+      window.talvoExplorer.chart.series.slice(1).map((x) => x.show).join()];
+    const before = await ex(view), url = page.url();
+    const again = await openPage(browser, o, problems, url.slice(url.indexOf("#")));
+    const after = await again.evaluate(view);
+    await again.close();
+    await page.bringToFront();
+    expect(before[0] && before[1] && before[3] === "true,true,false,true" && JSON.stringify(after) === JSON.stringify(before),
+      `the view ${JSON.stringify(before)}, reopened ${JSON.stringify(after)}`);
+    await page.select("#notation", ".");
+    await page.click("#reset-zoom");
+    await ex(() => window.talvoExplorer.chart.setSeries(3, { show: true }));
+  });
+  await check("Add a curve refuses a ninth at the field and keeps the eight drawn", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await typeInto(page, "#values", "13,14,15,16,17,18,19,20");
+    await page.click("#add-curve");
+    const got = await ex(() => [document.getElementById("values").value, document.getElementById("values-error").textContent,
+      window.talvoExplorer.curves.length, document.getElementById("chart-notice").hidden]);
+    expect(got[0] === "13,14,15,16,17,18,19,20" && /8 curves at most/.test(got[1]) && got[2] === 8 && got[3], `after the ninth: ${JSON.stringify(got)}`);
+    await typeInto(page, "#values", "20,23,30,40");
+  });
+  await check("the printout holds the chart whole, however wide its canvas, and the fit's result", async () => {
+    await choose(page, "Kreisverkehr_4armig");
+    await page.emulateMediaType("print");
+    const m = await ex(async () => {
+      const u = window.talvoExplorer.chart;
+      u.setSize({ width: 2400, height: 420 }); // wider than any paper
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const c = u.root.querySelector("canvas").getBoundingClientRect();
+      const shown = (id) => document.getElementById(id).getClientRects().length > 0;
+      return { right: c.right, width: c.width, page: document.documentElement.clientWidth, fit: shown("fit-result"), rmse: shown("rmse"), file: shown("observed-file") };
+    });
+    await page.emulateMediaType("screen");
+    await ex(() => window.dispatchEvent(new Event("resize")));
+    await choose(page, "Kreisverkehr_3armig");
+    expect(m.right <= m.page && m.width > 200 && m.fit && m.rmse && !m.file, `print: canvas ${m.width.toFixed(0)} px to ${m.right.toFixed(0)} of ${m.page}; fit shown ${m.fit}, RMSE ${m.rmse}, file field ${m.file}`);
+  });
+}
+
+// The page at three screens: no horizontal overflow; the picker, every input field and the chart's
+// plot inside the first screen (their rectangles, unscrolled); the fit's result seen beside the
+// chart once scrolled to; tick labels the page's own fields read as one number; the chart
+// following a resize; the y axis's title clear of its tick labels.
 async function layoutChecks(browser, o, problems) {
-  for (const [w, h] of [[1400, 900], [1024, 700], [414, 800]]) {
-    await check(`layout at ${w}x${h}: no horizontal overflow, chart in the first screen, axis title clear`, async () => {
+  for (const [w, h] of [[1400, 900], [1024, 700], [414, 860]]) {
+    await check(`layout at ${w}x${h}: picker, inputs and chart in the first screen, no horizontal overflow, axis title clear`, async () => {
       const page = await openPage(browser, o, problems);
       await page.setViewport({ width: w, height: h });
       await new Promise((r) => setTimeout(r, 300));
-      for (const project of ["Kreisverkehr_4armig", "Kreisverkehr_3armig", "RvL_3armig"]) {
+      for (const project of ["Kreisverkehr_4armig", "Akcelik_ZWert3_UserVDF", "Kreisverkehr_3armig", "RvL_3armig"]) {
         await choose(page, project);
         await new Promise((r) => setTimeout(r, 200));
+        await page.evaluate(() => window.scrollTo(0, 0));
         const m = await page.evaluate(() => {
           const u = window.talvoExplorer.chart, box = u.root.getBoundingClientRect();
           const ax = u.axes[1], ctx = document.createElement("canvas").getContext("2d");
           ctx.font = ax.font ? ax.font[0] : "12px system-ui, sans-serif";
           const widest = Math.max(...ax._values.map((t) => ctx.measureText(t).width));
-          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, top: box.top + window.scrollY,
-            right: box.right, widest, room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0) };
+          const rect = (e) => { const r = e.getBoundingClientRect(); return { id: e.id || e.className, top: r.top, bottom: r.bottom, right: r.right }; };
+          const first = [rect(document.getElementById("plugin")), rect(u.over)]
+            .concat([...document.querySelectorAll("#arguments input[type=text]")].map(rect));
+          const ticks = u.axes.flatMap((a) => a._values.filter((t) => t !== ""));
+          // A label is its tick's value (2.5 is no "3"), to a millionth of the axis's span.
+          const wrong = u.axes.flatMap((a) => a._values.map((t, i) => [t, a._splits[i], a._splits[a._splits.length - 1] - a._splits[0]])
+            .filter(([t, v, span]) => t !== "" && !(Math.abs(TalvoHost.readNumber(t, false).value - v) <= 1e-6 * span)).map(([t, v]) => `${t} at ${v}`));
+          return { scroll: document.documentElement.scrollWidth, inner: window.innerWidth, first, right: box.right, widest,
+            room: ax._size - (ax.labelSize ?? 30) - (ax.gap || 0) - (ax.ticks.size || 0),
+            unread: ticks.filter((t) => TalvoHost.readNumber(t, false).error), wrong };
         });
         expect(m.scroll <= m.inner && m.right <= m.inner, `${project}: page ${m.scroll} px wide, chart to ${m.right}, screen ${m.inner}`);
-        expect(w !== 1024 || m.top < h - 100, `${project}: the chart starts at ${m.top} px`);
+        const out = m.first.filter((r) => r.top < 0 || r.bottom > h || r.right > w);
+        expect(out.length === 0, `${project}: outside the first screen: ${out.map((r) => `${r.id} ${r.top.toFixed(0)}..${r.bottom.toFixed(0)}`).join(", ")}`);
         expect(m.widest <= m.room, `${project}: tick labels ${m.widest.toFixed(1)} px wide, ${m.room} px before the axis title`);
+        expect(m.unread.length === 0, `${project}: tick labels a field refuses: ${m.unread.join(" ")}`);
+        expect(m.wrong.length === 0, `${project}: tick labels other than their ticks: ${m.wrong.join(", ")}`);
         await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-${project}.png`) });
+      }
+      if (w >= 1024) { // the fit's result beside the chart it changes
+        const seen = await page.evaluate(() => {
+          document.getElementById("fit-result").scrollIntoView();
+          const r = (id) => document.querySelector(id).getBoundingClientRect();
+          return [r("#fit-result").top, r("#chart-title").top, r("#chart .u-over").bottom, window.innerHeight];
+        });
+        expect(seen[0] >= 0 && seen[0] < seen[3] && seen[1] >= 0 && seen[2] <= seen[3],
+          `scrolled to the fit's result at ${seen[0].toFixed(0)} px: the chart's title at ${seen[1].toFixed(0)}, the plot's bottom at ${seen[2].toFixed(0)} of ${seen[3]}`);
+        await page.screenshot({ path: path.join(o.log, `layout-${w}x${h}-fit.png`) });
+        await page.evaluate(() => window.scrollTo(0, 0));
       }
       const widths = () => page.evaluate(() => [window.talvoExplorer.chart.width, document.getElementById("chart-box").clientWidth]);
       const before = await widths();
@@ -636,11 +797,13 @@ async function main() {
       });
     } else {
       const page = await readoutChecks(browser, o, problems);
+      await calculusChecks(browser, o, problems, page);
       await pageChecks(browser, o, problems, page);
       await modellerChecks(browser, o, problems, page);
       await viewChecks(browser, o, problems, page);
       await readingChecks(browser, o, problems, page);
       await presentingChecks(browser, o, problems, page);
+      await keptViewChecks(browser, o, problems, page);
       await layoutChecks(browser, o, problems);
       await page.bringToFront();
       await benchmark(browser, o, problems, page);

@@ -167,5 +167,33 @@ for (const [from, to, step, points] of grids) {
 }
 check(e.talvo_host_grid(0, 1, 0, 1, 0, 0), -1, "one point of a range");
 
-console.log(`host exports of ${id}: ${rows.length} rows, ${results} results' texts, ${grids.length} sweeps' volumes, ${failures} failed`);
+// ---- The slope and the values on the way the page shows (host.js's slopes, derivatives and
+// explain), against vdfhost sweep --derivative's bits and vdfhost table --explain's cells.
+let slopes = 0;
+for (const integer of ["13", "20", "40"]) {
+  const args = ["--volume=0:7000", "--points", "351", "--integer", integer, "--derivative", "volume"];
+  const rows = sweep(args), g = H.grid(0, 7000, 351);
+  const inputs = Object.fromEntries(names.map((n) => [n, Number(rows[0][n])]));
+  const got = H.slopes({ id }, inputs, g.values).slopes;
+  check(got.length, rows.length, `sweep ${args.join(" ")}: slopes`);
+  rows.forEach((row, i) => {
+    ++slopes;
+    check(bitsOf(got[i]), row.d_volume_bits, `sweep ${args.join(" ")}: row ${i}'s d/dvolume`);
+    if (i % 50 === 0) check(bitsOf(H.derivatives({ id }, { ...inputs, volume: g.values[i] }).slopes.volume), row.d_volume_bits,
+      `sweep ${args.join(" ")}: row ${i}'s d/dvolume of every derivative`);
+  });
+}
+const explained = spawnSync(vdfhost, ["table", plugin, table, "--explain", "-o", "-"], { encoding: "utf8" });
+if (explained.status !== 0) throw new Error(`vdfhost table --explain exited with ${explained.status}: ${explained.stderr}`);
+const [explainHeader, ...explainRows] = explained.stdout.trim().split("\n").map((l) => l.split(";"));
+for (const row of explainRows) {
+  const inputs = Object.fromEntries(names.map((n) => [n, n in columnOf ? readNumber(row[explainHeader.indexOf(columnOf[n])], n === "integerValue") : defaults[n] ?? 0]));
+  const values = H.explain({ id }, inputs);
+  check(values.map((x) => x.name).join(), explainHeader.slice(explainHeader.indexOf("reason") + 1).join(), `row ${row[0]}: the names on the way`);
+  for (const x of values)
+    check(Number.isNaN(x.value) ? "" : H.format(x.value, ","), row[explainHeader.indexOf(x.name)], `row ${row[0]}: ${x.name}`);
+}
+
+console.log(`host exports of ${id}: ${rows.length} rows, ${results} results' texts, ${grids.length} sweeps' volumes, ${slopes} slopes, ` +
+  `${explainRows.length} rows' values on the way, ${failures} failed`);
 process.exit(failures ? 1 : 0);
