@@ -82,7 +82,7 @@ done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release-linux-x64/CMakeCache.txt)
 # The docs both archives ship as they stand; README.md, docs/modelling.md and docs/installing.md
 # are written for each platform (docs/release/ship_docs.py).
-docs=(CHANGELOG.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/explorer-benchmark.md docs/curves/*.svg docs/examples/*.csv)
+docs=(CHANGELOG.md docs/explorer.png docs/vdfhost.md docs/benchmarks.md docs/explorer-benchmark.md docs/fit-coverage.md docs/curves/*.svg docs/examples/*.csv)
 for f in "${docs[@]}"; do
   [ -f "$f" ] || { echo "release: $f is missing" >&2; exit 1; }
 done
