@@ -15,17 +15,29 @@ std::vector<size_t> ClusterIndices(const std::vector<std::string>& labels, size_
     return out;
 }
 
-ScaledCovariance PlainCovariance(const Eigen::MatrixXd& jac, double s2)
+namespace {
+
+// m^T m, each entry a plain sum over m's rows in their order: the same bits on every target.
+Eigen::MatrixXd CrossProduct(const Eigen::MatrixXd& m)
 {
-    const Eigen::Index n = jac.cols();
+    const Eigen::Index n = m.cols();
     Eigen::MatrixXd a(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index k = 0; k < n; ++k) {
             double sum = 0.0;
-            for (Eigen::Index i = 0; i < jac.rows(); ++i)
-                sum += jac(i, j) * jac(i, k);
+            for (Eigen::Index i = 0; i < m.rows(); ++i)
+                sum += m(i, j) * m(i, k);
             a(j, k) = sum;
         }
+    return a;
+}
+
+} // namespace
+
+ScaledCovariance PlainCovariance(const Eigen::MatrixXd& jac, double s2)
+{
+    const Eigen::Index n = jac.cols();
+    const Eigen::MatrixXd a = CrossProduct(jac);
     ScaledCovariance out;
     out.d.resize(n);
     for (Eigen::Index j = 0; j < n; ++j)
@@ -79,14 +91,7 @@ ScaledCovariance ClusterCovariance(const Eigen::MatrixXd& jac, const std::vector
         for (Eigen::Index j = 0; j < n; ++j)
             u(static_cast<Eigen::Index>(cluster[static_cast<size_t>(i)]), j) +=
                 (jac(i, j) / out.d[j]) * residual[static_cast<size_t>(i)];
-    Eigen::MatrixXd meat(n, n);
-    for (Eigen::Index j = 0; j < n; ++j)
-        for (Eigen::Index k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (Eigen::Index g = 0; g < u.rows(); ++g)
-                sum += u(g, j) * u(g, k);
-            meat(j, k) = sum;
-        }
+    const Eigen::MatrixXd meat = CrossProduct(u);
     Eigen::MatrixXd bread = out.s;
     for (Eigen::Index j = 0; j < n; ++j) // symmetric from the upper triangle
         for (Eigen::Index k = 0; k < j; ++k)
